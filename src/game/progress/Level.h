@@ -1,0 +1,32 @@
+#pragma once
+
+#include <cstdint>
+#include <string>
+
+#include "platform/core/TypeRegistry.h"
+
+namespace game {
+
+// A head-shot goal the catalogue can carry; no behaviour reads it yet.
+struct TargetAchievement {
+    bool canTakeHeadShots = false;
+    int32_t headShots = 0;
+
+    static void describe(rf::TypeBuilder<TargetAchievement>& t);
+};
+
+// One level of the campaign, as authored in the catalogue. Read-only at run time.
+struct Level {
+    std::string objective;
+    int32_t reward = 0;
+    int32_t target = 0;  // terrorists to eliminate
+    bool isSniperLevel = false;
+
+    const std::string& getObjective() const { return objective; }
+    int32_t getReward() const { return reward; }
+    int32_t getTarget() const { return target; }
+
+    static void describe(rf::TypeBuilder<Level>& t);
+};
+
+}  // namespace game

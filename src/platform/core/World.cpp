@@ -1,0 +1,884 @@
+#include "platform/core/World.h"
+
+#include <algorithm>
+#include <unordered_map>
+
+#include "platform/core/SceneManager.h"
+
+namespace rf {
+
+namespace {
+constexpr uint32_t kFirstSceneId = 1;
+}
+
+World::World(const TypeRegistry& registry, Log& log, uint64_t seed)
+    : registry_(registry),
+      log_(log),
+      random_(seed),
+      scenes_(std::make_unique<SceneManager>(*this)),
+      routines_(*this) {
+    sceneRecords_.push_back({kKeptScene, "KeptAcrossLoads", -1, {}});
+    // Objects made before any scene is loaded (tests, tools) go into an empty scene that the
+    // first load replaces.
+    activeScene_ = addScene("Untitled", -1);
+}
+
+World::~World() { clear(); }
+
+PrefsStore& World::prefs() const {
+    assert(prefs_ && "no preferences store attached to this world");
+    return *prefs_;
+}
+
+// --- slots -----------------------------------------------------------------------------------
+
+Object& World::newObject(std::string name) {
+    uint32_t index;
+    if (!freeObjects_.empty()) {
+        index = freeObjects_.back();
+        freeObjects_.pop_back();
+    } else {
+        index = static_cast<uint32_t>(objects_.size());
+        objects_.emplace_back();
+    }
+    ObjectSlot& slot = objects_[index];
+    slot.generation = nextGeneration();
+    slot.object = std::make_unique<Object>();
+    Object& o = *slot.object;
+    o.world_ = this;
+    o.id_.index = index;
+    o.id_.generation = slot.generation;
+    o.name_ = std::move(name);
+    return o;
+}
+
+Object* World::get(ObjectId id) const {
+    if (id.empty() || id.index >= objects_.size()) return nullptr;
+    const ObjectSlot& slot = objects_[id.index];
+    return slot.generation == id.generation ? slot.object.get() : nullptr;
+}
+
+Component* World::get(ComponentId id) const {
+    if (id.empty() || id.index >= components_.size()) return nullptr;
+    const ComponentSlot& slot = components_[id.index];
+    return slot.generation == id.generation ? slot.component.get() : nullptr;
+}
+
+void World::freeComponent(Component& c) {
+    uint32_t index = c.id_.index;
+    components_[index].generation = 0;
+    components_[index].component.reset();
+    freeComponents_.push_back(index);
+}
+
+void World::freeObject(Object& o) {
+    uint32_t index = o.id_.index;
+    objects_[index].generation = 0;
+    objects_[index].object.reset();
+    freeObjects_.push_back(index);
+}
+
+// --- scenes and hierarchy --------------------------------------------------------------------
+
+uint32_t World::addScene(std::string name, int32_t buildIndex) {
+    uint32_t id = nextSceneId_++;
+    sceneRecords_.push_back({id, std::move(name), buildIndex, {}});
+    return id;
+}
+
+SceneRecord* World::sceneRecord(uint32_t id) {
+    for (SceneRecord& s : sceneRecords_) {
+        if (s.id == id) return &s;
+    }
+    return nullptr;
+}
+
+const SceneRecord* World::scene(uint32_t id) const {
+    for (const SceneRecord& s : sceneRecords_) {
+        if (s.id == id) return &s;
+    }
+    return nullptr;
+}
+
+void World::attach(Object& o, Object* parent, uint32_t sceneId) {
+    if (parent) {
+        parent->children_.push_back(o.id_);
+        o.parent_ = parent->id_;
+        sceneId = parent->sceneId_;
+    } else {
+        o.parent_ = {};
+        if (!o.staged_) {
+            SceneRecord* s = sceneRecord(sceneId);
+            if (!s) s = sceneRecord(activeScene_);
+            sceneId = s->id;
+            s->roots.push_back(o.id_);
+        }
+    }
+    if (o.sceneId_ != sceneId) {
+        std::vector<ObjectId> all;
+        collectSubtree(o, all);
+        for (ObjectId id : all) get(id)->sceneId_ = sceneId;
+    }
+}
+
+void World::detach(Object& o) {
+    auto erase = [&](std::vector<ObjectId>& v) {
+        auto it = std::find(v.begin(), v.end(), o.id_);
+        if (it != v.end()) v.erase(it);
+    };
+    if (Object* p = get(o.parent_)) {
+        erase(p->children_);
+    } else if (SceneRecord* s = sceneRecord(o.sceneId_)) {
+        erase(s->roots);
+    }
+    o.parent_ = {};
+}
+
+Object& World::createObject(std::string name, Object* parent) {
+    Object& o = newObject(std::move(name));
+    attach(o, parent, activeScene_);
+    refreshActive(o);
+    return o;
+}
+
+Object& World::createStaged(std::string name, Object* parent) {
+    Object& o = newObject(std::move(name));
+    o.staged_ = true;
+    if (parent) {
+        parent->children_.push_back(o.id_);
+        o.parent_ = parent->id_;
+    }
+    return o;
+}
+
+void World::commitStaged(std::span<const ObjectId> roots, uint32_t sceneId) {
+    std::vector<ObjectId> all;
+    for (ObjectId id : roots) {
+        if (Object* o = get(id)) collectSubtree(*o, all);
+    }
+    for (ObjectId id : all) {
+        Object* o = get(id);
+        o->staged_ = false;
+        o->sceneId_ = sceneId;
+    }
+    SceneRecord* s = sceneRecord(sceneId);
+    for (ObjectId id : roots) {
+        if (get(id)) s->roots.push_back(id);
+    }
+    // Everything exists and is bound; only now do the creation callbacks run, in hierarchy order.
+    for (ObjectId id : roots) {
+        if (Object* o = get(id)) refreshActive(*o);
+    }
+}
+
+void World::discardStaged(std::span<const ObjectId> roots) {
+    std::vector<ObjectId> all;
+    for (ObjectId id : roots) {
+        if (Object* o = get(id)) collectSubtree(*o, all);
+    }
+    for (auto it = all.rbegin(); it != all.rend(); ++it) {
+        Object* o = get(*it);
+        for (ComponentId cid : o->components_) {
+            if (Component* c = get(cid)) freeComponent(*c);
+        }
+        freeObject(*o);
+    }
+}
+
+void World::collectSubtree(Object& root, std::vector<ObjectId>& out) const {
+    out.push_back(root.id_);
+    for (ObjectId id : root.children_) {
+        if (Object* c = get(id)) collectSubtree(*c, out);
+    }
+}
+
+void World::setParent(Object& o, Object* parent, bool keepWorldPose) {
+    if (parent == o.parent()) return;
+    for (Object* p = parent; p; p = p->parent()) {
+        if (p == &o) {
+            log_.error("cannot parent \"" + o.path() + "\" under its own descendant \"" +
+                       parent->path() + "\"");
+            return;
+        }
+    }
+    Vec3 pos = o.position();
+    Quat rot = o.rotation();
+    Vec3 scale = o.lossyScale();
+    uint32_t scene = o.sceneId_;
+    detach(o);
+    attach(o, parent, parent ? parent->sceneId_ : (scene == kKeptScene ? kKeptScene : scene));
+    if (keepWorldPose) {
+        o.setPosition(pos);
+        o.setRotation(rot);
+        Vec3 ps = parent ? parent->lossyScale() : Vec3{1, 1, 1};
+        auto div = [](float a, float b) { return b != 0.0f ? a / b : a; };
+        o.setLocalScale({div(scale.x, ps.x), div(scale.y, ps.y), div(scale.z, ps.z)});
+    }
+    refreshActive(o);
+}
+
+void World::keepAcrossLoads(Object& o) {
+    Object* root = &o;
+    while (Object* p = root->parent()) root = p;
+    if (root->sceneId_ == kKeptScene) return;
+    detach(*root);
+    attach(*root, nullptr, kKeptScene);
+    std::vector<ObjectId> all;
+    collectSubtree(*root, all);
+    for (ObjectId id : all) get(id)->sceneId_ = kKeptScene;
+}
+
+// --- activation and lifecycle ----------------------------------------------------------------
+
+void World::setActive(Object& o, bool active) {
+    if (o.activeSelf_ == active) return;
+    o.activeSelf_ = active;
+    refreshActive(o);
+}
+
+void World::refreshActive(Object& root) {
+    const Object* parent = root.parent();
+    bool desired = root.activeSelf_ && !root.staged_ && (!parent || parent->activeInHierarchy_);
+    if (desired == root.activeInHierarchy_) return;
+
+    // Flip every flag first, so callbacks see a consistent hierarchy; then call back in order.
+    std::vector<ObjectId> changed;
+    std::vector<std::pair<ObjectId, bool>> stack{{root.id_, desired}};
+    while (!stack.empty()) {
+        auto [id, parentState] = stack.back();
+        stack.pop_back();
+        Object* o = get(id);
+        if (!o) continue;
+        bool state = o == &root ? desired : (o->activeSelf_ && parentState);
+        if (state == o->activeInHierarchy_) continue;
+        o->activeInHierarchy_ = state;
+        changed.push_back(id);
+        for (auto it = o->children_.rbegin(); it != o->children_.rend(); ++it)
+            stack.push_back({*it, state});
+    }
+
+    std::vector<ComponentId> comps;
+    for (ObjectId id : changed) {
+        Object* o = get(id);
+        if (!o || o->activeInHierarchy_ != desired) continue;  // changed again by a callback
+        comps = o->components_;
+        for (ComponentId cid : comps) {
+            Component* c = get(cid);
+            if (!c || c->destroying_ || o->activeInHierarchy_ != desired) continue;
+            if (desired) {
+                activateComponent(*c);
+            } else {
+                becomeDead(*c);
+                routines_.stopOwnedBy(*c);
+            }
+        }
+    }
+}
+
+void World::activateComponent(Component& c) {
+    if (!c.created_) {
+        c.created_ = true;
+        if (c.type_->hooks.onCreate) c.type_->hooks.onCreate(c);
+    }
+    Object* o = get(c.object_);
+    if (o && o->activeInHierarchy_ && c.enabled_ && !c.live_ && !c.destroying_) becomeLive(c);
+}
+
+void World::becomeLive(Component& c) {
+    c.live_ = true;
+    if (c.type_->hooks.onEnable) c.type_->hooks.onEnable(c);
+    if (!c.live_) return;  // disabled itself in onEnable
+    if (!c.started_) {
+        if (!c.queued_) {
+            c.queued_ = true;
+            firstFrameQueue_.push_back(c.id_);
+        }
+    } else {
+        joinLists(c);
+    }
+}
+
+void World::becomeDead(Component& c) {
+    if (!c.live_) return;
+    c.live_ = false;
+    leaveLists(c);
+    if (c.type_->hooks.onDisable) c.type_->hooks.onDisable(c);
+}
+
+void World::setEnabled(Component& c, bool enabled) {
+    if (c.enabled_ == enabled) return;
+    c.enabled_ = enabled;
+    Object* o = get(c.object_);
+    if (!o || !o->activeInHierarchy_ || c.destroying_) return;
+    if (enabled) {
+        activateComponent(c);
+    } else {
+        becomeDead(c);
+    }
+}
+
+void World::joinLists(Component& c) {
+    void (*calls[kListCount])(Component&) = {c.type_->hooks.onFrame, c.type_->hooks.onLateFrame,
+                                             c.type_->hooks.onPhysicsStep};
+    for (int k = 0; k < kListCount; ++k) {
+        if (!calls[k] || c.listIndex_[k] >= 0) continue;
+        c.listIndex_[k] = static_cast<int32_t>(lists_[k].entries.size());
+        lists_[k].entries.push_back({&c, calls[k]});
+    }
+}
+
+void World::leaveLists(Component& c) {
+    for (int k = 0; k < kListCount; ++k) {
+        int32_t index = c.listIndex_[k];
+        if (index < 0) continue;
+        lists_[k].entries[static_cast<size_t>(index)].component = nullptr;
+        lists_[k].dirty = true;
+        c.listIndex_[k] = -1;
+    }
+}
+
+void World::compact(CallbackList list) {
+    CallbackTable& t = lists_[list];
+    if (!t.dirty) return;
+    size_t out = 0;
+    for (size_t i = 0; i < t.entries.size(); ++i) {
+        CallbackEntry e = t.entries[i];
+        if (!e.component) continue;
+        e.component->listIndex_[list] = static_cast<int32_t>(out);
+        t.entries[out++] = e;
+    }
+    t.entries.resize(out);
+    t.dirty = false;
+}
+
+void World::runList(CallbackList list) {
+    compact(list);
+    CallbackTable& t = lists_[list];
+    // Components joining during the pass wait for the next one.
+    const size_t n = t.entries.size();
+    for (size_t i = 0; i < n; ++i) {
+        CallbackEntry e = t.entries[i];
+        if (e.component) e.call(*e.component);
+    }
+}
+
+void World::runFirstFrames() {
+    std::vector<ComponentId> batch;
+    while (!firstFrameQueue_.empty()) {
+        batch.swap(firstFrameQueue_);
+        for (ComponentId id : batch) {
+            Component* c = get(id);
+            if (!c) continue;
+            c->queued_ = false;
+            if (!c->live_ || c->started_) continue;
+            c->started_ = true;
+            if (c->type_->hooks.onFirstFrame) c->type_->hooks.onFirstFrame(*c);
+            if (c->live_) joinLists(*c);
+        }
+        batch.clear();
+    }
+}
+
+Component* World::addComponent(Object& o, const TypeInfo& type) {
+    assert(type.isComponent && type.create);
+    uint32_t index;
+    if (!freeComponents_.empty()) {
+        index = freeComponents_.back();
+        freeComponents_.pop_back();
+    } else {
+        index = static_cast<uint32_t>(components_.size());
+        components_.emplace_back();
+    }
+    ComponentSlot& slot = components_[index];
+    slot.generation = nextGeneration();
+    slot.component = type.create();
+    Component& c = *slot.component;
+    c.world_ = this;
+    c.type_ = &type;
+    c.id_.index = index;
+    c.id_.generation = slot.generation;
+    c.object_ = o.id_;
+    o.components_.push_back(c.id_);
+    if (o.activeInHierarchy_) activateComponent(c);
+    return &c;
+}
+
+// --- destruction -----------------------------------------------------------------------------
+
+void World::destroy(Object& o, float delay) {
+    if (delay > 0.0f) {
+        timedDestroys_.push_back({o.id_, time_.time() + delay});
+        return;
+    }
+    if (o.destroying_) return;
+    o.destroying_ = true;
+    destroyQueue_.push_back(o.id_);
+}
+
+void World::destroy(Component& c) {
+    if (c.destroying_) return;
+    c.destroying_ = true;
+    componentDestroyQueue_.push_back(c.id_);
+}
+
+void World::processDestroys() {
+    if (!timedDestroys_.empty()) {
+        double now = time_.time();
+        std::vector<ObjectId> due;
+        std::erase_if(timedDestroys_, [&](const TimedDestroy& t) {
+            if (t.due > now + 1e-9) return false;
+            due.push_back(t.object);
+            return true;
+        });
+        for (ObjectId id : due) {
+            if (Object* o = get(id)) destroy(*o);
+        }
+    }
+    std::vector<ComponentId> comps;
+    std::vector<ObjectId> objs;
+    while (!destroyQueue_.empty() || !componentDestroyQueue_.empty()) {
+        comps.swap(componentDestroyQueue_);
+        objs.swap(destroyQueue_);
+        for (ComponentId id : comps) {
+            if (Component* c = get(id)) destroyComponentNow(*c);
+        }
+        for (ObjectId id : objs) {
+            if (Object* o = get(id)) destroyNow(*o);
+        }
+        comps.clear();
+        objs.clear();
+    }
+}
+
+void World::destroyComponentNow(Component& c) {
+    c.destroying_ = true;
+    becomeDead(c);
+    if (c.created_ && c.type_->hooks.onDestroy) c.type_->hooks.onDestroy(c);
+    routines_.stopOwnedBy(c);
+    cancelAllScheduled(c);
+    if (Object* o = get(c.object_)) std::erase(o->components_, c.id_);
+    freeComponent(c);
+}
+
+void World::destroyNow(Object& root) {
+    std::vector<ObjectId> subtree;
+    collectSubtree(root, subtree);
+    for (ObjectId id : subtree) get(id)->destroying_ = true;
+    // Disable first, then destroy, both in hierarchy order.
+    for (ObjectId id : subtree) {
+        Object* o = get(id);
+        if (!o) continue;
+        std::vector<ComponentId> comps = o->components_;
+        for (ComponentId cid : comps) {
+            if (Component* c = get(cid)) {
+                c->destroying_ = true;
+                becomeDead(*c);
+            }
+        }
+    }
+    for (ObjectId id : subtree) {
+        Object* o = get(id);
+        if (!o) continue;
+        std::vector<ComponentId> comps = o->components_;
+        for (ComponentId cid : comps) {
+            Component* c = get(cid);
+            if (!c) continue;
+            if (c->created_ && c->type_->hooks.onDestroy) c->type_->hooks.onDestroy(*c);
+            routines_.stopOwnedBy(*c);
+            cancelAllScheduled(*c);
+        }
+    }
+    if (Object* r = get(root.id_)) detach(*r);
+    for (auto it = subtree.rbegin(); it != subtree.rend(); ++it) {
+        Object* o = get(*it);
+        if (!o) continue;
+        for (ComponentId cid : o->components_) {
+            if (Component* c = get(cid)) freeComponent(*c);
+        }
+        freeObject(*o);
+    }
+}
+
+void World::unloadScenesExceptKept() {
+    std::vector<uint32_t> ids;
+    for (const SceneRecord& s : sceneRecords_) {
+        if (s.id != kKeptScene) ids.push_back(s.id);
+    }
+    for (uint32_t id : ids) {
+        // Roots may change while callbacks run: take them one at a time.
+        while (true) {
+            SceneRecord* s = sceneRecord(id);
+            if (!s || s->roots.empty()) break;
+            ObjectId first = s->roots.front();
+            Object* o = get(first);
+            if (!o) {
+                s->roots.erase(s->roots.begin());
+                continue;
+            }
+            destroyNow(*o);
+        }
+        std::erase_if(sceneRecords_, [&](const SceneRecord& s) { return s.id == id; });
+    }
+    activeScene_ = kKeptScene;
+}
+
+void World::clear() {
+    unloadScenesExceptKept();
+    while (!sceneRecords_.empty() && !sceneRecords_[0].roots.empty()) {
+        Object* o = get(sceneRecords_[0].roots.front());
+        if (!o) {
+            sceneRecords_[0].roots.erase(sceneRecords_[0].roots.begin());
+            continue;
+        }
+        destroyNow(*o);
+    }
+    processDestroys();
+    routines_.clear();
+    scheduled_.clear();
+    timedDestroys_.clear();
+    firstFrameQueue_.clear();
+    activeScene_ = addScene("Untitled", -1);
+}
+
+// --- copy ------------------------------------------------------------------------------------
+
+Object& World::copy(const Object& original, Object* parent) {
+    std::unordered_map<Handle, ObjectId> objectMap;
+    std::unordered_map<Handle, ComponentId> componentMap;
+    std::vector<std::pair<Component*, Component*>> pairs;  // original, copy
+
+    std::function<Object&(const Object&, Object*)> mirror = [&](const Object& src,
+                                                                 Object* dstParent) -> Object& {
+        Object& dst = createStaged(src.name_, dstParent);
+        dst.tag_ = src.tag_;
+        dst.layer_ = src.layer_;
+        dst.activeSelf_ = src.activeSelf_;
+        dst.localPosition_ = src.localPosition_;
+        dst.localRotation_ = src.localRotation_;
+        dst.localScale_ = src.localScale_;
+        objectMap[src.id_] = dst.id_;
+        for (ComponentId cid : src.components_) {
+            Component* sc = get(cid);
+            if (!sc || sc->destroying_) continue;
+            Component* dc = addComponent(dst, *sc->type_);
+            dc->enabled_ = sc->enabled_;
+            componentMap[sc->id_] = dc->id_;
+            pairs.push_back({sc, dc});
+        }
+        // Children may be added while we mirror (never by us), so index by id list copy.
+        std::vector<ObjectId> kids = src.children_;
+        for (ObjectId kid : kids) {
+            if (Object* k = get(kid)) mirror(*k, &dst);
+        }
+        return dst;
+    };
+    Object& root = mirror(original, nullptr);
+
+    Remap remap;
+    remap.object = [&](ObjectId id) {
+        auto it = objectMap.find(id);
+        return it == objectMap.end() ? id : it->second;
+    };
+    remap.component = [&](ComponentId id) {
+        auto it = componentMap.find(id);
+        return it == componentMap.end() ? id : it->second;
+    };
+    for (auto [src, dst] : pairs) {
+        std::vector<const TypeInfo*> chain;
+        for (const TypeInfo* t = src->type_; t; t = t->base) chain.push_back(t);
+        for (const TypeInfo* t : chain) {
+            void* s = t->fromComponent(src);
+            void* d = t->fromComponent(dst);
+            for (const FieldInfo& f : t->fields) {
+                if (f.flags & kFieldStatic) continue;
+                copyValue(registry_, *f.desc, f.address(d), f.address(s), remap);
+            }
+        }
+    }
+
+    ObjectId rootId = root.id_;
+    if (parent) {
+        root.staged_ = false;
+        std::vector<ObjectId> all;
+        collectSubtree(root, all);
+        for (ObjectId id : all) {
+            get(id)->staged_ = false;
+            get(id)->sceneId_ = parent->sceneId_;
+        }
+        parent->children_.push_back(rootId);
+        root.parent_ = parent->id_;
+        refreshActive(root);
+    } else {
+        commitStaged(std::span<const ObjectId>(&rootId, 1), activeScene_);
+    }
+    return *get(rootId);
+}
+
+// --- search ----------------------------------------------------------------------------------
+
+static void visitTree(const World& w, Object& o, const std::function<void(Object&)>& visit,
+                      bool includeInactive) {
+    if (!includeInactive && !o.activeInHierarchy()) return;
+    visit(o);
+    for (size_t i = 0; i < o.childCount(); ++i) {
+        if (Object* c = o.child(i)) visitTree(w, *c, visit, includeInactive);
+    }
+}
+
+void World::forEachObject(const std::function<void(Object&)>& visit, bool includeInactive) const {
+    auto visitScene = [&](const SceneRecord& s) {
+        std::vector<ObjectId> roots = s.roots;
+        for (ObjectId id : roots) {
+            if (Object* o = get(id)) visitTree(*this, *o, visit, includeInactive);
+        }
+    };
+    for (const SceneRecord& s : sceneRecords_) {
+        if (s.id != kKeptScene) visitScene(s);
+    }
+    visitScene(sceneRecords_[0]);
+}
+
+Component* World::findFirstIn(const Object& o, const TypeInfo& type) const {
+    if (!o.activeInHierarchy_) return nullptr;
+    if (Component* c = o.get(type)) return c;
+    for (ObjectId id : o.children_) {
+        Object* child = get(id);
+        if (!child) continue;
+        if (Component* c = findFirstIn(*child, type)) return c;
+    }
+    return nullptr;
+}
+
+Component* World::findFirst(const TypeInfo& type) const {
+    auto inScene = [&](const SceneRecord& s) -> Component* {
+        for (ObjectId id : s.roots) {
+            Object* o = get(id);
+            if (!o) continue;
+            if (Component* c = findFirstIn(*o, type)) return c;
+        }
+        return nullptr;
+    };
+    for (const SceneRecord& s : sceneRecords_) {
+        if (s.id == kKeptScene) continue;
+        if (Component* c = inScene(s)) return c;
+    }
+    return inScene(sceneRecords_[0]);
+}
+
+std::vector<Component*> World::findAll(const TypeInfo& type) const {
+    std::vector<Component*> out;
+    forEachObject(
+        [&](Object& o) {
+            for (ComponentId id : o.components_) {
+                Component* c = get(id);
+                if (c && c->type_->isA(type)) out.push_back(c);
+            }
+        },
+        false);
+    return out;
+}
+
+Object* World::findByTag(std::string_view tag) const {
+    std::vector<Object*> all = findAllByTag(tag);
+    return all.empty() ? nullptr : all.front();
+}
+
+std::vector<Object*> World::findAllByTag(std::string_view tag) const {
+    std::vector<Object*> out;
+    forEachObject([&](Object& o) {
+        if (o.tag_ == tag) out.push_back(&o);
+    }, false);
+    return out;
+}
+
+Object* World::findByName(std::string_view name) const {
+    Object* found = nullptr;
+    forEachObject([&](Object& o) {
+        if (!found && o.name_ == name) found = &o;
+    }, false);
+    return found;
+}
+
+Object* World::findByPath(std::string_view path, bool includeInactive) const {
+    while (path.starts_with('/')) path.remove_prefix(1);
+    size_t slash = path.find('/');
+    std::string_view rootName = path.substr(0, slash);
+    std::string_view rest = slash == std::string_view::npos ? std::string_view() : path.substr(slash + 1);
+    auto inScene = [&](const SceneRecord& s) -> Object* {
+        for (ObjectId id : s.roots) {
+            Object* o = get(id);
+            if (!o || o->name_ != rootName) continue;
+            if (!includeInactive && !o->activeInHierarchy_) continue;
+            if (Object* found = o->find(rest, includeInactive)) return found;
+        }
+        return nullptr;
+    };
+    for (const SceneRecord& s : sceneRecords_) {
+        if (s.id == kKeptScene) continue;
+        if (Object* o = inScene(s)) return o;
+    }
+    return inScene(sceneRecords_[0]);
+}
+
+std::string World::componentPath(const Component& c) const {
+    Object* o = get(c.object_);
+    return (o ? o->path() : std::string("?")) + ":" + c.type_->name;
+}
+
+// --- messages and calls ----------------------------------------------------------------------
+
+bool World::call(Component& c, std::string_view operation, std::span<const Json> args,
+                 Json* result) {
+    const TypeInfo* owner = nullptr;
+    const OperationInfo* op = c.type_->findOperation(operation, &owner);
+    if (!op) {
+        log_.error(componentPath(c) + " has no operation \"" + std::string(operation) + "\"");
+        return false;
+    }
+    ArgError err;
+    if (!op->invoke(registry_, owner->fromComponent(&c), args, result, &err)) {
+        log_.error(componentPath(c) + "." + std::string(operation) + ": argument " +
+                   std::to_string(err.index + 1) + ": " + err.message);
+        return false;
+    }
+    return true;
+}
+
+bool World::sendMessage(Object& o, std::string_view operation, std::span<const Json> args,
+                        bool required) {
+    bool taken = false;
+    std::vector<ComponentId> comps = o.components_;
+    for (ComponentId id : comps) {
+        Component* c = get(id);
+        if (!c || !c->type_->findOperation(operation)) continue;
+        taken = true;
+        call(*c, operation, args);
+    }
+    if (!taken && required) {
+        log_.error("no component of \"" + o.path() + "\" takes the message \"" +
+                   std::string(operation) + "\"");
+    }
+    return taken;
+}
+
+// --- scheduled operations --------------------------------------------------------------------
+
+bool World::schedule(Component& c, std::string_view operation, float delay, float repeatRate) {
+    const TypeInfo* owner = nullptr;
+    const OperationInfo* op = c.type_->findOperation(operation, &owner);
+    if (!op) {
+        log_.error("cannot schedule \"" + std::string(operation) + "\": " + componentPath(c) +
+                   " has no such operation");
+        return false;
+    }
+    if (!op->params.empty()) {
+        log_.error("cannot schedule \"" + std::string(operation) + "\" on " + componentPath(c) +
+                   ": it takes arguments");
+        return false;
+    }
+    if (c.destroying_) return false;
+    scheduled_.push_back({c.id_, op, owner, time_.time() + std::max(0.0f, delay),
+                          std::max(0.0f, repeatRate), scheduleOrder_++});
+    return true;
+}
+
+void World::cancelScheduled(const Component& c, std::string_view operation) {
+    for (ScheduledCall& s : scheduled_) {
+        if (s.component == c.id_ && s.operation->name == operation) {
+            s.component = {};
+            scheduledDirty_ = true;
+        }
+    }
+}
+
+void World::cancelAllScheduled(const Component& c) {
+    for (ScheduledCall& s : scheduled_) {
+        if (s.component == c.id_) {
+            s.component = {};
+            scheduledDirty_ = true;
+        }
+    }
+}
+
+bool World::isScheduled(const Component& c, std::string_view operation) const {
+    for (const ScheduledCall& s : scheduled_) {
+        if (s.component == c.id_ && s.operation->name == operation) return true;
+    }
+    return false;
+}
+
+bool World::isScheduled(const Component& c) const {
+    for (const ScheduledCall& s : scheduled_) {
+        if (s.component == c.id_) return true;
+    }
+    return false;
+}
+
+void World::runScheduled() {
+    if (scheduled_.empty()) return;
+    double now = time_.time();
+    dueScratch_.clear();
+    for (size_t i = 0; i < scheduled_.size(); ++i) {
+        const ScheduledCall& s = scheduled_[i];
+        if (!s.component.empty() && s.due <= now + 1e-9) dueScratch_.push_back(i);
+    }
+    std::sort(dueScratch_.begin(), dueScratch_.end(), [&](size_t a, size_t b) {
+        const ScheduledCall& x = scheduled_[a];
+        const ScheduledCall& y = scheduled_[b];
+        return x.due != y.due ? x.due < y.due : x.order < y.order;
+    });
+    for (size_t i : dueScratch_) {
+        ScheduledCall s = scheduled_[i];  // calls may schedule more and grow the vector
+        if (s.component.empty()) continue;  // cancelled by an earlier call this frame
+        Component* c = get(s.component);
+        if (s.repeatRate > 0.0f) {
+            scheduled_[i].due = std::max(s.due + s.repeatRate, now + 1e-6);
+        } else {
+            scheduled_[i].component = {};
+            scheduledDirty_ = true;
+        }
+        if (!c) continue;
+        ArgError err;
+        s.operation->invoke(registry_, s.owner->fromComponent(c), {}, nullptr, &err);
+    }
+    if (scheduledDirty_) {
+        std::erase_if(scheduled_, [](const ScheduledCall& s) { return s.component.empty(); });
+        scheduledDirty_ = false;
+    }
+}
+
+// --- the frame -------------------------------------------------------------------------------
+
+void World::addService(FramePhase phase, std::function<void()> step) {
+    services_[static_cast<int>(phase)].push_back(std::move(step));
+}
+
+void World::runServices(FramePhase phase) {
+    for (auto& step : services_[static_cast<int>(phase)]) step();
+}
+
+void World::runFrame(double unscaledSeconds) {
+    time_.beginFrame(unscaledSeconds);
+    runFirstFrames();
+    int steps = time_.takeFixedSteps();
+    for (int i = 0; i < steps; ++i) {
+        time_.setInFixedStep(true);
+        time_.advanceFixedTime();
+        runList(kPhysicsList);
+        runServices(FramePhase::AfterPhysicsStep);
+        time_.setInFixedStep(false);
+    }
+    runList(kFrameList);
+    routines_.resumeDue();
+    runScheduled();
+    runServices(FramePhase::AfterFrame);
+    runList(kLateFrameList);
+    runServices(FramePhase::BeforeRender);
+    routines_.resumeEndOfFrame();
+    processDestroys();
+    scenes_->endOfFrame();
+    processDestroys();
+    runServices(FramePhase::EndOfFrame);
+}
+
+}  // namespace rf

@@ -1,0 +1,785 @@
+#include "platform/prefs/PrefsStore.h"
+
+#include <gtest/gtest.h>
+#include <sqlite3.h>
+#include <sys/resource.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <bit>
+#include <cmath>
+#include <csignal>
+#include <cstdlib>
+#include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <limits>
+#include <optional>
+#include <random>
+#include <regex>
+#include <string>
+#include <vector>
+
+#include "platform/core/Log.h"
+
+namespace rf {
+namespace {
+
+namespace fs = std::filesystem;
+
+class TempDir {
+public:
+    TempDir() {
+        std::string pattern = "/tmp/rf-prefs-XXXXXX";
+        if (mkdtemp(pattern.data())) path_ = pattern;
+    }
+    ~TempDir() {
+        std::error_code ec;
+        fs::remove_all(path_, ec);
+    }
+    TempDir(const TempDir&) = delete;
+    TempDir& operator=(const TempDir&) = delete;
+
+    const std::string& path() const { return path_; }
+    std::string file(const std::string& name) const { return path_ + "/" + name; }
+
+private:
+    std::string path_;
+};
+
+std::string readBytes(const std::string& path) {
+    std::ifstream in(path, std::ios::binary);
+    return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+}
+
+void writeBytes(const std::string& path, const std::string& bytes) {
+    std::ofstream out(path, std::ios::binary | std::ios::trunc);
+    out << bytes;
+}
+
+std::string randomBytes(size_t size, uint32_t seed) {
+    std::mt19937 rng(seed);
+    std::string bytes(size, '\0');
+    for (char& c : bytes) c = static_cast<char>(rng() & 0xff);
+    return bytes;
+}
+
+// A second, independent connection: it sees only what the store really committed.
+class RawDb {
+public:
+    explicit RawDb(const std::string& path) {
+        sqlite3* db = nullptr;
+        sqlite3_open_v2(path.c_str(), &db, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr);
+        db_.reset(db);
+    }
+    void exec(const std::string& sql) {
+        char* error = nullptr;
+        int rc = sqlite3_exec(db_.get(), sql.c_str(), nullptr, nullptr, &error);
+        EXPECT_EQ(rc, SQLITE_OK) << sql << ": " << (error ? error : "");
+        sqlite3_free(error);
+    }
+    std::string text(const std::string& sql) {
+        sqlite3_stmt* raw = nullptr;
+        if (sqlite3_prepare_v2(db_.get(), sql.c_str(), -1, &raw, nullptr) != SQLITE_OK) {
+            return std::string("error: ") + sqlite3_errmsg(db_.get());
+        }
+        std::unique_ptr<sqlite3_stmt, decltype(&sqlite3_finalize)> stmt(raw, &sqlite3_finalize);
+        if (sqlite3_step(stmt.get()) != SQLITE_ROW) return "no row";
+        const unsigned char* value = sqlite3_column_text(stmt.get(), 0);
+        return value ? reinterpret_cast<const char*>(value) : "";
+    }
+    int64_t integer(const std::string& sql) { return std::stoll(text(sql)); }
+
+private:
+    struct Closer {
+        void operator()(sqlite3* db) const { sqlite3_close_v2(db); }
+    };
+    std::unique_ptr<sqlite3, Closer> db_;
+};
+
+// Commit frames in the -wal file since the last checkpoint: each is one transaction.
+int walCommits(const std::string& dbPath) {
+    std::string wal = readBytes(dbPath + "-wal");
+    if (wal.size() < 32) return 0;
+    auto be32 = [&](size_t at) {
+        uint32_t v = 0;
+        for (size_t i = 0; i < 4; ++i) v = (v << 8) | static_cast<unsigned char>(wal[at + i]);
+        return v;
+    };
+    const size_t pageSize = be32(8);
+    const uint32_t salt1 = be32(16), salt2 = be32(20);
+    int commits = 0;
+    for (size_t at = 32; at + 24 + pageSize <= wal.size(); at += 24 + pageSize) {
+        if (be32(at + 8) != salt1 || be32(at + 12) != salt2) break;
+        if (be32(at + 4) != 0) ++commits;
+    }
+    return commits;
+}
+
+std::vector<std::string> asideFiles(const TempDir& dir) {
+    std::vector<std::string> found;
+    for (const auto& entry : fs::directory_iterator(dir.path())) {
+        std::string name = entry.path().filename().string();
+        if (name.find(".corrupt-") != std::string::npos) found.push_back(entry.path().string());
+    }
+    std::sort(found.begin(), found.end());
+    return found;
+}
+
+bool sameBits(const PrefValue& a, const PrefValue& b) {
+    return a.kind == b.kind && a.i == b.i && a.s == b.s &&
+           std::bit_cast<uint32_t>(a.f) == std::bit_cast<uint32_t>(b.f);
+}
+
+PrefValue intValue(int32_t i) {
+    PrefValue v;
+    v.kind = PrefKind::Int;
+    v.i = i;
+    return v;
+}
+
+PrefValue floatValue(float f) {
+    PrefValue v;
+    v.kind = PrefKind::Float;
+    v.f = f;
+    return v;
+}
+
+PrefValue stringValue(std::string s) {
+    PrefValue v;
+    v.kind = PrefKind::String;
+    v.s = std::move(s);
+    return v;
+}
+
+void setValue(PrefsStore& store, std::string_view key, const PrefValue& value) {
+    switch (value.kind) {
+        case PrefKind::Int:
+            store.setInt(key, value.i);
+            break;
+        case PrefKind::Float:
+            store.setFloat(key, value.f);
+            break;
+        case PrefKind::String:
+            store.setString(key, value.s);
+            break;
+    }
+}
+
+class PrefsFileTest : public ::testing::Test {
+protected:
+    PrefsFileTest() { log.setEcho(false); }
+
+    std::unique_ptr<PrefsStore> open() { return PrefsStore::openFile(dbPath, log); }
+
+    TempDir dir;
+    Log log;
+    std::string dbPath = dir.file("prefs.db");
+};
+
+// ---------------------------------------------------------------------------------------------
+// Reads
+
+TEST(PrefsReads, AbsentKeysAndKindMismatchesReturnTheDefault) {
+    Log log;
+    auto store = PrefsStore::openInMemory(log);
+    store->setInt("i", 7);
+    store->setFloat("f", 2.5f);
+    store->setString("s", "text");
+
+    struct Case {
+        const char* key;
+        PrefKind readAs;
+        bool stored;
+    };
+    const Case cases[] = {
+        {"i", PrefKind::Int, true},         {"i", PrefKind::Float, false},
+        {"i", PrefKind::String, false},     {"f", PrefKind::Float, true},
+        {"f", PrefKind::Int, false},        {"f", PrefKind::String, false},
+        {"s", PrefKind::String, true},      {"s", PrefKind::Int, false},
+        {"s", PrefKind::Float, false},      {"absent", PrefKind::Int, false},
+        {"absent", PrefKind::Float, false}, {"absent", PrefKind::String, false},
+        {"I", PrefKind::Int, false},  // keys are case-sensitive
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.key) + " read as " + prefKindName(c.readAs));
+        switch (c.readAs) {
+            case PrefKind::Int:
+                EXPECT_EQ(store->getInt(c.key, -99), c.stored ? 7 : -99);
+                break;
+            case PrefKind::Float:
+                EXPECT_EQ(store->getFloat(c.key, -9.5f), c.stored ? 2.5f : -9.5f);
+                break;
+            case PrefKind::String:
+                EXPECT_EQ(store->getString(c.key, "dflt"), c.stored ? "text" : "dflt");
+                break;
+        }
+    }
+    EXPECT_TRUE(store->hasKey("f"));
+    EXPECT_FALSE(store->hasKey("absent"));
+    EXPECT_FALSE(store->find("absent").has_value());
+}
+
+TEST(PrefsReads, OverwritingWithAnotherKindReplacesTheKind) {
+    Log log;
+    auto store = PrefsStore::openInMemory(log);
+    store->setInt("volume", 3);
+    store->setString("volume", "loud");
+    EXPECT_EQ(store->getInt("volume", -1), -1);
+    EXPECT_EQ(store->getString("volume"), "loud");
+}
+
+TEST(PrefsWrites, EmptyKeyIsLoggedAndIgnored) {
+    Log log;
+    log.setEcho(false);
+    auto store = PrefsStore::openInMemory(log);
+    store->setInt("", 1);
+    store->setString("", "x");
+    EXPECT_FALSE(store->hasKey(""));
+    EXPECT_FALSE(store->dirty());
+    EXPECT_EQ(log.countContaining("empty key"), 2u);
+}
+
+TEST(PrefsWrites, RewritingTheSameValueLeavesTheStoreClean) {
+    Log log;
+    auto store = PrefsStore::openInMemory(log);
+    store->setFloat("sens", std::numeric_limits<float>::quiet_NaN());
+    store->setInt("fov", 90);
+    ASSERT_EQ(store->commitIfDirty(), PrefsStatus::Ok);
+    EXPECT_FALSE(store->dirty());
+
+    store->setFloat("sens", std::numeric_limits<float>::quiet_NaN());
+    store->setInt("fov", 90);
+    store->deleteKey("never-set");
+    EXPECT_FALSE(store->dirty());
+    store->setInt("fov", 95);
+    EXPECT_TRUE(store->dirty());
+}
+
+TEST(PrefsWrites, InMemoryCommitSucceedsAndEntriesAreSorted) {
+    Log log;
+    auto store = PrefsStore::openInMemory(log);
+    EXPECT_TRUE(store->inMemory());
+    EXPECT_TRUE(store->path().empty());
+    store->setInt("b", 2);
+    store->setInt("a", 1);
+    store->setInt("c", 3);
+    store->deleteKey("c");
+    EXPECT_TRUE(store->dirty());
+    EXPECT_EQ(store->commitIfDirty(), PrefsStatus::Ok);
+    EXPECT_FALSE(store->dirty());
+    auto entries = store->entries();
+    ASSERT_EQ(entries.size(), 2u);
+    EXPECT_EQ(entries[0].first, "a");
+    EXPECT_EQ(entries[1].first, "b");
+}
+
+// ---------------------------------------------------------------------------------------------
+// Persistence
+
+TEST_F(PrefsFileTest, EveryValueSurvivesReopenExactly) {
+    const std::vector<std::pair<std::string, PrefValue>> values = {
+        {"int.min", intValue(std::numeric_limits<int32_t>::min())},
+        {"int.max", intValue(std::numeric_limits<int32_t>::max())},
+        {"int.zero", intValue(0)},
+        {"float.tenth", floatValue(0.1f)},
+        {"float.negzero", floatValue(-0.0f)},
+        {"float.inf", floatValue(std::numeric_limits<float>::infinity())},
+        {"float.ninf", floatValue(-std::numeric_limits<float>::infinity())},
+        {"float.denorm", floatValue(std::numeric_limits<float>::denorm_min())},
+        {"float.max", floatValue(std::numeric_limits<float>::max())},
+        {"float.whole", floatValue(3.0f)},
+        {"float.nan", floatValue(std::numeric_limits<float>::quiet_NaN())},
+        {"str.empty", stringValue("")},
+        {"str.quotes", stringValue("it's \"quoted\"; --")},
+        {"str.nul", stringValue(std::string("a\0b\0", 4))},
+        {"str.binary", stringValue("\xff\xfe\x80 not utf-8")},
+        {"str.digits", stringValue("0042")},
+        {"str.long", stringValue(std::string(200'000, 'x'))},
+        {"'; DROP TABLE prefs; --", stringValue("still here")},
+        {std::string("key\0with nul", 12), intValue(5)},
+        {"ключ 🔑", intValue(6)},
+    };
+    {
+        auto store = open();
+        for (const auto& [key, value] : values) setValue(*store, key, value);
+        ASSERT_EQ(store->save(), PrefsStatus::Ok);
+    }
+    auto store = open();
+    for (const auto& [key, value] : values) {
+        SCOPED_TRACE(key);
+        auto found = store->find(key);
+        ASSERT_TRUE(found.has_value());
+        EXPECT_TRUE(sameBits(*found, value));
+    }
+    EXPECT_EQ(store->entries().size(), values.size());
+}
+
+TEST_F(PrefsFileTest, DeletesSurviveReopen) {
+    {
+        auto store = open();
+        store->setInt("a", 1);
+        store->setInt("b", 2);
+        store->setInt("c", 3);
+        ASSERT_EQ(store->commitIfDirty(), PrefsStatus::Ok);
+        store->deleteKey("b");
+        store->setInt("gone", 4);
+        store->deleteKey("gone");
+        ASSERT_EQ(store->commitIfDirty(), PrefsStatus::Ok);
+    }
+    {
+        auto store = open();
+        EXPECT_EQ(store->getInt("a"), 1);
+        EXPECT_FALSE(store->hasKey("b"));
+        EXPECT_EQ(store->getInt("c"), 3);
+        EXPECT_FALSE(store->hasKey("gone"));
+        // Writes after a delete-all in the same frame must outlive it.
+        store->deleteAll();
+        store->setInt("d", 5);
+        ASSERT_EQ(store->commitIfDirty(), PrefsStatus::Ok);
+    }
+    auto store = open();
+    auto entries = store->entries();
+    ASSERT_EQ(entries.size(), 1u);
+    EXPECT_EQ(entries[0].first, "d");
+    EXPECT_EQ(entries[0].second.i, 5);
+}
+
+TEST_F(PrefsFileTest, DestructorCommitsPendingChanges) {
+    open()->setString("name", "Ana");
+    EXPECT_EQ(open()->getString("name"), "Ana");
+}
+
+TEST_F(PrefsFileTest, ChangesReachTheFileOnlyOnCommitAndAsOneTransaction) {
+    auto store = open();
+    RawDb raw(dbPath);
+    EXPECT_EQ(raw.text("PRAGMA journal_mode"), "wal");
+
+    for (int i = 0; i < 50; ++i) store->setInt("key" + std::to_string(i), i);
+    EXPECT_EQ(raw.integer("SELECT count(*) FROM prefs"), 0);
+    int before = walCommits(dbPath);
+    ASSERT_EQ(store->commitIfDirty(), PrefsStatus::Ok);
+    EXPECT_EQ(walCommits(dbPath), before + 1);
+    EXPECT_EQ(raw.integer("SELECT count(*) FROM prefs"), 50);
+
+    store->deleteAll();
+    store->setInt("kept", 1);
+    store->deleteKey("kept");
+    store->setInt("fresh", 2);
+    EXPECT_EQ(raw.integer("SELECT count(*) FROM prefs"), 50);
+    ASSERT_EQ(store->commitIfDirty(), PrefsStatus::Ok);
+    EXPECT_EQ(walCommits(dbPath), before + 2);
+    EXPECT_EQ(raw.integer("SELECT count(*) FROM prefs"), 1);
+
+    EXPECT_EQ(store->commitIfDirty(), PrefsStatus::Ok);  // nothing pending: no transaction
+    EXPECT_EQ(walCommits(dbPath), before + 2);
+}
+
+TEST_F(PrefsFileTest, MissingParentDirectoriesAreCreatedPrivate) {
+    dbPath = dir.file("a/b/prefs.db");
+    auto store = open();
+    store->setInt("x", 1);
+    ASSERT_EQ(store->save(), PrefsStatus::Ok);
+    for (const char* sub : {"a", "a/b"}) {
+        struct stat info {};
+        ASSERT_EQ(::stat(dir.file(sub).c_str(), &info), 0);
+        EXPECT_EQ(info.st_mode & 0777, 0700u) << sub;
+    }
+}
+
+TEST_F(PrefsFileTest, EmptyFileStartsAFreshStore) {
+    writeBytes(dbPath, "");
+    auto store = open();
+    EXPECT_TRUE(store->entries().empty());
+    store->setInt("x", 1);
+    ASSERT_EQ(store->save(), PrefsStatus::Ok);
+    EXPECT_TRUE(asideFiles(dir).empty());
+    EXPECT_EQ(open()->getInt("x"), 1);
+}
+
+// ---------------------------------------------------------------------------------------------
+// Damaged and foreign files
+
+class PrefsDamagedFileTest : public PrefsFileTest {
+protected:
+    // The marks a store puts on its own file, read back rather than repeated here.
+    static std::pair<int64_t, int64_t> ourMarks() {
+        TempDir other;
+        Log quiet;
+        PrefsStore::openFile(other.file("p.db"), quiet);
+        RawDb raw(other.file("p.db"));
+        return {raw.integer("PRAGMA application_id"), raw.integer("PRAGMA user_version")};
+    }
+
+    void makeSqliteFile(const std::string& sql) {
+        RawDb raw(dbPath);
+        raw.exec(sql);
+    }
+
+    // Checks the file was moved aside intact, named in a warning, and a fresh store works.
+    void expectMovedAsideAndFresh(const std::string& original, const std::string& originalWal) {
+        auto store = open();
+        EXPECT_TRUE(store->entries().empty());
+        auto aside = asideFiles(dir);
+        ASSERT_FALSE(aside.empty());
+        const std::string moved = aside[0];
+        EXPECT_TRUE(std::regex_match(moved, std::regex(".*/prefs\\.db\\.corrupt-\\d{8}-\\d{6}")))
+            << moved;
+        EXPECT_EQ(readBytes(moved), original);
+        for (const std::string& companion : aside) {
+            bool known =
+                companion == moved || companion == moved + "-wal" || companion == moved + "-shm";
+            EXPECT_TRUE(known) << companion;
+        }
+        if (!originalWal.empty()) {
+            EXPECT_EQ(readBytes(moved + "-wal"), originalWal);
+        }
+        bool warned = false;
+        for (const Log::Line& line : log.lines()) {
+            warned |= line.level == LogLevel::Warning &&
+                      line.text.find(dbPath + " ") != std::string::npos &&
+                      line.text.find(moved) != std::string::npos;
+        }
+        EXPECT_TRUE(warned);
+
+        store->setInt("after", 1);
+        ASSERT_EQ(store->save(), PrefsStatus::Ok);
+        store.reset();
+        EXPECT_EQ(open()->getInt("after"), 1);
+        EXPECT_EQ(asideFiles(dir).size(), aside.size());
+    }
+};
+
+TEST_F(PrefsDamagedFileTest, GarbageIsMovedAsideWithItsCompanions) {
+    const std::string bytes = randomBytes(3 * 4096, 1);
+    const std::string walBytes = randomBytes(5000, 2);
+    writeBytes(dbPath, bytes);
+    writeBytes(dbPath + "-wal", walBytes);
+    expectMovedAsideAndFresh(bytes, walBytes);
+}
+
+TEST_F(PrefsDamagedFileTest, OurFileWithSmashedPagesIsMovedAside) {
+    {
+        auto store = open();
+        for (int i = 0; i < 2000; ++i) store->setString("k" + std::to_string(i), "value");
+    }
+    std::string bytes = readBytes(dbPath);
+    ASSERT_GT(bytes.size(), 4u * 4096u);
+    std::string smashed =
+        bytes.substr(0, 4096) + randomBytes(bytes.size() - 4096, 3);  // header page stays valid
+    writeBytes(dbPath, smashed);
+    expectMovedAsideAndFresh(smashed, "");
+}
+
+TEST_F(PrefsDamagedFileTest, ForeignDatabasesAreMovedAside) {
+    const auto [appId, version] = ourMarks();
+    const std::string marks = "PRAGMA application_id=" + std::to_string(appId) +
+                              "; PRAGMA user_version=" + std::to_string(version) + ";";
+    const std::string ourTable = "CREATE TABLE prefs(key BLOB PRIMARY KEY, kind INTEGER, value);";
+    struct Case {
+        const char* name;
+        std::string sql;
+    };
+    const Case cases[] = {
+        {"another program's table",
+         "CREATE TABLE scores(name TEXT, points INT);"
+         "INSERT INTO scores VALUES('ann', 3);"},
+        {"our table without our marks", ourTable},
+        {"our id with an unknown layout version",
+         "PRAGMA application_id=" + std::to_string(appId) +
+             "; PRAGMA user_version=" + std::to_string(version + 1) + ";" + ourTable},
+        {"our marks with another table shape",
+         marks + "CREATE TABLE prefs(key TEXT PRIMARY KEY, value);"},
+        {"our marks without a table", marks},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        for (const std::string& f : asideFiles(dir)) fs::remove(f);
+        fs::remove(dbPath);
+        log.clear();
+        makeSqliteFile(c.sql);
+        expectMovedAsideAndFresh(readBytes(dbPath), "");
+    }
+}
+
+TEST_F(PrefsDamagedFileTest, SecondDamagedFileGetsItsOwnName) {
+    writeBytes(dbPath, randomBytes(4096, 4));
+    open();
+    writeBytes(dbPath, randomBytes(4096, 5));
+    open();
+    auto aside = asideFiles(dir);
+    ASSERT_EQ(aside.size(), 2u);
+    std::vector<std::string> contents{readBytes(aside[0]), readBytes(aside[1])};
+    std::sort(contents.begin(), contents.end());
+    std::vector<std::string> expected{randomBytes(4096, 4), randomBytes(4096, 5)};
+    std::sort(expected.begin(), expected.end());
+    EXPECT_EQ(contents, expected);
+}
+
+// ---------------------------------------------------------------------------------------------
+// Failures: logged once per reason, changes kept and retried
+
+// A parent path component that is a regular file blocks creation even for root.
+TEST_F(PrefsFileTest, UnwritableLocationKeepsChangesUntilItIsFixed) {
+    const std::string blocker = dir.file("blocker");
+    writeBytes(blocker, "not a directory");
+    dbPath = blocker + "/sub/prefs.db";
+
+    auto store = open();
+    store->setInt("frame", 1);
+    store->setString("name", "Ana");
+    EXPECT_EQ(log.countContaining("cannot create directory " + blocker), 1u);
+    for (int i = 0; i < 5; ++i) EXPECT_EQ(store->commitIfDirty(), PrefsStatus::Failed);
+    EXPECT_EQ(log.countContaining("cannot create directory " + blocker), 1u);
+    EXPECT_TRUE(store->dirty());
+    EXPECT_EQ(store->getInt("frame"), 1);  // reads keep working from memory
+
+    // A different reason is news and is logged.
+    fs::remove(blocker);
+    fs::create_directory(blocker);
+    writeBytes(blocker + "/sub", "still not a directory");
+    EXPECT_EQ(store->commitIfDirty(), PrefsStatus::Failed);
+    EXPECT_EQ(log.countContaining("cannot create directory " + blocker + "/sub"), 1u);
+
+    fs::remove(blocker + "/sub");
+    store->setInt("frame", 2);
+    EXPECT_EQ(store->commitIfDirty(), PrefsStatus::Ok);
+    EXPECT_FALSE(store->dirty());
+    store.reset();
+
+    auto reopened = open();
+    EXPECT_EQ(reopened->getInt("frame"), 2);
+    EXPECT_EQ(reopened->getString("name"), "Ana");
+}
+
+TEST_F(PrefsFileTest, LockedFileFailsCommitsUntilReleased) {
+    auto store = open();
+    RawDb other(dbPath);
+    auto lockedMessages = [&] {
+        size_t n = 0;
+        for (const Log::Line& line : log.lines()) {
+            n += line.level == LogLevel::Error &&
+                 line.text.find("database is locked") != std::string::npos &&
+                 line.text.find(dbPath) != std::string::npos;
+        }
+        return n;
+    };
+
+    other.exec("BEGIN IMMEDIATE");
+    store->setInt("a", 1);
+    EXPECT_EQ(store->commitIfDirty(), PrefsStatus::Failed);
+    store->setInt("b", 2);
+    EXPECT_EQ(store->commitIfDirty(), PrefsStatus::Failed);
+    EXPECT_EQ(lockedMessages(), 1u);
+    other.exec("COMMIT");
+
+    EXPECT_EQ(store->commitIfDirty(), PrefsStatus::Ok);
+    EXPECT_EQ(other.integer("SELECT count(*) FROM prefs"), 2);
+
+    // After a recovery the same reason is worth another line.
+    other.exec("BEGIN IMMEDIATE");
+    store->setInt("c", 3);
+    EXPECT_EQ(store->commitIfDirty(), PrefsStatus::Failed);
+    EXPECT_EQ(lockedMessages(), 2u);
+    other.exec("COMMIT");
+    EXPECT_EQ(store->commitIfDirty(), PrefsStatus::Ok);
+    EXPECT_EQ(other.integer("SELECT count(*) FROM prefs"), 3);
+}
+
+// A file size limit makes writes fail halfway through a commit, as a full disk would. It runs
+// in a child so the limit cannot touch the test's own output.
+TEST_F(PrefsFileTest, WriteFailureMidCommitRollsBackAndIsRetried) {
+    enum Outcome { Passed = 0, FirstCommitSucceeded, NothingLogged, RetryFailed };
+    pid_t child = fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+        auto store = open();
+        store->setInt("small", 1);
+        if (store->save() != PrefsStatus::Ok) _exit(RetryFailed);
+        rlimit original{};
+        getrlimit(RLIMIT_FSIZE, &original);
+        rlimit tight = original;
+        tight.rlim_cur = 64 * 1024;
+        std::signal(SIGXFSZ, SIG_IGN);
+        setrlimit(RLIMIT_FSIZE, &tight);
+        store->setString("big", std::string(1 << 20, 'b'));
+        store->setInt("small", 2);
+        if (store->commitIfDirty() != PrefsStatus::Failed) _exit(FirstCommitSucceeded);
+        if (log.countContaining("cannot commit to " + dbPath) != 1) _exit(NothingLogged);
+        setrlimit(RLIMIT_FSIZE, &original);
+        _exit(store->commitIfDirty() == PrefsStatus::Ok ? Passed : RetryFailed);
+    }
+    int status = 0;
+    waitpid(child, &status, 0);
+    ASSERT_TRUE(WIFEXITED(status));
+    EXPECT_EQ(WEXITSTATUS(status), Passed);
+    auto store = open();
+    EXPECT_EQ(store->getInt("small"), 2);
+    EXPECT_EQ(store->getString("big").size(), 1u << 20);
+}
+
+// ---------------------------------------------------------------------------------------------
+// Dump and paths
+
+TEST(PrefsDump, OneEscapedLinePerKeySortedByKey) {
+    Log log;
+    auto store = PrefsStore::openInMemory(log);
+    store->setString("z.path", "C:\\games\tx\ny");
+    store->setFloat("m.sens", 0.1f);
+    store->setInt("a.fov", -90);
+    store->setString("m\tkey", "");
+    EXPECT_EQ(formatPrefsDump(*store),
+              "a.fov\tint\t-90\n"
+              "m\\tkey\tstring\t\n"  // a tab sorts before '.'
+              "m.sens\tfloat\t0.100000001\n"
+              "z.path\tstring\tC:\\\\games\\tx\\ny\n");
+}
+
+TEST(PrefsDump, FloatsReadBackExactly) {
+    Log log;
+    for (float f : {0.1f, 1.0f / 3.0f, 16777217.0f, 1e-38f, 3.4028235e38f, -2.5e-7f}) {
+        auto store = PrefsStore::openInMemory(log);
+        store->setFloat("f", f);
+        std::string dump = formatPrefsDump(*store);
+        std::string number = dump.substr(std::string("f\tfloat\t").size());
+        EXPECT_EQ(std::strtof(number.c_str(), nullptr), f) << dump;
+    }
+}
+
+class PrefsDefaultPathTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        save("XDG_DATA_HOME", savedXdg_);
+        save("HOME", savedHome_);
+    }
+    void TearDown() override {
+        restore("XDG_DATA_HOME", savedXdg_);
+        restore("HOME", savedHome_);
+    }
+
+private:
+    static void save(const char* name, std::optional<std::string>& slot) {
+        if (const char* v = std::getenv(name)) slot = v;
+    }
+    static void restore(const char* name, const std::optional<std::string>& slot) {
+        if (slot) {
+            setenv(name, slot->c_str(), 1);
+        } else {
+            unsetenv(name);
+        }
+    }
+    std::optional<std::string> savedXdg_, savedHome_;
+};
+
+TEST_F(PrefsDefaultPathTest, PrefersAbsoluteXdgDataHome) {
+    struct Case {
+        const char* xdg;  // nullptr: unset
+        const char* expected;
+    };
+    const Case cases[] = {
+        {"/data/user", "/data/user/ridgefire/prefs.db"},
+        {"/data/user/", "/data/user/ridgefire/prefs.db"},
+        {"relative/dir", "/home/ana/.local/share/ridgefire/prefs.db"},
+        {"", "/home/ana/.local/share/ridgefire/prefs.db"},
+        {nullptr, "/home/ana/.local/share/ridgefire/prefs.db"},
+    };
+    setenv("HOME", "/home/ana", 1);
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.xdg ? c.xdg : "(unset)");
+        if (c.xdg) {
+            setenv("XDG_DATA_HOME", c.xdg, 1);
+        } else {
+            unsetenv("XDG_DATA_HOME");
+        }
+        EXPECT_EQ(PrefsStore::defaultPath(), c.expected);
+    }
+}
+
+// ---------------------------------------------------------------------------------------------
+// Crash safety: a writer killed at a random moment never leaves a torn or stale file
+
+// Child side: one "frame" per loop, reporting each frame number once its commit succeeded.
+[[noreturn]] void runKilledWriter(const std::string& path, int reportFd) {
+    Log log;
+    log.setEcho(false);
+    auto store = PrefsStore::openFile(path, log);
+    for (int32_t n = 0; n < 1'000'000; ++n) {
+        store->setInt("frame", n);
+        store->setString("frame.text", std::to_string(n));
+        store->setFloat("frame.half", static_cast<float>(n) * 0.5f);
+        // Big enough to span pages, so commits and checkpoints take a while to write.
+        store->setString("frame.fill", std::string(6000, static_cast<char>('a' + n % 26)));
+        if (n % 2 == 1) {
+            store->setInt("frame.odd", n);
+        } else {
+            store->deleteKey("frame.odd");
+        }
+        if (store->commitIfDirty() != PrefsStatus::Ok) continue;
+        if (write(reportFd, &n, sizeof n) != static_cast<ssize_t>(sizeof n)) break;
+    }
+    _exit(0);
+}
+
+int32_t lastReported(int readFd) {
+    int32_t last = -1, n = 0;
+    while (read(readFd, &n, sizeof n) == static_cast<ssize_t>(sizeof n)) last = n;
+    return last;
+}
+
+void expectConsistentFrame(const std::string& path, int32_t last) {
+    EXPECT_EQ(RawDb(path).text("PRAGMA integrity_check"), "ok");
+    Log log;
+    log.setEcho(false);
+    auto store = PrefsStore::openFile(path, log);
+    int32_t frame = store->getInt("frame", -1);
+    EXPECT_TRUE(frame == last || frame == last + 1) << "stored " << frame << ", reported " << last;
+    if (frame < 0) return;
+    EXPECT_EQ(store->getString("frame.text"), std::to_string(frame));
+    EXPECT_EQ(store->getFloat("frame.half"), static_cast<float>(frame) * 0.5f);
+    EXPECT_EQ(store->getString("frame.fill"),
+              std::string(6000, static_cast<char>('a' + frame % 26)));
+    EXPECT_EQ(store->hasKey("frame.odd"), frame % 2 == 1);
+    for (const Log::Line& line : log.lines()) EXPECT_NE(line.level, LogLevel::Warning) << line.text;
+}
+
+TEST(PrefsCrash, KilledWriterLeavesTheLastOrTheNextFrame) {
+    const char* soak = std::getenv("RIDGEFIRE_SOAK");
+    const int rounds = soak && std::string(soak) == "1" ? 1000 : 40;
+    const uint32_t seed = std::random_device{}();
+    SCOPED_TRACE("seed " + std::to_string(seed));
+    std::mt19937 rng(seed);
+    std::uniform_int_distribution<int> delayUs(2'000, 50'000);
+    int32_t furthest = -1;
+
+    for (int round = 0; round < rounds && !::testing::Test::HasFailure(); ++round) {
+        SCOPED_TRACE("round " + std::to_string(round));
+        TempDir dir;
+        const std::string path = dir.file("prefs.db");
+        int fds[2];
+        ASSERT_EQ(pipe(fds), 0);
+        pid_t child = fork();
+        ASSERT_GE(child, 0);
+        if (child == 0) {
+            close(fds[0]);
+            runKilledWriter(path, fds[1]);
+        }
+        close(fds[1]);
+        usleep(static_cast<useconds_t>(delayUs(rng)));
+        kill(child, SIGKILL);
+        int status = 0;
+        waitpid(child, &status, 0);
+        EXPECT_TRUE(WIFSIGNALED(status));
+        int32_t last = lastReported(fds[0]);
+        close(fds[0]);
+        furthest = std::max(furthest, last);
+        expectConsistentFrame(path, last);
+    }
+    // Kills that all land before the first commit would prove nothing.
+    EXPECT_GT(furthest, 0);
+}
+
+}  // namespace
+}  // namespace rf
