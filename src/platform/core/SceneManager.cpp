@@ -1,5 +1,6 @@
 #include "platform/core/SceneManager.h"
 
+#include <algorithm>
 #include <charconv>
 #include <cstdlib>
 
@@ -212,7 +213,10 @@ void SceneManager::endOfFrame() {
                 fail(*job, job->builder->error());
                 continue;
             }
-            job->state->progress = 0.05f + 0.85f * job->builder->progress();
+            // The estimate can drop when a step finds more children or fields than it knew
+            // of; a loading bar must not run backwards.
+            job->state->progress =
+                std::max(job->state->progress, 0.05f + 0.85f * job->builder->progress());
             if (!built || !job->state->allowActivation) {
                 if (built) job->state->progress = 0.9f;
                 jobs_.push_back(std::move(job));

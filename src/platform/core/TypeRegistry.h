@@ -269,6 +269,7 @@ bool invokeMember(R (T::*fn)(A...), const TypeRegistry& reg, T& self, std::span<
         }
     };
     (convert(std::get<I>(values), I), ...);
+    (void)convert;  // an operation without parameters never converts anything
     if (!ok) return false;
     if constexpr (std::is_void_v<R>) {
         (self.*fn)(std::get<I>(values)...);
@@ -355,7 +356,9 @@ private:
 template <class T>
 TypeInfo& TypeRegistry::addComponent(std::string name) {
     static_assert(std::is_base_of_v<Component, T>, "components derive from rf::Component");
+    const size_t known = types_.size();
     TypeInfo& info = add(std::move(name), typeid(T));
+    if (types_.size() == known) return info;  // registered before: describe() already ran
     info.isComponent = true;
     info.create = [] { return std::unique_ptr<Component>(std::make_unique<T>()); };
     info.fromComponent = [](Component* c) -> void* { return static_cast<T*>(c); };
@@ -370,7 +373,9 @@ TypeInfo& TypeRegistry::addComponent(std::string name) {
 
 template <class T>
 TypeInfo& TypeRegistry::addRecord(std::string name) {
+    const size_t known = types_.size();
     TypeInfo& info = add(std::move(name), typeid(T));
+    if (types_.size() == known) return info;  // registered before: describe() already ran
     if constexpr (Describable<T>) {
         TypeBuilder<T> builder(info);
         T::describe(builder);

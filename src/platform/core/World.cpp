@@ -23,7 +23,13 @@ World::World(const TypeRegistry& registry, Log& log, uint64_t seed)
     activeScene_ = addScene("Untitled", -1);
 }
 
-World::~World() { clear(); }
+World::~World() {
+    clear();
+    // Loads still in flight hold staged objects: free them while the pools they live in exist.
+    scenes_.reset();
+    // Services go after every component that used them, newest first.
+    while (!worldServices_.empty()) worldServices_.pop_back();
+}
 
 PrefsStore& World::prefs() const {
     assert(prefs_ && "no preferences store attached to this world");

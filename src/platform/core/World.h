@@ -6,6 +6,8 @@
 #include <span>
 #include <string>
 #include <string_view>
+#include <typeindex>
+#include <utility>
 #include <vector>
 
 #include "platform/core/Component.h"
@@ -31,6 +33,14 @@ enum class FramePhase {
     EndOfFrame,        // after destruction and scene switches: preferences commit
     SceneChange,       // after a scene switch
     Count
+};
+
+// An engine service of one world (physics, navigation, ...): made on first use through
+// World::service<S>(), which constructs it with the world, and destroyed with the world after
+// every component has gone.
+class WorldService {
+public:
+    virtual ~WorldService() = default;
 };
 
 // One loaded scene: its name, build index and root objects. Scene 0 holds the objects kept
@@ -64,6 +74,22 @@ public:
     SceneManager& scenes() { return *scenes_; }
     const SceneManager& scenes() const { return *scenes_; }
     RoutineScheduler& routines() { return routines_; }
+
+    template <class S>
+    S& service() {
+        if (S* s = findService<S>()) return *s;
+        auto made = std::make_unique<S>(*this);
+        S& ref = *made;
+        worldServices_.emplace_back(typeid(S), std::move(made));
+        return ref;
+    }
+    template <class S>
+    S* findService() const {
+        for (const auto& [type, s] : worldServices_) {
+            if (type == typeid(S)) return static_cast<S*>(s.get());
+        }
+        return nullptr;
+    }
 
     // --- objects --------------------------------------------------------------------------
     Object& createObject(std::string name, Object* parent = nullptr);
@@ -242,6 +268,7 @@ private:
     bool quitRequested_ = false;
     int exitCode_ = 0;
     std::vector<std::function<void()>> services_[static_cast<int>(FramePhase::Count)];
+    std::vector<std::pair<std::type_index, std::unique_ptr<WorldService>>> worldServices_;
 };
 
 // --- templates ------------------------------------------------------------------------------

@@ -1,9 +1,11 @@
 #include "platform/engine/PlatformTypes.h"
 
+#include "platform/animation/AnimationTypes.h"
+
 namespace rf {
 
 void registerPlatformTypes(TypeRegistry& registry) {
-    (void)registry;  // the world services add their components here as they arrive
+    registerAnimationTypes(registry);
 }
 
 }  // namespace rf

@@ -1,0 +1,138 @@
+// Runs every benchmark, then prints the lines scripts compare between runs and engines:
+//   ratio NAME VALUE (goal <= GOAL)   VALUE = ours / baseline, both measured in this run
+//   abs NAME VALUE UNIT
+// Benchmarks publish the medians of their iterations as counters ("median_ms", and
+// "baseline_median_ms" for a comparison measured as one case); the summary reads only those.
+#include <benchmark/benchmark.h>
+#include <unistd.h>
+
+#include <cstdio>
+#include <map>
+#include <string>
+#include <utility>
+#include <vector>
+
+namespace {
+
+constexpr const char* kMedian = "median_ms";
+constexpr const char* kBaselineMedian = "baseline_median_ms";
+
+class SummaryReporter : public benchmark::ConsoleReporter {
+public:
+    explicit SummaryReporter(OutputOptions options) : ConsoleReporter(options) {}
+
+    void ReportRuns(const std::vector<Run>& runs) override {
+        for (const Run& run : runs) {
+            if (run.error_occurred || run.run_type != Run::RT_Iteration) continue;
+            for (const auto& [counter, value] : run.counters) {
+                medians_[{run.run_name.function_name, counter}] = value.value;
+            }
+        }
+        ConsoleReporter::ReportRuns(runs);
+    }
+
+    // Null when the benchmark did not run (filtered out) or failed.
+    const double* medianMs(const std::string& benchmark, const std::string& counter) const {
+        auto it = medians_.find({benchmark, counter});
+        return it == medians_.end() ? nullptr : &it->second;
+    }
+
+private:
+    std::map<std::pair<std::string, std::string>, double> medians_;
+};
+
+struct Side {
+    const char* benchmark;
+    const char* counter;
+};
+
+struct Comparison {
+    const char* name;
+    Side ours;
+    Side baseline;
+    double goal;
+    const char* unit;
+    double unitsPerMs;  // how the median in ms reads in `unit`
+};
+
+// Routines are shown per routine: 10,000 of them per frame.
+constexpr double kNsPerRoutinePerMs = 1e6 / 10'000;
+
+const Comparison kComparisons[] = {
+    {"update_dispatch",
+     {"update_dispatch/engine", kMedian},
+     {"update_dispatch/virtual_loop", kMedian},
+     1.5,
+     "ms/frame",
+     1.0},
+    {"routines_idle",
+     {"routines_idle/engine", kMedian},
+     {"routines_idle/std_function", kMedian},
+     2.0,
+     "ns/routine",
+     kNsPerRoutinePerMs},
+    {"prefs_flush",
+     {"prefs_flush", kMedian},
+     {"prefs_flush", kBaselineMedian},
+     1.2,
+     "ms/frame",
+     1.0},
+    {"scene_load",
+     {"scene_load/engine", kMedian},
+     {"scene_load/nlohmann", kMedian},
+     3.0,
+     "ms",
+     1.0},
+};
+
+struct Workload {
+    const char* name;
+    const char* benchmark;
+    const char* unit;
+};
+
+// Figures other engines report for the same workloads.
+const Workload kWorkloads[] = {
+    {"update_dispatch_10k", "update_dispatch/engine", "ms/frame"},
+    {"json_parse_5k", "json_parse_5k", "ms"},
+    {"scene_build_5k", "scene_build_5k", "ms"},
+};
+
+void printAbs(const std::string& name, double value, const char* unit) {
+    std::printf("abs %s %.4g %s\n", name.c_str(), value, unit);
+}
+
+void printSummary(const SummaryReporter& reporter) {
+    std::fflush(stdout);
+    for (const Comparison& c : kComparisons) {
+        const double* ours = reporter.medianMs(c.ours.benchmark, c.ours.counter);
+        const double* base = reporter.medianMs(c.baseline.benchmark, c.baseline.counter);
+        if (!ours || !base || *base <= 0.0) continue;
+        std::printf("ratio %s %.3f (goal <= %g)\n", c.name, *ours / *base, c.goal);
+    }
+    for (const Workload& w : kWorkloads) {
+        if (const double* ms = reporter.medianMs(w.benchmark, kMedian))
+            printAbs(w.name, *ms, w.unit);
+    }
+    for (const Comparison& c : kComparisons) {
+        const double* ours = reporter.medianMs(c.ours.benchmark, c.ours.counter);
+        const double* base = reporter.medianMs(c.baseline.benchmark, c.baseline.counter);
+        if (ours) printAbs(std::string(c.name) + "_engine", *ours * c.unitsPerMs, c.unit);
+        if (base) printAbs(std::string(c.name) + "_baseline", *base * c.unitsPerMs, c.unit);
+    }
+    std::fflush(stdout);
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    benchmark::Initialize(&argc, argv);
+    if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
+    // Colour only for a terminal: the summary is usually read by scripts.
+    SummaryReporter reporter(isatty(STDOUT_FILENO) ? benchmark::ConsoleReporter::OO_ColorTabular
+                                                   : benchmark::ConsoleReporter::OO_Tabular);
+    benchmark::RunSpecifiedBenchmarks(&reporter);
+    printSummary(reporter);
+    benchmark::Shutdown();
+    return 0;
+}

@@ -1,0 +1,301 @@
+#include "app/App.h"
+
+#include <charconv>
+#include <cmath>
+#include <filesystem>
+#include <optional>
+#include <ostream>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "game/GameTypes.h"
+#include "platform/core/SceneManager.h"
+#include "platform/engine/Engine.h"
+#include "platform/engine/PlatformTypes.h"
+#include "platform/prefs/PrefsStore.h"
+#include "platform/scenario/ScenarioRunner.h"
+
+#ifndef RIDGEFIRE_VERSION
+#define RIDGEFIRE_VERSION "unknown"
+#endif
+
+namespace rf {
+namespace {
+
+constexpr int kExitOk = 0;
+constexpr int kExitUsage = 2;
+constexpr double kDefaultRunSeconds = 10.0;
+constexpr uint64_t kMaxFps = 10000;
+
+constexpr const char* kUsage =
+    R"(usage: ridgefire [options]
+       ridgefire prefs dump [--prefs PATH]
+
+Runs the game. There is no renderer yet, so every run is headless.
+
+  --headless           run without a window
+  --scene NAME|INDEX   the scene to start in (default: build index 0)
+  --frames N           run N frames, then quit
+  --seconds S          run S seconds of unscaled time, then quit
+  --fps N              frames per second of the virtual clock (default 60; 0 = real clock)
+  --seed N             seed of the game's random numbers (default 0)
+  --prefs PATH         the preferences store (default: the user's data folder;
+                       :memory: keeps them off the disk)
+  --log FILE           also append the log to FILE
+  --script FILE        play a scenario script; without --scene nothing is loaded
+                       until the script's first load
+  --assets DIR         the assets folder (default: the built-in one, or $RIDGEFIRE_ASSETS)
+  --help               show this and quit
+  --version            print the version and quit
+
+Without --script, --frames or --seconds the start-up scene runs for 10 seconds.
+Exit status: 0 success, 1 an expectation of the script failed, 2 bad usage, a bad script
+or bad scene data.
+)";
+
+struct Options {
+    bool headless = false;
+    bool help = false;
+    bool version = false;
+    std::optional<std::string> scene;
+    std::optional<uint64_t> frames;
+    std::optional<double> seconds;
+    uint64_t fps = 60;
+    uint64_t seed = 0;
+    std::string prefs;
+    std::string log;
+    std::string script;
+    std::string assets;
+};
+
+bool fail(std::string* error, std::string message) {
+    *error = std::move(message);
+    return false;
+}
+
+bool parseWhole(std::string_view text, uint64_t* out) {
+    auto [end, ec] = std::from_chars(text.data(), text.data() + text.size(), *out);
+    return !text.empty() && ec == std::errc() && end == text.data() + text.size();
+}
+
+bool parseSeconds(std::string_view text, double* out) {
+    auto [end, ec] = std::from_chars(text.data(), text.data() + text.size(), *out);
+    return !text.empty() && ec == std::errc() && end == text.data() + text.size() &&
+           std::isfinite(*out) && *out > 0.0;
+}
+
+// Walks the arguments, handing out option values given as "--name value" or "--name=value".
+class ArgReader {
+public:
+    explicit ArgReader(std::vector<std::string_view> args) : args_(std::move(args)) {}
+
+    bool done() const { return next_ >= args_.size(); }
+    // The next argument; an option's "=value" part is kept aside for value().
+    std::string_view take() {
+        std::string_view arg = args_[next_++];
+        inlineValue_.reset();
+        size_t eq = arg.find('=');
+        if (arg.starts_with("--") && eq != std::string_view::npos) {
+            inlineValue_ = arg.substr(eq + 1);
+            arg = arg.substr(0, eq);
+        }
+        return arg;
+    }
+    bool value(std::string_view option, std::string* out, std::string* error) {
+        if (inlineValue_) {
+            *out = std::string(*inlineValue_);
+            inlineValue_.reset();
+        } else if (done() || args_[next_].starts_with("--")) {
+            return fail(error, std::string(option) + " needs a value");
+        } else {
+            *out = std::string(args_[next_++]);
+        }
+        if (out->empty()) return fail(error, std::string(option) + " needs a value");
+        return true;
+    }
+    // A flag given a value ("--headless=yes") is a mistake worth naming.
+    bool noValue(std::string_view option, std::string* error) {
+        if (!inlineValue_) return true;
+        return fail(error, std::string(option) + " takes no value");
+    }
+
+private:
+    std::vector<std::string_view> args_;
+    size_t next_ = 0;
+    std::optional<std::string_view> inlineValue_;
+};
+
+bool parseNumberOption(ArgReader& args, std::string_view option, uint64_t* out,
+                       std::string* error) {
+    std::string text;
+    if (!args.value(option, &text, error)) return false;
+    if (!parseWhole(text, out))
+        return fail(error, std::string(option) + " takes a whole number, got \"" + text + "\"");
+    return true;
+}
+
+bool parseOption(ArgReader& args, std::string_view arg, Options* o, std::string* error) {
+    std::string text;
+    if (arg == "--headless" || arg == "--help" || arg == "--version") {
+        if (!args.noValue(arg, error)) return false;
+        if (arg == "--headless") o->headless = true;
+        if (arg == "--help") o->help = true;
+        if (arg == "--version") o->version = true;
+        return true;
+    }
+    if (arg == "--scene") {
+        if (!args.value(arg, &text, error)) return false;
+        o->scene = text;
+        return true;
+    }
+    if (arg == "--frames") {
+        uint64_t frames = 0;
+        if (!parseNumberOption(args, arg, &frames, error)) return false;
+        o->frames = frames;
+        return true;
+    }
+    if (arg == "--seconds") {
+        double seconds = 0;
+        if (!args.value(arg, &text, error)) return false;
+        if (!parseSeconds(text, &seconds))
+            return fail(error, "--seconds takes a number above 0, got \"" + text + "\"");
+        o->seconds = seconds;
+        return true;
+    }
+    if (arg == "--fps") {
+        if (!parseNumberOption(args, arg, &o->fps, error)) return false;
+        if (o->fps > kMaxFps)
+            return fail(error, "--fps takes 0 to " + std::to_string(kMaxFps) + ", got " +
+                                   std::to_string(o->fps));
+        return true;
+    }
+    if (arg == "--seed") return parseNumberOption(args, arg, &o->seed, error);
+    if (arg == "--prefs") return args.value(arg, &o->prefs, error);
+    if (arg == "--log") return args.value(arg, &o->log, error);
+    if (arg == "--script") return args.value(arg, &o->script, error);
+    if (arg == "--assets") return args.value(arg, &o->assets, error);
+    if (arg.starts_with("-")) return fail(error, "unknown option " + std::string(arg));
+    return fail(error, "unexpected argument \"" + std::string(arg) + "\"");
+}
+
+bool parseOptions(ArgReader& args, Options* o, std::string* error) {
+    while (!args.done()) {
+        if (!parseOption(args, args.take(), o, error)) return false;
+    }
+    if (o->frames && o->seconds) return fail(error, "--frames and --seconds exclude each other");
+    if (!o->script.empty() && (o->frames || o->seconds))
+        return fail(error, std::string("--script decides how long the game runs; drop --") +
+                               (o->frames ? "frames" : "seconds"));
+    return true;
+}
+
+int usageError(std::ostream& err, const std::string& message) {
+    err << "ridgefire: " << message << "\nTry 'ridgefire --help'.\n";
+    return kExitUsage;
+}
+
+void registerAllTypes(TypeRegistry& registry) {
+    registerPlatformTypes(registry);
+    game::registerTypes(registry);
+}
+
+// --- prefs dump ------------------------------------------------------------------------------
+
+int prefsCommand(ArgReader& args, std::ostream& out, std::ostream& err) {
+    if (args.done()) return usageError(err, "prefs needs a command: dump");
+    std::string_view sub = args.take();
+    if (sub != "dump") return usageError(err, "unknown prefs command \"" + std::string(sub) + "\"");
+    std::string path;
+    std::string error;
+    while (!args.done()) {
+        std::string_view arg = args.take();
+        if (arg != "--prefs") {
+            return usageError(err, "prefs dump takes only --prefs PATH, not " + std::string(arg));
+        }
+        if (!args.value(arg, &path, &error)) return usageError(err, error);
+    }
+    if (path.empty()) path = PrefsStore::defaultPath();
+    // Dumping must not leave a fresh store behind where there was none.
+    std::error_code ec;
+    if (path == ":memory:" || !std::filesystem::exists(path, ec)) return kExitOk;
+    Log log;
+    log.setEchoLevel(LogLevel::Warning);
+    std::unique_ptr<PrefsStore> store = PrefsStore::openFile(path, log);
+    out << formatPrefsDump(*store);
+    return kExitOk;
+}
+
+// --- running the game ------------------------------------------------------------------------
+
+int runScript(Engine& engine, const Options& o, std::ostream& out, std::ostream& err) {
+    ScenarioRunner runner(engine, out, err);
+    Script script;
+    if (!runner.parseFile(o.script, &script)) return ScenarioRunner::kError;
+    if (o.scene) {
+        Outcome loaded = runner.loadScene(*o.scene);
+        if (!loaded.ok()) {
+            err << "ridgefire: --scene " << *o.scene << ": " << loaded.message << "\n";
+            return ScenarioRunner::kError;
+        }
+    }
+    return runner.run(script);
+}
+
+int runPlain(Engine& engine, const Options& o, std::ostream& out, std::ostream& err) {
+    World& world = engine.world();
+    std::string scene = o.scene.value_or("0");
+    std::string error;
+    if (!world.scenes().load(scene, false, &error)) {
+        err << "ridgefire: " << error << "\n";
+        return kExitUsage;
+    }
+    if (o.frames) {
+        engine.runFrames(*o.frames);
+    } else {
+        engine.runSeconds(o.seconds.value_or(kDefaultRunSeconds));
+    }
+    const Time& t = world.time();
+    out << "ran " << t.frameCount() << " frames (" << t.unscaledTime() << " s) in scene \""
+        << world.scenes().activeName() << "\"";
+    if (world.quitRequested()) out << "; the game quit with status " << world.exitCode();
+    out << "\n";
+    return world.quitRequested() ? world.exitCode() : kExitOk;
+}
+
+int runGame(const Options& o, std::ostream& out, std::ostream& err) {
+    if (!o.headless) err << "ridgefire: the window arrives with the renderer; running headless\n";
+    EngineConfig config;
+    config.fps = static_cast<int>(o.fps);
+    config.seed = o.seed;
+    config.prefsPath = o.prefs;
+    config.logFile = o.log;
+    config.assetsDir = o.assets;
+    Engine engine(config, registerAllTypes);
+    return o.script.empty() ? runPlain(engine, o, out, err) : runScript(engine, o, out, err);
+}
+
+}  // namespace
+
+int runRidgefire(int argc, char** argv, std::ostream& out, std::ostream& err) {
+    std::vector<std::string_view> args(argv + 1, argv + argc);
+    if (!args.empty() && args[0] == "prefs") {
+        ArgReader reader({args.begin() + 1, args.end()});
+        return prefsCommand(reader, out, err);
+    }
+    ArgReader reader(std::move(args));
+    Options o;
+    std::string error;
+    if (!parseOptions(reader, &o, &error)) return usageError(err, error);
+    if (o.help) {
+        out << kUsage;
+        return kExitOk;
+    }
+    if (o.version) {
+        out << "ridgefire " << RIDGEFIRE_VERSION << "\n";
+        return kExitOk;
+    }
+    return runGame(o, out, err);
+}
+
+}  // namespace rf

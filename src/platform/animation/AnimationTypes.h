@@ -1,0 +1,10 @@
+#pragma once
+
+#include "platform/core/TypeRegistry.h"
+
+namespace rf {
+
+// Registers the animation components (Animator).
+void registerAnimationTypes(TypeRegistry& registry);
+
+}  // namespace rf

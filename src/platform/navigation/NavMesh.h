@@ -1,0 +1,67 @@
+#pragma once
+
+#include <cstdint>
+#include <string>
+
+#include "platform/core/Component.h"
+#include "platform/core/TypeRegistry.h"
+#include "platform/navigation/DetourHandles.h"
+#include "platform/navigation/NavMeshBaker.h"
+
+namespace rf {
+
+// How the last bake of a NavMesh went.
+struct NavMeshBakeReport {
+    bool ok = false;
+    bool fromCache = false;  // the cache file matched: Recast did not run
+    int32_t triangles = 0;   // input triangles gathered from the colliders
+    int32_t polygons = 0;
+    std::string cacheFile;   // empty when caching is off
+    std::string error;       // "step: detail" when the bake failed
+};
+
+// The walkable surface of a scene, baked when the scene loads from its enabled static
+// colliders: walkable ones give floor (where their slope allows), the others only block.
+// Colliders on an object with a Rigidbody (or under one) move, so they are left out, as are
+// triggers. Lengths are metres, angles degrees; the region sizes are in cells.
+class NavMesh : public Component {
+public:
+    float agentRadius = 0.5f;   // how far the floor keeps from walls
+    float agentHeight = 2.0f;   // the clearance a floor needs above it
+    float agentClimb = 0.4f;    // the highest step walked up
+    float agentMaxSlope = 45.0f;
+    float cellSize = 0.3f;      // horizontal voxel size: smaller is finer and slower
+    float cellHeight = 0.2f;
+    int32_t regionMinSize = 8;     // islands smaller than this many cells across are dropped
+    int32_t regionMergeSize = 20;  // regions smaller than this are merged into neighbours
+    float edgeMaxLength = 12.0f;
+    float edgeMaxError = 1.3f;
+    int32_t vertsPerPoly = 6;
+    float detailSampleDistance = 6.0f;  // in cells; below 0.9 the height detail is skipped
+    float detailSampleMaxError = 1.0f;  // in cell heights
+    int32_t maxAgents = 256;            // crowd size; the crowd grows (with a warning) past it
+
+    void onCreate();
+    void onEnable();
+    void onDisable();
+
+    // Bakes again from the colliders as they are now (through the cache when it matches). A
+    // failed bake keeps the mesh there was, if any.
+    bool bake();
+
+    bool hasMesh() const { return mesh_ != nullptr; }
+    dtNavMesh* mesh() const { return mesh_.get(); }
+    const NavMeshBakeReport& lastBake() const { return report_; }
+    NavMeshSettings settings() const;
+
+    static void describe(TypeBuilder<NavMesh>& t);
+
+private:
+    NavMeshPtr loadCached(uint64_t digest);
+    void bakeFailed(const std::string& step, const std::string& detail);
+
+    NavMeshPtr mesh_;
+    NavMeshBakeReport report_;
+};
+
+}  // namespace rf

@@ -1,0 +1,418 @@
+#include "platform/navigation/NavMeshBaker.h"
+
+#include <DetourNavMeshBuilder.h>
+#include <Recast.h>
+
+#include <algorithm>
+#include <cmath>
+#include <cstring>
+#include <limits>
+#include <memory>
+
+namespace rf {
+
+namespace {
+
+// Convex shapes above this size are treated as plain surfaces: filling them costs more than the
+// floor hidden inside them is worth.
+constexpr int kMaxSolidTriangles = 256;
+// One tile at the default cell size covers about 1.2 km square; past that the grid is a mistake.
+constexpr int64_t kMaxGridCells = 4096LL * 4096LL;
+
+struct HeightfieldDeleter {
+    void operator()(rcHeightfield* p) const { rcFreeHeightField(p); }
+};
+struct CompactDeleter {
+    void operator()(rcCompactHeightfield* p) const { rcFreeCompactHeightfield(p); }
+};
+struct ContourDeleter {
+    void operator()(rcContourSet* p) const { rcFreeContourSet(p); }
+};
+struct PolyMeshDeleter {
+    void operator()(rcPolyMesh* p) const { rcFreePolyMesh(p); }
+};
+struct DetailDeleter {
+    void operator()(rcPolyMeshDetail* p) const { rcFreePolyMeshDetail(p); }
+};
+
+// Keeps Recast's warnings and errors so a failed step can say why.
+class BakeContext : public rcContext {
+public:
+    BakeContext() : rcContext(true) { enableTimer(false); }
+    const std::string& messages() const { return messages_; }
+
+protected:
+    void doLog(const rcLogCategory category, const char* msg, const int len) override {
+        if (category < RC_LOG_WARNING || len <= 0) return;
+        if (!messages_.empty()) messages_ += "; ";
+        messages_.append(msg, static_cast<size_t>(len));
+    }
+
+private:
+    std::string messages_;
+};
+
+class Fnv64 {
+public:
+    void bytes(const void* data, size_t size) {
+        const auto* p = static_cast<const unsigned char*>(data);
+        for (size_t i = 0; i < size; ++i) {
+            hash_ ^= p[i];
+            hash_ *= 0x100000001b3ULL;
+        }
+    }
+    template <class T>
+    void value(const T& v) {
+        bytes(&v, sizeof v);
+    }
+    uint64_t result() const { return hash_; }
+
+private:
+    uint64_t hash_ = 0xcbf29ce484222325ULL;
+};
+
+bool isConvex(std::span<const Vec3> vertices, std::span<const int32_t> indices) {
+    Vec3 lo = vertices[0];
+    Vec3 hi = vertices[0];
+    for (Vec3 v : vertices) {
+        lo = {std::min(lo.x, v.x), std::min(lo.y, v.y), std::min(lo.z, v.z)};
+        hi = {std::max(hi.x, v.x), std::max(hi.y, v.y), std::max(hi.z, v.z)};
+    }
+    const Vec3 size = hi - lo;
+    const float eps = 1e-4f * std::max({size.x, size.y, size.z, 1e-3f});
+    for (size_t t = 0; t + 2 < indices.size(); t += 3) {
+        const Vec3 a = vertices[static_cast<size_t>(indices[t])];
+        const Vec3 n = cross(vertices[static_cast<size_t>(indices[t + 1])] - a,
+                             vertices[static_cast<size_t>(indices[t + 2])] - a);
+        if (lengthSquared(n) < 1e-20f) continue;
+        const Vec3 unit = normalize(n);
+        bool above = false;
+        bool below = false;
+        for (Vec3 v : vertices) {
+            const float d = dot(unit, v - a);
+            above = above || d > eps;
+            below = below || d < -eps;
+            if (above && below) return false;
+        }
+    }
+    return true;
+}
+
+// Height of the triangle over (x, z), when the point lies inside its footprint.
+bool heightOver(const float* a, const float* b, const float* c, float x, float z, float* y) {
+    const float d = (b[2] - c[2]) * (a[0] - c[0]) + (c[0] - b[0]) * (a[2] - c[2]);
+    if (std::fabs(d) < 1e-12f) return false;
+    const float l1 = ((b[2] - c[2]) * (x - c[0]) + (c[0] - b[0]) * (z - c[2])) / d;
+    const float l2 = ((c[2] - a[2]) * (x - c[0]) + (a[0] - c[0]) * (z - c[2])) / d;
+    const float l3 = 1.0f - l1 - l2;
+    constexpr float kEdge = -1e-5f;
+    if (l1 < kEdge || l2 < kEdge || l3 < kEdge) return false;
+    *y = l1 * a[1] + l2 * b[1] + l3 * c[1];
+    return true;
+}
+
+const char* badSetting(const NavMeshSettings& s) {
+    auto finite = [](float v) { return std::isfinite(v); };
+    if (!finite(s.cellSize) || s.cellSize <= 0.0f) return "cellSize must be above 0";
+    if (!finite(s.cellHeight) || s.cellHeight <= 0.0f) return "cellHeight must be above 0";
+    if (!finite(s.agentHeight) || s.agentHeight <= 0.0f) return "agentHeight must be above 0";
+    if (!finite(s.agentRadius) || s.agentRadius < 0.0f) return "agentRadius must not be negative";
+    if (!finite(s.agentClimb) || s.agentClimb < 0.0f) return "agentClimb must not be negative";
+    if (!finite(s.agentMaxSlope) || s.agentMaxSlope < 0.0f || s.agentMaxSlope > 90.0f)
+        return "agentMaxSlope must be within 0..90 degrees";
+    if (s.vertsPerPoly < 3 || s.vertsPerPoly > DT_VERTS_PER_POLYGON)
+        return "vertsPerPoly must be within 3..6";
+    if (s.regionMinSize < 0 || s.regionMergeSize < 0) return "region sizes must not be negative";
+    if (!finite(s.edgeMaxLength) || s.edgeMaxLength < 0.0f || !finite(s.edgeMaxError) ||
+        s.edgeMaxError < 0.0f)
+        return "edge limits must not be negative";
+    if (!finite(s.detailSampleDistance) || s.detailSampleDistance < 0.0f ||
+        !finite(s.detailSampleMaxError) || s.detailSampleMaxError < 0.0f)
+        return "detail sampling values must not be negative";
+    return nullptr;
+}
+
+}  // namespace
+
+// --- input ----------------------------------------------------------------------------------
+
+bool NavMeshInput::addShape(std::span<const Vec3> vertices, std::span<const int32_t> indices,
+                            bool walkable) {
+    if (vertices.empty() || indices.size() < 3) return true;  // nothing to add is no error
+    for (Vec3 v : vertices) {
+        if (!std::isfinite(v.x) || !std::isfinite(v.y) || !std::isfinite(v.z)) return false;
+    }
+    for (int32_t i : indices) {
+        if (i < 0 || static_cast<size_t>(i) >= vertices.size()) return false;
+    }
+    const int base = vertexCount();
+    const int firstTriangle = triangleCount();
+    for (Vec3 v : vertices) vertices_.insert(vertices_.end(), {v.x, v.y, v.z});
+    const size_t whole = indices.size() - indices.size() % 3;
+    for (size_t i = 0; i < whole; ++i) triangles_.push_back(base + indices[i]);
+    areas_.resize(areas_.size() + whole / 3, walkable ? RC_WALKABLE_AREA : RC_NULL_AREA);
+    const int count = static_cast<int>(whole / 3);
+    if (count >= 4 && count <= kMaxSolidTriangles && isConvex(vertices, indices.first(whole)))
+        solids_.push_back({firstTriangle, count});
+    return true;
+}
+
+int NavMeshInput::walkableTriangleCount() const {
+    return static_cast<int>(std::count(areas_.begin(), areas_.end(), RC_WALKABLE_AREA));
+}
+
+uint64_t NavMeshInput::digest(const NavMeshSettings& s) const {
+    Fnv64 h;
+    h.value(kNavMeshFormatVersion);
+    h.value(DT_NAVMESH_VERSION);
+    for (float v : {s.agentRadius, s.agentHeight, s.agentClimb, s.agentMaxSlope, s.cellSize,
+                    s.cellHeight, s.edgeMaxLength, s.edgeMaxError, s.detailSampleDistance,
+                    s.detailSampleMaxError})
+        h.value(v);
+    for (int32_t v : {s.regionMinSize, s.regionMergeSize, s.vertsPerPoly}) h.value(v);
+    h.value(vertices_.size());
+    h.bytes(vertices_.data(), vertices_.size() * sizeof(float));
+    h.value(triangles_.size());
+    h.bytes(triangles_.data(), triangles_.size() * sizeof(int));
+    h.bytes(areas_.data(), areas_.size());
+    for (const Solid& solid : solids_) {
+        h.value(solid.firstTriangle);
+        h.value(solid.triangleCount);
+    }
+    return h.result();
+}
+
+// --- the pipeline ---------------------------------------------------------------------------
+
+class NavMeshBake {
+public:
+    NavMeshBake(const NavMeshInput& input, const NavMeshSettings& settings)
+        : in_(input), s_(settings) {}
+
+    BakeResult run() {
+        // Each step records why it failed; the result carries that or the data.
+        (void)(checkInput() && configure() && rasterize() && filterAndCompact() && partition() &&
+               buildPolygons() && buildDetourData());
+        return std::move(result_);
+    }
+
+private:
+    bool failed(const char* step, std::string detail) {
+        result_.failedStep = step;
+        result_.detail = std::move(detail);
+        if (!ctx_.messages().empty()) result_.detail += " (Recast: " + ctx_.messages() + ")";
+        return false;
+    }
+
+    bool checkInput() {
+        if (const char* why = badSetting(s_)) return failed("settings", why);
+        if (in_.walkableTriangleCount() == 0)
+            return failed("input", "no walkable geometry (no enabled static collider is walkable)");
+        return true;
+    }
+
+    bool configure() {
+        const float cs = s_.cellSize;
+        const float ch = s_.cellHeight;
+        cfg_.cs = cs;
+        cfg_.ch = ch;
+        cfg_.walkableSlopeAngle = s_.agentMaxSlope;
+        cfg_.walkableHeight = static_cast<int>(std::ceil(s_.agentHeight / ch));
+        cfg_.walkableClimb = static_cast<int>(std::floor(s_.agentClimb / ch));
+        cfg_.walkableRadius = static_cast<int>(std::ceil(s_.agentRadius / cs));
+        cfg_.maxEdgeLen = static_cast<int>(s_.edgeMaxLength / cs);
+        cfg_.maxSimplificationError = s_.edgeMaxError;
+        cfg_.minRegionArea = s_.regionMinSize * s_.regionMinSize;
+        cfg_.mergeRegionArea = s_.regionMergeSize * s_.regionMergeSize;
+        cfg_.maxVertsPerPoly = s_.vertsPerPoly;
+        cfg_.detailSampleDist = s_.detailSampleDistance < 0.9f ? 0.0f : cs * s_.detailSampleDistance;
+        cfg_.detailSampleMaxError = ch * s_.detailSampleMaxError;
+        rcCalcBounds(in_.vertices_.data(), in_.vertexCount(), cfg_.bmin, cfg_.bmax);
+        rcCalcGridSize(cfg_.bmin, cfg_.bmax, cs, &cfg_.width, &cfg_.height);
+        const int64_t cells = static_cast<int64_t>(cfg_.width) * cfg_.height;
+        const float layers = (cfg_.bmax[1] - cfg_.bmin[1]) / ch;
+        if (cells <= 0 || cells > kMaxGridCells)
+            return failed("heightfield", "a grid of " + std::to_string(cfg_.width) + " x " +
+                                             std::to_string(cfg_.height) +
+                                             " cells is out of range; raise cellSize");
+        if (layers >= static_cast<float>(RC_SPAN_MAX_HEIGHT))
+            return failed("heightfield", "the geometry is too tall for the cell height; raise "
+                                         "cellHeight");
+        return true;
+    }
+
+    bool rasterize() {
+        hf_.reset(rcAllocHeightfield());
+        if (!hf_ || !rcCreateHeightfield(&ctx_, *hf_, cfg_.width, cfg_.height, cfg_.bmin,
+                                         cfg_.bmax, cfg_.cs, cfg_.ch))
+            return failed("heightfield", "could not allocate the voxel grid");
+        // Slope decides which walkable triangles really are floor; obstacles stay at 0.
+        std::vector<unsigned char> areas = in_.areas_;
+        for (size_t t = 0; t < areas.size(); ++t) {
+            if (areas[t] == RC_NULL_AREA) continue;
+            areas[t] = RC_NULL_AREA;
+            rcMarkWalkableTriangles(&ctx_, cfg_.walkableSlopeAngle, in_.vertices_.data(),
+                                    in_.vertexCount(), &in_.triangles_[t * 3], 1, &areas[t]);
+        }
+        if (!rcRasterizeTriangles(&ctx_, in_.vertices_.data(), in_.vertexCount(),
+                                  in_.triangles_.data(), areas.data(), in_.triangleCount(), *hf_,
+                                  cfg_.walkableClimb))
+            return failed("rasterize", "could not rasterize the input triangles");
+        for (const NavMeshInput::Solid& solid : in_.solids_) {
+            if (!fillSolid(solid)) return failed("rasterize", "could not fill a solid shape");
+        }
+        return true;
+    }
+
+    // Closes the inside of a convex shape from its lowest to its highest surface, column by
+    // column, so the ground it stands on is not kept as floor sealed inside it.
+    bool fillSolid(const NavMeshInput::Solid& solid) {
+        const float* v = in_.vertices_.data();
+        const int* tris = &in_.triangles_[static_cast<size_t>(solid.firstTriangle) * 3];
+        float lo[3] = {std::numeric_limits<float>::max(), 0, std::numeric_limits<float>::max()};
+        float hi[3] = {std::numeric_limits<float>::lowest(), 0,
+                       std::numeric_limits<float>::lowest()};
+        for (int i = 0; i < solid.triangleCount * 3; ++i) {
+            const float* p = &v[tris[i] * 3];
+            lo[0] = std::min(lo[0], p[0]);
+            lo[2] = std::min(lo[2], p[2]);
+            hi[0] = std::max(hi[0], p[0]);
+            hi[2] = std::max(hi[2], p[2]);
+        }
+        const float ics = 1.0f / cfg_.cs;
+        const int x0 = std::max(0, static_cast<int>(std::floor((lo[0] - cfg_.bmin[0]) * ics)));
+        const int x1 =
+            std::min(cfg_.width - 1, static_cast<int>(std::floor((hi[0] - cfg_.bmin[0]) * ics)));
+        const int z0 = std::max(0, static_cast<int>(std::floor((lo[2] - cfg_.bmin[2]) * ics)));
+        const int z1 =
+            std::min(cfg_.height - 1, static_cast<int>(std::floor((hi[2] - cfg_.bmin[2]) * ics)));
+        for (int z = z0; z <= z1; ++z) {
+            for (int x = x0; x <= x1; ++x) {
+                if (!fillColumn(tris, solid.triangleCount, x, z)) return false;
+            }
+        }
+        return true;
+    }
+
+    bool fillColumn(const int* tris, int triangleCount, int x, int z) {
+        const float* v = in_.vertices_.data();
+        const float px = cfg_.bmin[0] + (static_cast<float>(x) + 0.5f) * cfg_.cs;
+        const float pz = cfg_.bmin[2] + (static_cast<float>(z) + 0.5f) * cfg_.cs;
+        float bottom = std::numeric_limits<float>::max();
+        float top = std::numeric_limits<float>::lowest();
+        for (int t = 0; t < triangleCount; ++t) {
+            float y = 0.0f;
+            if (heightOver(&v[tris[t * 3] * 3], &v[tris[t * 3 + 1] * 3], &v[tris[t * 3 + 2] * 3],
+                           px, pz, &y)) {
+                bottom = std::min(bottom, y);
+                top = std::max(top, y);
+            }
+        }
+        if (top - bottom <= cfg_.ch) return true;  // a single surface here: nothing inside
+        const float ich = 1.0f / cfg_.ch;
+        const int smin = std::clamp(static_cast<int>(std::floor((bottom - cfg_.bmin[1]) * ich)), 0,
+                                    RC_SPAN_MAX_HEIGHT - 1);
+        const int smax = std::clamp(static_cast<int>(std::ceil((top - cfg_.bmin[1]) * ich)),
+                                    smin + 1, RC_SPAN_MAX_HEIGHT);
+        return rcAddSpan(&ctx_, *hf_, x, z, static_cast<unsigned short>(smin),
+                         static_cast<unsigned short>(smax), RC_NULL_AREA, cfg_.walkableClimb);
+    }
+
+    bool filterAndCompact() {
+        rcFilterLowHangingWalkableObstacles(&ctx_, cfg_.walkableClimb, *hf_);
+        rcFilterLedgeSpans(&ctx_, cfg_.walkableHeight, cfg_.walkableClimb, *hf_);
+        rcFilterWalkableLowHeightSpans(&ctx_, cfg_.walkableHeight, *hf_);
+        chf_.reset(rcAllocCompactHeightfield());
+        if (!chf_ ||
+            !rcBuildCompactHeightfield(&ctx_, cfg_.walkableHeight, cfg_.walkableClimb, *hf_, *chf_))
+            return failed("compact heightfield", "could not build the compact heightfield");
+        hf_.reset();
+        if (cfg_.walkableRadius > 0 && !rcErodeWalkableArea(&ctx_, cfg_.walkableRadius, *chf_))
+            return failed("erode", "could not erode the walkable area by the agent radius");
+        return true;
+    }
+
+    bool partition() {
+        if (!rcBuildDistanceField(&ctx_, *chf_))
+            return failed("distance field", "could not build the distance field");
+        if (!rcBuildRegions(&ctx_, *chf_, 0, cfg_.minRegionArea, cfg_.mergeRegionArea))
+            return failed("regions", "could not split the walkable area into regions");
+        cset_.reset(rcAllocContourSet());
+        if (!cset_ || !rcBuildContours(&ctx_, *chf_, cfg_.maxSimplificationError,
+                                       cfg_.maxEdgeLen, *cset_))
+            return failed("contours", "could not trace the region contours");
+        if (cset_->nconts == 0)
+            return failed("contours", "no walkable area is left once the agent radius, height "
+                                      "and regionMinSize are applied");
+        return true;
+    }
+
+    bool buildPolygons() {
+        pmesh_.reset(rcAllocPolyMesh());
+        if (!pmesh_ || !rcBuildPolyMesh(&ctx_, *cset_, cfg_.maxVertsPerPoly, *pmesh_))
+            return failed("poly mesh", "could not build polygons from the contours");
+        if (pmesh_->npolys == 0) return failed("poly mesh", "the contours gave no polygons");
+        dmesh_.reset(rcAllocPolyMeshDetail());
+        if (!dmesh_ || !rcBuildPolyMeshDetail(&ctx_, *pmesh_, *chf_, cfg_.detailSampleDist,
+                                              cfg_.detailSampleMaxError, *dmesh_))
+            return failed("detail mesh", "could not build the height detail");
+        // One area ("Walkable", bit 0 of an area mask) for everything the bake keeps.
+        for (int i = 0; i < pmesh_->npolys; ++i) {
+            const bool walkable = pmesh_->areas[i] == RC_WALKABLE_AREA;
+            pmesh_->areas[i] = 0;
+            pmesh_->flags[i] = walkable ? 1 : 0;
+        }
+        return true;
+    }
+
+    bool buildDetourData() {
+        dtNavMeshCreateParams p{};
+        p.verts = pmesh_->verts;
+        p.vertCount = pmesh_->nverts;
+        p.polys = pmesh_->polys;
+        p.polyAreas = pmesh_->areas;
+        p.polyFlags = pmesh_->flags;
+        p.polyCount = pmesh_->npolys;
+        p.nvp = pmesh_->nvp;
+        p.detailMeshes = dmesh_->meshes;
+        p.detailVerts = dmesh_->verts;
+        p.detailVertsCount = dmesh_->nverts;
+        p.detailTris = dmesh_->tris;
+        p.detailTriCount = dmesh_->ntris;
+        p.walkableHeight = s_.agentHeight;
+        p.walkableRadius = s_.agentRadius;
+        p.walkableClimb = s_.agentClimb;
+        rcVcopy(p.bmin, pmesh_->bmin);
+        rcVcopy(p.bmax, pmesh_->bmax);
+        p.cs = cfg_.cs;
+        p.ch = cfg_.ch;
+        p.buildBvTree = true;
+        unsigned char* bytes = nullptr;
+        int size = 0;
+        if (!dtCreateNavMeshData(&p, &bytes, &size))
+            return failed("detour data", "Detour refused the polygon mesh (" +
+                                             std::to_string(pmesh_->nverts) +
+                                             " vertices; one tile holds fewer than 65535)");
+        result_.data.bytes.reset(bytes);
+        result_.data.size = size;
+        result_.polygons = pmesh_->npolys;
+        return true;
+    }
+
+    const NavMeshInput& in_;
+    const NavMeshSettings& s_;
+    BakeContext ctx_;
+    rcConfig cfg_{};
+    std::unique_ptr<rcHeightfield, HeightfieldDeleter> hf_;
+    std::unique_ptr<rcCompactHeightfield, CompactDeleter> chf_;
+    std::unique_ptr<rcContourSet, ContourDeleter> cset_;
+    std::unique_ptr<rcPolyMesh, PolyMeshDeleter> pmesh_;
+    std::unique_ptr<rcPolyMeshDetail, DetailDeleter> dmesh_;
+    BakeResult result_;
+};
+
+BakeResult bakeNavMesh(const NavMeshInput& input, const NavMeshSettings& settings) {
+    return NavMeshBake(input, settings).run();
+}
+
+}  // namespace rf

@@ -1,0 +1,73 @@
+#pragma once
+
+#include <cstdint>
+#include <span>
+#include <string>
+#include <vector>
+
+#include "platform/core/Math.h"
+#include "platform/navigation/DetourHandles.h"
+
+namespace rf {
+
+// Bumped whenever the baked data or its cache file changes shape, so old cache files miss.
+inline constexpr uint32_t kNavMeshFormatVersion = 1;
+
+// What a bake needs to know about the agents and the voxel grid; see NavMesh for the meaning
+// of each value.
+struct NavMeshSettings {
+    float agentRadius = 0.5f;
+    float agentHeight = 2.0f;
+    float agentClimb = 0.4f;
+    float agentMaxSlope = 45.0f;
+    float cellSize = 0.3f;
+    float cellHeight = 0.2f;
+    int32_t regionMinSize = 8;
+    int32_t regionMergeSize = 20;
+    float edgeMaxLength = 12.0f;
+    float edgeMaxError = 1.3f;
+    int32_t vertsPerPoly = 6;
+    float detailSampleDistance = 6.0f;
+    float detailSampleMaxError = 1.0f;
+};
+
+// The world-space triangles a mesh is baked from. Walkable triangles become floor where their
+// slope allows; the others only block. A small closed convex shape (a box, say) is also filled
+// in, so no floor is found inside it.
+class NavMeshInput {
+public:
+    // Returns false, adding nothing, when an index is out of range or a vertex is not finite.
+    bool addShape(std::span<const Vec3> vertices, std::span<const int32_t> indices, bool walkable);
+
+    int vertexCount() const { return static_cast<int>(vertices_.size() / 3); }
+    int triangleCount() const { return static_cast<int>(areas_.size()); }
+    int walkableTriangleCount() const;
+    uint64_t digest(const NavMeshSettings& settings) const;
+
+private:
+    friend class NavMeshBake;
+
+    struct Solid {
+        int firstTriangle = 0;
+        int triangleCount = 0;
+    };
+
+    std::vector<float> vertices_;          // x, y, z per vertex
+    std::vector<int> triangles_;           // three vertex indices per triangle
+    std::vector<unsigned char> areas_;     // per triangle: walkable by slope or not at all
+    std::vector<Solid> solids_;
+};
+
+struct BakeResult {
+    NavMeshData data;
+    std::string failedStep;  // empty on success
+    std::string detail;
+    int polygons = 0;
+
+    bool ok() const { return failedStep.empty(); }
+};
+
+// Recast's single-tile pipeline, from triangles to Detour tile data.
+BakeResult bakeNavMesh(const NavMeshInput& input, const NavMeshSettings& settings);
+
+}  // namespace rf

@@ -1,0 +1,186 @@
+#include "platform/navigation/NavMeshCache.h"
+
+#include <unistd.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <system_error>
+
+#include "platform/navigation/NavMeshBaker.h"
+
+namespace rf {
+
+namespace fs = std::filesystem;
+
+namespace {
+
+constexpr char kMagic[8] = {'R', 'F', 'N', 'A', 'V', 'M', 'S', 'H'};
+constexpr size_t kHeaderSize = sizeof(kMagic) + 4 + 4 + 8 + 4;
+constexpr uint32_t kMaxDataSize = 256u << 20;
+
+struct Header {
+    char magic[8] = {};
+    uint32_t format = 0;
+    uint32_t detourVersion = 0;
+    uint64_t digest = 0;
+    uint32_t dataSize = 0;
+};
+
+void pack(const Header& h, char* out) {
+    std::memcpy(out, h.magic, sizeof h.magic);
+    std::memcpy(out + 8, &h.format, 4);
+    std::memcpy(out + 12, &h.detourVersion, 4);
+    std::memcpy(out + 16, &h.digest, 8);
+    std::memcpy(out + 24, &h.dataSize, 4);
+}
+
+Header unpack(const char* in) {
+    Header h;
+    std::memcpy(h.magic, in, sizeof h.magic);
+    std::memcpy(&h.format, in + 8, 4);
+    std::memcpy(&h.detourVersion, in + 12, 4);
+    std::memcpy(&h.digest, in + 16, 8);
+    std::memcpy(&h.dataSize, in + 24, 4);
+    return h;
+}
+
+std::string envOr(const char* name) {
+    const char* v = std::getenv(name);
+    return v ? std::string(v) : std::string();
+}
+
+bool isInside(const fs::path& path, const fs::path& root) {
+    std::error_code ec;
+    const fs::path p = fs::weakly_canonical(path, ec);
+    if (ec) return false;
+    const fs::path r = fs::weakly_canonical(root, ec);
+    if (ec || r.empty()) return false;
+    auto pi = p.begin();
+    for (auto ri = r.begin(); ri != r.end(); ++ri, ++pi) {
+        if (ri->empty()) continue;  // a trailing separator
+        if (pi == p.end() || *pi != *ri) return false;
+    }
+    return true;
+}
+
+}  // namespace
+
+std::string navMeshCacheDir() {
+    if (envOr("RIDGEFIRE_NO_NAV_CACHE") == "1") return {};
+    fs::path dir;
+    const fs::path xdg = envOr("XDG_CACHE_HOME");
+    const fs::path home = envOr("HOME");
+    if (xdg.is_absolute()) {
+        dir = xdg / "ridgefire";
+    } else if (home.is_absolute()) {
+        dir = home / ".cache" / "ridgefire";
+    } else {
+        return {};
+    }
+    // Baked data is a build product of this machine: it never goes next to the game's sources.
+    if (isInside(dir, fs::path(RIDGEFIRE_ASSETS_DIR).parent_path())) return {};
+    return dir.string();
+}
+
+std::string navMeshCachePath(uint64_t digest) {
+    const std::string dir = navMeshCacheDir();
+    if (dir.empty()) return {};
+    char name[40];
+    std::snprintf(name, sizeof name, "navmesh-%016llx.bin", static_cast<unsigned long long>(digest));
+    return (fs::path(dir) / name).string();
+}
+
+CacheRead readNavMeshCache(const std::string& path, uint64_t digest, NavMeshData* out,
+                           std::string* problem) {
+    std::error_code ec;
+    if (!fs::is_regular_file(path, ec)) return CacheRead::Missing;
+    const uintmax_t fileSize = fs::file_size(path, ec);
+    std::ifstream in(path, std::ios::binary);
+    if (ec || !in) {
+        *problem = "cannot be read";
+        return CacheRead::Invalid;
+    }
+    if (fileSize < kHeaderSize) {
+        *problem = "is too short";
+        return CacheRead::Invalid;
+    }
+    char raw[kHeaderSize];
+    in.read(raw, kHeaderSize);
+    const Header h = unpack(raw);
+    if (!in || std::memcmp(h.magic, kMagic, sizeof kMagic) != 0) {
+        *problem = "is not a navigation mesh cache file";
+        return CacheRead::Invalid;
+    }
+    if (h.format != kNavMeshFormatVersion || h.detourVersion != DT_NAVMESH_VERSION) {
+        *problem = "was written by another version";
+        return CacheRead::Invalid;
+    }
+    if (h.digest != digest) {
+        *problem = "was baked from other input";
+        return CacheRead::Invalid;
+    }
+    if (h.dataSize == 0 || h.dataSize > kMaxDataSize || fileSize != kHeaderSize + h.dataSize) {
+        *problem = "has the wrong size";
+        return CacheRead::Invalid;
+    }
+    NavMeshData data;
+    data.bytes.reset(static_cast<unsigned char*>(dtAlloc(h.dataSize, DT_ALLOC_PERM)));
+    data.size = static_cast<int>(h.dataSize);
+    if (!data.bytes) {
+        *problem = "is too large to load";
+        return CacheRead::Invalid;
+    }
+    in.read(reinterpret_cast<char*>(data.bytes.get()), static_cast<std::streamsize>(h.dataSize));
+    if (!in) {
+        *problem = "is truncated";
+        return CacheRead::Invalid;
+    }
+    *out = std::move(data);
+    return CacheRead::Loaded;
+}
+
+bool writeNavMeshCache(const std::string& path, uint64_t digest, const NavMeshData& data,
+                       std::string* problem) {
+    if (data.empty()) {
+        *problem = "nothing to write";
+        return false;
+    }
+    std::error_code ec;
+    fs::create_directories(fs::path(path).parent_path(), ec);
+    if (ec) {
+        *problem = "cannot create " + fs::path(path).parent_path().string() + ": " + ec.message();
+        return false;
+    }
+    const std::string temp = path + ".tmp." + std::to_string(::getpid());
+    Header h;
+    std::memcpy(h.magic, kMagic, sizeof kMagic);
+    h.format = kNavMeshFormatVersion;
+    h.detourVersion = DT_NAVMESH_VERSION;
+    h.digest = digest;
+    h.dataSize = static_cast<uint32_t>(data.size);
+    char raw[kHeaderSize];
+    pack(h, raw);
+    {
+        std::ofstream out(temp, std::ios::binary | std::ios::trunc);
+        out.write(raw, kHeaderSize);
+        out.write(reinterpret_cast<const char*>(data.bytes.get()), data.size);
+        out.close();
+        if (!out) {
+            fs::remove(temp, ec);
+            *problem = "cannot write " + temp;
+            return false;
+        }
+    }
+    fs::rename(temp, path, ec);
+    if (ec) {
+        *problem = "cannot rename " + temp + ": " + ec.message();
+        fs::remove(temp, ec);
+        return false;
+    }
+    return true;
+}
+
+}  // namespace rf

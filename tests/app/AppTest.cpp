@@ -1,0 +1,199 @@
+#include "app/App.h"
+
+#include <gmock/gmock.h>
+#include <gtest/gtest.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "platform/core/Log.h"
+#include "platform/prefs/PrefsStore.h"
+
+namespace rf {
+namespace {
+
+namespace fs = std::filesystem;
+using ::testing::HasSubstr;
+
+const std::string kData = std::string(RIDGEFIRE_TEST_DATA_DIR) + "/scenario";
+const std::string kAssets = kData + "/assets";
+const std::string kScripts = kData + "/scripts";
+
+struct CliResult {
+    int code = -1;
+    std::string out;
+    std::string err;
+};
+
+CliResult cli(std::vector<std::string> args) {
+    args.insert(args.begin(), "ridgefire");
+    std::vector<char*> argv;
+    for (std::string& a : args) argv.push_back(a.data());
+    argv.push_back(nullptr);
+    std::ostringstream out, err;
+    CliResult r;
+    r.code = runRidgefire(static_cast<int>(args.size()), argv.data(), out, err);
+    r.out = out.str();
+    r.err = err.str();
+    return r;
+}
+
+// A game run that touches neither the user's preferences nor the built-in assets.
+CliResult game(std::vector<std::string> args) {
+    std::vector<std::string> all = {"--headless", "--prefs", ":memory:", "--assets", kAssets};
+    all.insert(all.end(), args.begin(), args.end());
+    return cli(all);
+}
+
+class TempDir {
+public:
+    TempDir() {
+        std::string pattern = "/tmp/rf-app-XXXXXX";
+        if (mkdtemp(pattern.data())) path_ = pattern;
+    }
+    ~TempDir() {
+        std::error_code ec;
+        fs::remove_all(path_, ec);
+    }
+    TempDir(const TempDir&) = delete;
+    TempDir& operator=(const TempDir&) = delete;
+
+    std::string file(const std::string& name) const { return path_ + "/" + name; }
+
+private:
+    std::string path_;
+};
+
+std::string readText(const std::string& path) {
+    std::ifstream in(path);
+    return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+}
+
+TEST(CliTest, HelpAndVersion) {
+    CliResult help = cli({"--help"});
+    EXPECT_EQ(help.code, 0);
+    EXPECT_THAT(help.out, HasSubstr("usage: ridgefire"));
+    EXPECT_THAT(help.out, HasSubstr("--script FILE"));
+    EXPECT_THAT(help.out, HasSubstr("prefs dump"));
+
+    CliResult version = cli({"--version"});
+    EXPECT_EQ(version.code, 0);
+    EXPECT_THAT(version.out, ::testing::MatchesRegex("ridgefire [0-9]+\\.[0-9]+\\.[0-9]+\n"));
+}
+
+TEST(CliTest, BadUsageExitsTwoNamingTheArgument) {
+    struct Case {
+        std::vector<std::string> args;
+        const char* message;
+    };
+    const Case cases[] = {
+        {{"--bogus"}, "unknown option --bogus"},
+        {{"stray"}, "unexpected argument \"stray\""},
+        {{"--frames", "abc"}, "--frames takes a whole number, got \"abc\""},
+        {{"--frames"}, "--frames needs a value"},
+        {{"--scene", "--frames", "3"}, "--scene needs a value"},
+        {{"--seconds", "-1"}, "--seconds takes a number above 0, got \"-1\""},
+        {{"--fps", "-5"}, "--fps takes a whole number, got \"-5\""},
+        {{"--fps", "100000"}, "--fps takes 0 to 10000"},
+        {{"--seed=x"}, "--seed takes a whole number, got \"x\""},
+        {{"--headless=yes"}, "--headless takes no value"},
+        {{"--frames", "3", "--seconds", "1"}, "--frames and --seconds exclude each other"},
+        {{"--script", "a.scn", "--frames", "3"}, "drop --frames"},
+        {{"prefs"}, "prefs needs a command: dump"},
+        {{"prefs", "show"}, "unknown prefs command \"show\""},
+        {{"prefs", "dump", "--all"}, "not --all"},
+    };
+    for (const Case& c : cases) {
+        CliResult r = cli(c.args);
+        EXPECT_EQ(r.code, 2) << c.args[0];
+        EXPECT_THAT(r.err, HasSubstr(c.message)) << c.args[0];
+        EXPECT_THAT(r.err, HasSubstr("ridgefire --help"));
+    }
+}
+
+TEST(CliTest, PrefsDumpPrintsTheStoreSortedByKey) {
+    TempDir dir;
+    const std::string path = dir.file("prefs.db");
+    {
+        Log log;
+        log.setEcho(false);
+        auto store = PrefsStore::openFile(path, log);
+        store->setString("name", "Ann");
+        store->setInt("level", 3);
+        store->setFloat("volume", 0.5f);
+        ASSERT_EQ(store->save(), PrefsStatus::Ok);
+    }
+    CliResult r = cli({"prefs", "dump", "--prefs", path});
+    EXPECT_EQ(r.code, 0) << r.err;
+    EXPECT_EQ(r.out, "level\tint\t3\nname\tstring\tAnn\nvolume\tfloat\t0.5\n");
+
+    const std::string missing = dir.file("none.db");
+    CliResult empty = cli({"prefs", "dump", "--prefs=" + missing});
+    EXPECT_EQ(empty.code, 0);
+    EXPECT_EQ(empty.out, "");
+    EXPECT_FALSE(fs::exists(missing));
+}
+
+TEST(CliTest, FramesRunTheChosenSceneAndLog) {
+    TempDir dir;
+    const std::string logFile = dir.file("run.log");
+    CliResult r = game({"--scene", "plain", "--frames", "5", "--log", logFile});
+    EXPECT_EQ(r.code, 0) << r.err;
+    EXPECT_EQ(r.out, "ran 5 frames (0.0833333 s) in scene \"plain\"\n");
+    EXPECT_THAT(readText(logFile), HasSubstr("scene \"plain\" loaded"));
+}
+
+TEST(CliTest, WithoutALengthTheStartUpSceneRunsTenSeconds) {
+    CliResult r = game({"--fps", "30"});
+    EXPECT_EQ(r.code, 0) << r.err;
+    EXPECT_EQ(r.out, "ran 300 frames (10 s) in scene \"plain\"\n");
+}
+
+TEST(CliTest, WithoutHeadlessItSaysSoOnceAndRunsAnyway) {
+    CliResult r = cli({"--prefs", ":memory:", "--assets", kAssets, "--seconds", "0.1"});
+    EXPECT_EQ(r.code, 0) << r.err;
+    EXPECT_THAT(r.err, HasSubstr("the window arrives with the renderer"));
+    EXPECT_THAT(r.out, HasSubstr("ran 6 frames"));
+}
+
+TEST(CliTest, ASceneThatDoesNotLoadExitsTwo) {
+    CliResult r = game({"--scene", "missing", "--frames", "1"});
+    EXPECT_EQ(r.code, 2);
+    EXPECT_THAT(r.err, HasSubstr("cannot load scene \"missing\""));
+}
+
+TEST(CliTest, ScriptsPassFailAndStartInTheGivenScene) {
+    CliResult pass = game({"--script", kScripts + "/pass.scn"});
+    EXPECT_EQ(pass.code, 0) << pass.out << pass.err;
+    EXPECT_EQ(pass.out, "all # of it went well\n");
+
+    CliResult fail = game({"--script", kScripts + "/fail.scn"});
+    EXPECT_EQ(fail.code, 1) << fail.err;
+    EXPECT_EQ(fail.out, kScripts + "/fail.scn:4: expect Crate children == 2: got 1\n");
+
+    CliResult scene = game({"--scene", "plain", "--script", kScripts + "/scene.scn"});
+    EXPECT_EQ(scene.code, 0) << scene.out << scene.err;
+
+    CliResult missing = game({"--script", kScripts + "/nothing-here.scn"});
+    EXPECT_EQ(missing.code, 2);
+    EXPECT_THAT(missing.err, HasSubstr("nothing-here.scn: cannot open the script"));
+}
+
+TEST(CliBinaryTest, TheBuiltProgramReportsAFailedExpectation) {
+    const std::string command = std::string(RIDGEFIRE_BINARY) +
+                                " --headless --prefs :memory: --assets " + kAssets + " --script " +
+                                kScripts + "/fail.scn >/dev/null 2>&1";
+    int status = std::system(command.c_str());
+    ASSERT_TRUE(WIFEXITED(status));
+    EXPECT_EQ(WEXITSTATUS(status), 1);
+}
+
+}  // namespace
+}  // namespace rf
