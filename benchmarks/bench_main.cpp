@@ -32,8 +32,8 @@ public:
     }
 
     // Null when the benchmark did not run (filtered out) or failed.
-    const double* medianMs(const std::string& benchmark, const std::string& counter) const {
-        auto it = medians_.find({benchmark, counter});
+    const double* medianMs(const std::string& bench, const std::string& counter) const {
+        auto it = medians_.find({bench, counter});
         return it == medians_.end() ? nullptr : &it->second;
     }
 
@@ -42,7 +42,7 @@ private:
 };
 
 struct Side {
-    const char* benchmark;
+    const char* bench;
     const char* counter;
 };
 
@@ -87,7 +87,7 @@ const Comparison kComparisons[] = {
 
 struct Workload {
     const char* name;
-    const char* benchmark;
+    const char* bench;
     const char* unit;
 };
 
@@ -105,18 +105,17 @@ void printAbs(const std::string& name, double value, const char* unit) {
 void printSummary(const SummaryReporter& reporter) {
     std::fflush(stdout);
     for (const Comparison& c : kComparisons) {
-        const double* ours = reporter.medianMs(c.ours.benchmark, c.ours.counter);
-        const double* base = reporter.medianMs(c.baseline.benchmark, c.baseline.counter);
+        const double* ours = reporter.medianMs(c.ours.bench, c.ours.counter);
+        const double* base = reporter.medianMs(c.baseline.bench, c.baseline.counter);
         if (!ours || !base || *base <= 0.0) continue;
         std::printf("ratio %s %.3f (goal <= %g)\n", c.name, *ours / *base, c.goal);
     }
     for (const Workload& w : kWorkloads) {
-        if (const double* ms = reporter.medianMs(w.benchmark, kMedian))
-            printAbs(w.name, *ms, w.unit);
+        if (const double* ms = reporter.medianMs(w.bench, kMedian)) printAbs(w.name, *ms, w.unit);
     }
     for (const Comparison& c : kComparisons) {
-        const double* ours = reporter.medianMs(c.ours.benchmark, c.ours.counter);
-        const double* base = reporter.medianMs(c.baseline.benchmark, c.baseline.counter);
+        const double* ours = reporter.medianMs(c.ours.bench, c.ours.counter);
+        const double* base = reporter.medianMs(c.baseline.bench, c.baseline.counter);
         if (ours) printAbs(std::string(c.name) + "_engine", *ours * c.unitsPerMs, c.unit);
         if (base) printAbs(std::string(c.name) + "_baseline", *base * c.unitsPerMs, c.unit);
     }

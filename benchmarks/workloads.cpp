@@ -11,6 +11,7 @@
 #include <chrono>
 #include <cmath>
 #include <cstdint>
+#include <cstdio>
 #include <filesystem>
 #include <fstream>
 #include <functional>
@@ -340,6 +341,7 @@ struct PrefsWriter : rf::Component {
     }
 };
 
+// The engine reads its build list at start-up; it gets the benchmark's (defined below).
 std::string sceneAssetsDir();
 
 struct DbCloser {
@@ -407,7 +409,7 @@ private:
         return rc == SQLITE_DONE;
     }
 
-    // Statements go before the connection they belong to.
+    // Declared after the connection, so they are finalized before it closes.
     Db db_;
     Statement begin_, commit_, upsert_;
 };

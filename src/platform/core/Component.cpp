@@ -19,6 +19,12 @@ PrefsStore& Component::prefs() const { return world_->prefs(); }
 
 RoutineId Component::startRoutine(Routine routine) {
     if (destroying_) return {};
+    if (!object().activeInHierarchy()) {
+        // It would be stopped at once anyway: an inactive object runs no routines.
+        log().error("cannot start a routine on " + world_->componentPath(*this) +
+                    ": its object is inactive");
+        return {};
+    }
     return world_->routines().start(*this, std::move(routine));
 }
 

@@ -529,6 +529,7 @@ void World::unloadScenesExceptKept() {
 }
 
 void World::clear() {
+    assert(!inFrame_ && "World::clear() runs between frames only");
     unloadScenesExceptKept();
     while (!sceneRecords_.empty() && !sceneRecords_[0].roots.empty()) {
         Object* o = get(sceneRecords_[0].roots.front());
@@ -864,6 +865,8 @@ void World::runServices(FramePhase phase) {
 }
 
 void World::runFrame(double unscaledSeconds) {
+    assert(!inFrame_ && "runFrame called from inside a frame");
+    inFrame_ = true;
     time_.beginFrame(unscaledSeconds);
     runFirstFrames();
     int steps = time_.takeFixedSteps();
@@ -885,6 +888,7 @@ void World::runFrame(double unscaledSeconds) {
     scenes_->endOfFrame();
     processDestroys();
     runServices(FramePhase::EndOfFrame);
+    inFrame_ = false;
 }
 
 }  // namespace rf

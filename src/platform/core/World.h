@@ -134,7 +134,7 @@ public:
     std::vector<Object*> findAllByTag(std::string_view tag) const;
     Object* findByName(std::string_view name) const;
     // "Root/Child/Leaf" from a root of any loaded scene (inactive ones included when asked).
-    Object* findByPath(std::string_view path, bool includeInactive = true) const;
+    Object* findByPath(std::string_view path, bool includeInactive = false) const;
     // Every live object in hierarchy order: scenes in load order, the kept scene last.
     void forEachObject(const std::function<void(Object&)>& visit, bool includeInactive) const;
     const std::vector<SceneRecord>& sceneRecords() const { return sceneRecords_; }
@@ -167,7 +167,8 @@ public:
     bool quitRequested() const { return quitRequested_; }
     int exitCode() const { return exitCode_; }
     void runFrame(double unscaledSeconds);
-    // Destroys everything (with callbacks) in every scene, the kept one included.
+    // Destroys everything (with callbacks) in every scene, the kept one included. Only between
+    // frames: from inside one it would free the caller under its feet.
     void clear();
 
     // --- for the scene loader ---------------------------------------------------------------
@@ -265,6 +266,7 @@ private:
     std::vector<ObjectId> destroyQueue_;
     std::vector<ComponentId> componentDestroyQueue_;
     std::vector<TimedDestroy> timedDestroys_;
+    bool inFrame_ = false;
     bool quitRequested_ = false;
     int exitCode_ = 0;
     std::vector<std::function<void()>> services_[static_cast<int>(FramePhase::Count)];

@@ -9,6 +9,8 @@
 #include <limits>
 #include <memory>
 
+#include "platform/navigation/NavHash.h"
+
 namespace rf {
 
 namespace {
@@ -50,25 +52,6 @@ protected:
 
 private:
     std::string messages_;
-};
-
-class Fnv64 {
-public:
-    void bytes(const void* data, size_t size) {
-        const auto* p = static_cast<const unsigned char*>(data);
-        for (size_t i = 0; i < size; ++i) {
-            hash_ ^= p[i];
-            hash_ *= 0x100000001b3ULL;
-        }
-    }
-    template <class T>
-    void value(const T& v) {
-        bytes(&v, sizeof v);
-    }
-    uint64_t result() const { return hash_; }
-
-private:
-    uint64_t hash_ = 0xcbf29ce484222325ULL;
 };
 
 bool isConvex(std::span<const Vec3> vertices, std::span<const int32_t> indices) {
@@ -162,7 +145,7 @@ int NavMeshInput::walkableTriangleCount() const {
 }
 
 uint64_t NavMeshInput::digest(const NavMeshSettings& s) const {
-    Fnv64 h;
+    NavHash h;
     h.value(kNavMeshFormatVersion);
     h.value(DT_NAVMESH_VERSION);
     for (float v : {s.agentRadius, s.agentHeight, s.agentClimb, s.agentMaxSlope, s.cellSize,

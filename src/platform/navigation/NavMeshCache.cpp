@@ -9,6 +9,7 @@
 #include <fstream>
 #include <system_error>
 
+#include "platform/navigation/NavHash.h"
 #include "platform/navigation/NavMeshBaker.h"
 
 namespace rf {
@@ -18,7 +19,7 @@ namespace fs = std::filesystem;
 namespace {
 
 constexpr char kMagic[8] = {'R', 'F', 'N', 'A', 'V', 'M', 'S', 'H'};
-constexpr size_t kHeaderSize = sizeof(kMagic) + 4 + 4 + 8 + 4;
+constexpr size_t kHeaderSize = sizeof(kMagic) + 4 + 4 + 8 + 4 + 8;
 constexpr uint32_t kMaxDataSize = 256u << 20;
 
 struct Header {
@@ -27,7 +28,14 @@ struct Header {
     uint32_t detourVersion = 0;
     uint64_t digest = 0;
     uint32_t dataSize = 0;
+    uint64_t dataHash = 0;  // a flipped bit inside the tile would otherwise load unnoticed
 };
+
+uint64_t hashOf(const unsigned char* data, size_t size) {
+    NavHash h;
+    h.bytes(data, size);
+    return h.result();
+}
 
 void pack(const Header& h, char* out) {
     std::memcpy(out, h.magic, sizeof h.magic);
@@ -35,6 +43,7 @@ void pack(const Header& h, char* out) {
     std::memcpy(out + 12, &h.detourVersion, 4);
     std::memcpy(out + 16, &h.digest, 8);
     std::memcpy(out + 24, &h.dataSize, 4);
+    std::memcpy(out + 28, &h.dataHash, 8);
 }
 
 Header unpack(const char* in) {
@@ -44,6 +53,7 @@ Header unpack(const char* in) {
     std::memcpy(&h.detourVersion, in + 12, 4);
     std::memcpy(&h.digest, in + 16, 8);
     std::memcpy(&h.dataSize, in + 24, 4);
+    std::memcpy(&h.dataHash, in + 28, 8);
     return h;
 }
 
@@ -138,6 +148,10 @@ CacheRead readNavMeshCache(const std::string& path, uint64_t digest, NavMeshData
         *problem = "is truncated";
         return CacheRead::Invalid;
     }
+    if (hashOf(data.bytes.get(), h.dataSize) != h.dataHash) {
+        *problem = "is damaged";
+        return CacheRead::Invalid;
+    }
     *out = std::move(data);
     return CacheRead::Loaded;
 }
@@ -161,6 +175,7 @@ bool writeNavMeshCache(const std::string& path, uint64_t digest, const NavMeshDa
     h.detourVersion = DT_NAVMESH_VERSION;
     h.digest = digest;
     h.dataSize = static_cast<uint32_t>(data.size);
+    h.dataHash = hashOf(data.bytes.get(), static_cast<size_t>(data.size));
     char raw[kHeaderSize];
     pack(h, raw);
     {

@@ -15,8 +15,8 @@ std::string navMeshCachePath(uint64_t digest);  // empty when caching is off
 
 enum class CacheRead { Loaded, Missing, Invalid };
 
-// Checks the file's size, magic, format versions and digest before handing the tile data back;
-// `problem` says what was wrong with an Invalid file.
+// Checks the size, magic, format versions, digest and a hash of the tile data before handing it
+// back; `problem` says what was wrong with an Invalid file.
 CacheRead readNavMeshCache(const std::string& path, uint64_t digest, NavMeshData* out,
                            std::string* problem);
 

@@ -72,6 +72,7 @@ public:
     float remainingDistance(const NavMeshAgent& agent) const;
 
 private:
+    void use(NavMesh& mesh);
     void update();
     void prepare(NavMeshAgent& agent);
     void publish(NavMeshAgent& agent, float dt);

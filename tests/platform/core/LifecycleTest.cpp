@@ -159,20 +159,19 @@ TEST_F(LifecycleTest, InactiveObjectsCreateTheirComponentsWhenFirstActive) {
     parent.setActive(false);
     Object& child = world->createObject("Child", &parent);
     child.add<Probe>();
-    Probe& own = parent.add<Probe>();
-    (void)own;
+    parent.add<Probe>();
     frame();
     EXPECT_TRUE(take().empty());
     EXPECT_TRUE(child.activeSelf());
     EXPECT_FALSE(child.activeInHierarchy());
 
     parent.setActive(true);  // the parent's components first, then the child's
-    EXPECT_EQ(take(), (Calls{"Parent.onCreate", "Parent.onEnable", "Child.onCreate",
-                             "Child.onEnable"}));
+    EXPECT_EQ(take(),
+              (Calls{"Parent.onCreate", "Parent.onEnable", "Child.onCreate", "Child.onEnable"}));
     parent.setActive(false);
     parent.setActive(true);  // onCreate is once only
-    EXPECT_EQ(take(), (Calls{"Parent.onDisable", "Child.onDisable", "Parent.onEnable",
-                             "Child.onEnable"}));
+    EXPECT_EQ(take(),
+              (Calls{"Parent.onDisable", "Child.onDisable", "Parent.onEnable", "Child.onEnable"}));
 }
 
 TEST_F(LifecycleTest, DisablingAndEnabling) {

@@ -253,10 +253,10 @@ TEST_F(SearchTest, ByTypeIncludingBaseTypesSkipsInactive) {
     EXPECT_EQ(world.findFirst<Holder>(), base.get<Holder>());
     EXPECT_EQ(world.findFirst<Weapon>(), kid0.get<Rifle>());
     EXPECT_EQ(kid0.get<Weapon>(), kid0.get<Rifle>());
-    EXPECT_EQ(world.findAll<Weapon>(), (std::vector<Weapon*>{kid0.get<Weapon>(),
-                                                             other.get<Weapon>()}));
-    EXPECT_EQ(world.findAll<Holder>(), (std::vector<Holder*>{base.get<Holder>(),
-                                                             other.get<Holder>()}));
+    EXPECT_EQ(world.findAll<Weapon>(),
+              (std::vector<Weapon*>{kid0.get<Weapon>(), other.get<Weapon>()}));
+    EXPECT_EQ(world.findAll<Holder>(),
+              (std::vector<Holder*>{base.get<Holder>(), other.get<Holder>()}));
     EXPECT_EQ(world.findFirst<Target>(), nullptr);
     EXPECT_EQ(base.getInChildren<Rifle>(), kid0.get<Rifle>());
     EXPECT_EQ(base.getAllInChildren<Rifle>().size(), 1u);

@@ -127,6 +127,17 @@ TEST_F(RoutineTest, FirstPassRunsBeforeStartReturns) {
     EXPECT_FALSE(id.empty());
 }
 
+TEST_F(RoutineTest, AnInactiveObjectStartsNoRoutine) {
+    runner->object().setActive(false);
+    RoutineId id = runner->startRoutine(runner->timed(1.0));
+    EXPECT_TRUE(id.empty());
+    EXPECT_TRUE(take().empty());  // its body never ran
+    EXPECT_TRUE(log.containsSince(0, "cannot start a routine on R:Runner: its object is inactive"));
+    runner->object().setActive(true);
+    frames(8);
+    EXPECT_TRUE(takeWithoutLate().empty());
+}
+
 TEST_F(RoutineTest, ScaledSecondsStandStillWhileTimeIsPaused) {
     runner->startRoutine(runner->timed(1.0));
     frames(3);
@@ -148,7 +159,7 @@ TEST_F(RoutineTest, RealSecondsRunOnWhileTimeIsPaused) {
     EXPECT_EQ(takeWithoutLate(), (Steps{"after"}));
 }
 
-TEST_F(RoutineTest, NextFrameResumesOncePerFrameAfterOnFrame) {
+TEST_F(RoutineTest, NextFrameResumesOnceEachFrameBeforeLateFrame) {
     runner->startRoutine(runner->frames(2));
     EXPECT_EQ(take(), (Steps{"frame0"}));
     frames(1);
@@ -282,12 +293,16 @@ TEST_F(RoutineTest, ARoutineDeactivatingItsOwnObject) {
 }
 
 TEST_F(RoutineTest, ARoutineDestroyingItsOwnObject) {
-    ObjectId object = runner->object().id();
+    Steps notes;
+    runner->out = &notes;
+    const ObjectId object = runner->object().id();
     runner->startRoutine(runner->destroySelf());
     frames(1);
+    EXPECT_EQ(notes, (Steps{"destroying", "late", "destroyed"}));
     EXPECT_EQ(world.get(object), nullptr);
     EXPECT_EQ(world.routines().count(), 0u);
     frames(2);
+    EXPECT_EQ(notes.size(), 3u);
 }
 
 TEST_F(RoutineTest, RoutinesStillWaitingWhenTheWorldGoesAreFreed) {

@@ -46,7 +46,8 @@ struct Probe : Component {
     void onCreate() {
         note("onCreate");
         // Every reference of a loaded scene is bound before the first onCreate.
-        boundAtCreate = (peer.empty() || world().get(peer)) && (target.empty() || world().get(target));
+        boundAtCreate =
+            (peer.empty() || world().get(peer)) && (target.empty() || world().get(target));
     }
     void onEnable() { note("onEnable"); }
     void onFirstFrame() { note("onFirstFrame"); }
@@ -75,9 +76,9 @@ class TempAssets {
 public:
     TempAssets() {
         const auto* info = ::testing::UnitTest::GetInstance()->current_test_info();
-        root_ = std::filesystem::temp_directory_path() /
-                ("rf-core-" + std::string(info->name()) + "-" +
-                 std::to_string(std::random_device{}()));
+        root_ =
+            std::filesystem::temp_directory_path() /
+            ("rf-core-" + std::string(info->name()) + "-" + std::to_string(std::random_device{}()));
         std::filesystem::create_directories(root_ / "scenes");
     }
     ~TempAssets() {
@@ -109,8 +110,8 @@ std::string generatedScene(const std::vector<int>& children, int probes = 1) {
         const std::string name = "R" + std::to_string(r);
         Json kids = Json::array();
         for (int c = 0; c < children[r]; ++c) {
-            kids.push_back({{"name", "C" + std::to_string(c)},
-                            {"components", probesWith({{"count", c}})}});
+            kids.push_back(
+                {{"name", "C" + std::to_string(c)}, {"components", probesWith({{"count", c}})}});
         }
         objects.push_back({{"name", name},
                            {"components", probesWith({{"target", name + "/C0"}})},
@@ -192,7 +193,7 @@ TEST_F(SceneTest, ALoadedSceneIsBoundBeforeItsCallbacksRunInHierarchyOrder) {
     EXPECT_EQ(scenes().activeName(), "main");
     EXPECT_EQ(scenes().activeIndex(), 0);
 
-    world->findByPath("Hidden")->setActive(true);
+    world->findByPath("Hidden", true)->setActive(true);
     EXPECT_EQ(take(), (Calls{"Hidden.onCreate", "Hidden.onEnable"}));
 }
 
@@ -209,7 +210,7 @@ TEST_F(SceneTest, ObjectKeysAndFieldsAreApplied) {
     EXPECT_EQ(world->get(probeAt("Root/A")->target), root);
     EXPECT_EQ(world->get(probeAt("Root/A")->peer), probeAt("Root/B"));  // the field's own type
     EXPECT_FALSE(probeAt("Second")->enabled());
-    EXPECT_FALSE(world->findByPath("Hidden")->activeSelf());
+    EXPECT_FALSE(world->findByPath("Hidden", true)->activeSelf());
 }
 
 TEST_F(SceneTest, LoadByBuildIndexAndTheBuildList) {
@@ -230,10 +231,10 @@ TEST_F(SceneTest, SwitchingDestroysTheOldSceneInOrderBeforeTheNewOneStarts) {
     startMain();
     ASSERT_TRUE(scenes().load("second"));
     frame();
-    EXPECT_EQ(take(), (Calls{"Root.onFrame", "A.onFrame", "B.onFrame", "Root.onDisable",
-                             "A.onDisable", "B.onDisable", "Root.onDestroy", "A.onDestroy",
-                             "B.onDestroy", "Second.onDestroy", "Other.onCreate",
-                             "Other.onEnable"}));
+    EXPECT_EQ(take(),
+              (Calls{"Root.onFrame", "A.onFrame", "B.onFrame", "Root.onDisable", "A.onDisable",
+                     "B.onDisable", "Root.onDestroy", "A.onDestroy", "B.onDestroy",
+                     "Second.onDestroy", "Other.onCreate", "Other.onEnable"}));
     EXPECT_EQ(world->findByName("Root"), nullptr);
 }
 
@@ -290,7 +291,7 @@ TEST_F(SceneTest, TemplatesTakeRootAndFieldOverridesAndResolveFromTheirOwnRoot) 
     const Case cases[] = {
         {"Yard/CrateA", 1, "a", "Yard/CrateA/Lid"},
         {"Yard/CrateA/Lid", 7, "lid", "Yard/CrateA/Lid"},  // the scene beats the crate
-        {"Yard/CrateA/Lid/Hinge", 0, "", "Yard/CrateA/Lid/Hinge"},
+        {"Yard/CrateA/Lid/Hinge", 0, "", "Yard/CrateB"},   // the scene's paths in its overrides
         {"Yard/CrateB", 1, "", "Yard/CrateB/Lid"},
         {"Yard/CrateB/Lid", 5, "lid", "Yard/CrateB/Lid"},  // the crate beats the lid
         {"LidRoot", 2, "lid", "LidRoot"},
@@ -351,7 +352,8 @@ TEST_P(SceneErrorTest, NamesWhereAndTheRunningSceneGoesOn) {
 const BadScene kBadScenes[] = {
     {"bad_type", {"bad_type.json", "\"Root/Child\"", "unknown component type \"Nope\""}},
     {"bad_field", {"bad_field.json", "\"Root/Child\"", "Probe", "\"colour\"", "no such field"}},
-    {"bad_value", {"bad_value.json", "\"Root/Child\"", "Probe", "\"count\"", "expected an integer"}},
+    {"bad_value",
+     {"bad_value.json", "\"Root/Child\"", "Probe", "\"count\"", "expected an integer"}},
     {"bad_enum", {"bad_enum.json", "\"Root\"", "\"team\"", "Green"}},
     {"bad_record", {"bad_record.json", "\"Chest\"", "\"rewards\"", "[2].reward", "\"lots\""}},
     {"bad_ref", {"bad_ref.json", "\"Root/Child\"", "\"target\"", "Root/Missing"}},

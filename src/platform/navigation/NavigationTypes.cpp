@@ -1,0 +1,13 @@
+#include "platform/navigation/NavigationTypes.h"
+
+#include "platform/navigation/NavMesh.h"
+#include "platform/navigation/NavMeshAgent.h"
+
+namespace rf {
+
+void registerNavigationTypes(TypeRegistry& registry) {
+    registry.addComponent<NavMesh>("NavMesh");
+    registry.addComponent<NavMeshAgent>("NavMeshAgent");
+}
+
+}  // namespace rf

@@ -1,0 +1,64 @@
+#include "platform/physics/MeshCollider.h"
+
+namespace rf {
+
+bool MeshCollider::triangleValid(size_t triangle) const {
+    const size_t first = triangle * 3;
+    if (first + 3 > indices.size()) return false;
+    for (size_t k = first; k < first + 3; ++k) {
+        const int32_t i = indices[k];
+        if (i < 0 || static_cast<size_t>(i) >= vertices.size()) return false;
+    }
+    return true;
+}
+
+int64_t MeshCollider::firstBadTriangle() const {
+    for (size_t t = 0; t < indices.size() / 3; ++t) {
+        if (!triangleValid(t)) return static_cast<int64_t>(t);
+    }
+    return -1;
+}
+
+size_t MeshCollider::badTriangleCount() const {
+    size_t bad = 0;
+    for (size_t t = 0; t < indices.size() / 3; ++t) bad += triangleValid(t) ? 0 : 1;
+    return bad;
+}
+
+ColliderShape MeshCollider::shape() const {
+    ColliderShape s;
+    s.kind = ColliderShape::Kind::Mesh;
+    s.vertexCount = static_cast<uint32_t>(vertices.size());
+    s.indexCount = static_cast<uint32_t>(indices.size());
+    s.revision = revision_;
+    return s;
+}
+
+void MeshCollider::appendTriangles(std::vector<Vec3>& outVertices,
+                                   std::vector<int32_t>& outIndices) const {
+    const Placement at = placement();
+    const size_t base = outVertices.size();
+    for (Vec3 v : vertices) {
+        const Vec3 s{v.x * at.scale.x, v.y * at.scale.y, v.z * at.scale.z};
+        outVertices.push_back(at.origin + at.rotation * s);
+    }
+    // A mirroring scale turns every triangle inside out: swap two corners back.
+    const bool mirrored = at.scale.x * at.scale.y * at.scale.z < 0.0f;
+    const auto corner = [&](size_t k) {
+        return static_cast<int32_t>(base + static_cast<size_t>(indices[k]));
+    };
+    for (size_t t = 0; t < indices.size() / 3; ++t) {
+        if (!triangleValid(t)) continue;
+        const size_t k = t * 3;
+        outIndices.push_back(corner(k));
+        outIndices.push_back(corner(mirrored ? k + 2 : k + 1));
+        outIndices.push_back(corner(mirrored ? k + 1 : k + 2));
+    }
+}
+
+void MeshCollider::describe(TypeBuilder<MeshCollider>& t) {
+    t.base<Collider>();
+    t.field("vertices", &MeshCollider::vertices).field("indices", &MeshCollider::indices);
+}
+
+}  // namespace rf

@@ -1,0 +1,33 @@
+#pragma once
+
+#include "platform/physics/Collider.h"
+
+namespace rf {
+
+// Static triangle-mesh geometry in the object's local space: three indices per triangle.
+// Triangles naming a vertex that does not exist are dropped (and logged once). A mesh on a
+// non-kinematic Rigidbody is not simulated: it is treated as kinematic, with an error.
+class MeshCollider : public Collider {
+public:
+    std::vector<Vec3> vertices;
+    std::vector<int32_t> indices;
+
+    // Editing the arrays in place without changing their sizes: call this so the physics world
+    // rebuilds the shape. Changing a size is noticed on its own.
+    void markMeshChanged() { ++revision_; }
+
+    // Index of the first triangle whose indices are out of range, or -1 when all are fine.
+    int64_t firstBadTriangle() const;
+    size_t badTriangleCount() const;
+    bool triangleValid(size_t triangle) const;
+
+    void appendTriangles(std::vector<Vec3>& vertices, std::vector<int32_t>& indices) const override;
+    ColliderShape shape() const override;
+
+    static void describe(TypeBuilder<MeshCollider>& t);
+
+private:
+    uint32_t revision_ = 0;
+};
+
+}  // namespace rf

@@ -1,0 +1,170 @@
+#pragma once
+
+#include <cstdint>
+#include <memory>
+#include <optional>
+#include <utility>
+#include <vector>
+
+#include "platform/core/Contact.h"
+#include "platform/core/Handle.h"
+#include "platform/core/Math.h"
+#include "platform/core/TypeRegistry.h"
+#include "platform/core/World.h"
+
+class btDefaultCollisionConfiguration;
+class btCollisionDispatcher;
+class btBroadphaseInterface;
+class btSequentialImpulseConstraintSolver;
+class btDiscreteDynamicsWorld;
+
+namespace rf {
+
+class Collider;
+class Rigidbody;
+class CharacterController;
+struct PhysicsBody;
+
+// Whether a query reports trigger colliders.
+enum class QueryTriggers { Ignore, Collide };
+
+// Bit N of a layer mask stands for layer N.
+inline constexpr uint32_t kAllLayers = 0xFFFFFFFFu;
+
+struct RaycastHit {
+    Vec3 point;
+    Vec3 normal;  // unit length, facing the query
+    float distance = 0.0f;
+    ComponentId collider;
+    ObjectId object;
+};
+
+// The physics of one world, on Bullet. Made on first use through world.service<PhysicsWorld>()
+// (every collider does that when it is enabled). At each fixed step, after every
+// onPhysicsStep, it moves colliders whose objects moved, runs exactly one Bullet step of the
+// fixed step, writes dynamic poses back to their objects, then delivers trigger and collision
+// callbacks to both objects, in a fixed order.
+//
+// Queries see the state of the last step plus colliders added or changed since; a collider
+// whose object was moved by a script is seen where it went at the next step, or at once after
+// syncTransforms().
+class PhysicsWorld : public WorldService {
+public:
+    explicit PhysicsWorld(World& world);
+    ~PhysicsWorld() override;
+    PhysicsWorld(const PhysicsWorld&) = delete;
+    PhysicsWorld& operator=(const PhysicsWorld&) = delete;
+
+    // The nearest collider the ray meets within maxDistance. `direction` need not be unit
+    // length; a zero direction or a distance that is not above zero finds nothing.
+    std::optional<RaycastHit> raycast(Vec3 origin, Vec3 direction, float maxDistance,
+                                      uint32_t layerMask = kAllLayers,
+                                      QueryTriggers triggers = QueryTriggers::Ignore);
+    // Every collider the ray meets within maxDistance, nearest first, each once.
+    std::vector<RaycastHit> raycastAll(Vec3 origin, Vec3 direction, float maxDistance,
+                                       uint32_t layerMask = kAllLayers,
+                                       QueryTriggers triggers = QueryTriggers::Ignore);
+    // Colliders whose shape touches or intersects the sphere, in handle order.
+    std::vector<ComponentId> overlapSphere(Vec3 center, float radius,
+                                           uint32_t layerMask = kAllLayers,
+                                           QueryTriggers triggers = QueryTriggers::Ignore);
+    // The first surface a sphere of `radius` meets when swept from origin along direction.
+    // Surfaces it is moving away from (ones it started inside) are not hit.
+    std::optional<RaycastHit> sphereCast(Vec3 origin, float radius, Vec3 direction,
+                                         float maxDistance, uint32_t layerMask = kAllLayers,
+                                         QueryTriggers triggers = QueryTriggers::Ignore);
+
+    // Two colliders stop (or, with false, resume) colliding and reporting contacts. Kept until
+    // undone or until either collider is destroyed.
+    void ignoreCollision(ComponentId a, ComponentId b, bool ignore = true);
+    bool isCollisionIgnored(ComponentId a, ComponentId b) const;
+
+    Vec3 gravity() const;
+    void setGravity(Vec3 gravity);
+
+    // Moves every collider whose object moved since the last step into place now.
+    void syncTransforms();
+
+    // The Bullet world itself (benchmarks compare against it; game code has no use for it).
+    btDiscreteDynamicsWorld& bulletWorld() { return *dynamics_; }
+
+    // --- called by the physics components ---------------------------------------------------
+    void addCollider(Collider& collider);
+    void removeCollider(Collider& collider);
+    void forgetCollider(ComponentId collider);  // destroyed: drop its ignored pairs
+    void addRigidbody(Rigidbody& body);
+    void removeRigidbody(Rigidbody& body);
+
+    // Character controllers move by sweeping their own capsule through the world: solid
+    // colliders only, never the controller's own object.
+    struct SweepHit {
+        float fraction = 1.0f;
+        Vec3 point;
+        Vec3 normal;
+    };
+    // The controller's body, synced and current; null when it has no valid shape.
+    const PhysicsBody* prepareController(CharacterController& controller);
+    void controllerMoved(CharacterController& controller);
+    std::optional<SweepHit> sweepController(const PhysicsBody& self, Vec3 from, Vec3 to) const;
+    // The normal of the solid surface straight below `from` within `length`, if any.
+    std::optional<Vec3> groundNormal(const PhysicsBody& self, Vec3 from, float length) const;
+
+private:
+    struct PairFilter;
+
+    // A touching pair of colliders; `a` sorts before `b` by handle.
+    struct Pair {
+        ComponentId a;
+        ComponentId b;
+        ObjectId objectA;
+        ObjectId objectB;
+        bool trigger = false;
+        Vec3 point;
+        Vec3 normal;            // from b towards a
+        Vec3 relativeVelocity;  // a's velocity minus b's
+    };
+    using ContactHook = void (*LifecycleHooks::*)(Component&, const Contact&);
+
+    void step();
+    void syncIfPending() {
+        if (pending_) syncAll();
+    }
+    void syncAll();
+    void syncBody(PhysicsBody& body);
+    void rebuild(PhysicsBody& body, const ColliderShape& shape, Vec3 scale);
+    void buildBulletObject(PhysicsBody& body);
+    void removeFromBullet(PhysicsBody& body);
+    void place(PhysicsBody& body);
+    void applySettings(PhysicsBody& body);
+    void applyPending(PhysicsBody& body);
+    float validMass(PhysicsBody& body);
+    void markObjectBodies(const Object& object);
+    void writeBack();
+    void collectPairs();
+    void deliverEvents();
+    void sendPair(const Pair& pair, ContactHook hook);
+    void send(ObjectId target, ContactHook hook, const Contact& contact);
+    bool canInteract(const PhysicsBody& a, const PhysicsBody& b) const;
+    PhysicsBody* bodyOf(ComponentId collider) const;
+    Rigidbody* liveRigidbodyAbove(const Object& object) const;
+    void decideKind(PhysicsBody& body);
+
+    World& world_;
+    const TypeInfo* colliderType_ = nullptr;
+    const TypeInfo* rigidbodyType_ = nullptr;
+    std::unique_ptr<PairFilter> filter_;
+    std::unique_ptr<btDefaultCollisionConfiguration> config_;
+    std::unique_ptr<btCollisionDispatcher> dispatcher_;
+    std::unique_ptr<btBroadphaseInterface> broadphase_;
+    std::unique_ptr<btSequentialImpulseConstraintSolver> solver_;
+    std::unique_ptr<btDiscreteDynamicsWorld> dynamics_;
+
+    std::vector<std::unique_ptr<PhysicsBody>> bodies_;  // in the order they were added
+    std::vector<Pair> previous_;
+    std::vector<Pair> current_;
+    std::vector<std::pair<ComponentId, ComponentId>> ignored_;  // sorted, lower handle first
+    std::vector<ComponentId> sendScratch_;
+    bool pending_ = false;  // colliders were added or changed since the last sync
+};
+
+}  // namespace rf

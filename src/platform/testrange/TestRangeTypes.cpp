@@ -1,0 +1,13 @@
+#include "platform/testrange/TestRangeTypes.h"
+
+#include "platform/testrange/PatrolWalker.h"
+#include "platform/testrange/TriggerCounter.h"
+
+namespace rf {
+
+void registerTestRangeTypes(TypeRegistry& registry) {
+    registry.addComponent<PatrolWalker>("PatrolWalker");
+    registry.addComponent<TriggerCounter>("TriggerCounter");
+}
+
+}  // namespace rf

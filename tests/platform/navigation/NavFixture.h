@@ -1,0 +1,123 @@
+#pragma once
+
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <functional>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "platform/core/Log.h"
+#include "platform/core/Object.h"
+#include "platform/core/TypeRegistry.h"
+#include "platform/core/World.h"
+#include "platform/navigation/NavMesh.h"
+#include "platform/navigation/NavMeshAgent.h"
+#include "platform/navigation/NavigationTypes.h"
+#include "platform/navigation/NavigationWorld.h"
+#include "platform/physics/BoxCollider.h"
+#include "platform/physics/MeshCollider.h"
+#include "platform/physics/PhysicsTypes.h"
+
+namespace navtest {
+
+// Runs a callback from onFrame, so a test can act in the middle of a frame as game code does.
+class FrameHook : public rf::Component {
+public:
+    std::function<void()> each;
+    void onFrame() {
+        if (each) each();
+    }
+};
+
+inline void registerAll(rf::TypeRegistry& reg) {
+    rf::registerPhysicsTypes(reg);
+    rf::registerNavigationTypes(reg);
+    reg.addComponent<FrameHook>("FrameHook");
+}
+
+// One world and its types. Objects are staged and committed together, as a scene load does, so
+// the mesh bakes (in NavMesh::onCreate) with every collider already there.
+class Level {
+public:
+    Level() {
+        log.setEcho(false);
+        registerAll(reg);
+        world = std::make_unique<rf::World>(reg, log);
+    }
+
+    rf::Object& stage(const std::string& name, rf::Vec3 position) {
+        rf::Object& o = world->createStaged(name, nullptr);
+        o.setPosition(position);
+        staged.push_back(o.id());
+        return o;
+    }
+    // A walkable 20 x 20 m floor at y = 0 (x and z from -10 to 10).
+    rf::MeshCollider& floor() {
+        auto& m = world->addComponent<rf::MeshCollider>(stage("Floor", {}));
+        m.vertices = {{-10, 0, -10}, {-10, 0, 10}, {10, 0, 10}, {10, 0, -10}};
+        m.indices = {0, 1, 2, 0, 2, 3};
+        m.walkable = true;
+        return m;
+    }
+    rf::BoxCollider& box(const std::string& name, rf::Vec3 center, rf::Vec3 size, bool walkable) {
+        auto& b = world->addComponent<rf::BoxCollider>(stage(name, center));
+        b.size = size;
+        b.walkable = walkable;
+        return b;
+    }
+    // The usual test level: the floor; a wall across the middle (x from -0.5 to 0.5, z from -5
+    // to 5, 2 m high); a walkable platform 1 m high that no ramp reaches (x and z from 5 to 9);
+    // and a 4 m block (x from -8 to -4, z from 4 to 8) tall enough to hide floor inside it.
+    void standard() {
+        floor();
+        box("Wall", {0, 1, 0}, {1, 2, 10}, false);
+        box("Platform", {7, 0.5f, 7}, {4, 1, 4}, true);
+        box("Block", {-6, 2, 6}, {4, 4, 4}, false);
+    }
+    // Somewhere on open floor, clear of the wall, the platform and the block.
+    static bool openFloor(rf::Vec3 p) {
+        const bool wall = p.x > -1.5f && p.x < 1.5f && p.z > -6.0f && p.z < 6.0f;
+        const bool platform = p.x > 4.0f && p.z > 4.0f;
+        const bool block = p.x < -3.0f && p.z > 3.0f;
+        return !wall && !platform && !block;
+    }
+    rf::NavMesh& navMesh() {
+        return world->addComponent<rf::NavMesh>(stage("NavMesh", {}));
+    }
+    rf::NavMeshAgent& agent(const std::string& name, rf::Vec3 position) {
+        return world->addComponent<rf::NavMeshAgent>(stage(name, position));
+    }
+    void commit() {
+        world->commitStaged(staged, world->activeSceneId());
+        staged.clear();
+    }
+    rf::NavigationWorld& nav() { return world->service<rf::NavigationWorld>(); }
+    void frames(int count, double seconds = 1.0 / 60.0) {
+        for (int i = 0; i < count; ++i) world->runFrame(seconds);
+    }
+    size_t errors() const {
+        size_t n = 0;
+        for (const rf::Log::Line& line : log.lines()) n += line.level == rf::LogLevel::Error;
+        return n;
+    }
+
+    rf::Log log;
+    rf::TypeRegistry reg;
+    std::unique_ptr<rf::World> world;
+    std::vector<rf::ObjectId> staged;
+};
+
+// Tests run with the cache off unless they set one up themselves.
+class NavTest : public ::testing::Test {
+protected:
+    void SetUp() override { setenv("RIDGEFIRE_NO_NAV_CACHE", "1", 1); }
+    void TearDown() override { unsetenv("RIDGEFIRE_NO_NAV_CACHE"); }
+};
+
+inline float flatDistance(rf::Vec3 a, rf::Vec3 b) {
+    return rf::length(rf::Vec3{a.x - b.x, 0.0f, a.z - b.z});
+}
+
+}  // namespace navtest
