@@ -2,7 +2,7 @@
 //   ratio NAME VALUE (goal <= GOAL)   VALUE = ours / baseline, both measured in this run
 //   abs NAME VALUE UNIT
 // Benchmarks publish the medians of their iterations as counters ("median_ms", and
-// "baseline_median_ms" for a comparison measured as one case); the summary reads only those.
+// "baseline_median_ms" for a comparison); the summary reads only those.
 #include <benchmark/benchmark.h>
 #include <unistd.h>
 
@@ -41,15 +41,9 @@ private:
     std::map<std::pair<std::string, std::string>, double> medians_;
 };
 
-struct Side {
-    const char* bench;
-    const char* counter;
-};
-
+// Each comparison is one benchmark of that name, publishing both sides' medians.
 struct Comparison {
     const char* name;
-    Side ours;
-    Side baseline;
     double goal;
     const char* unit;
     double unitsPerMs;  // how the median in ms reads in `unit`
@@ -59,30 +53,10 @@ struct Comparison {
 constexpr double kNsPerRoutinePerMs = 1e6 / 10'000;
 
 const Comparison kComparisons[] = {
-    {"update_dispatch",
-     {"update_dispatch/engine", kMedian},
-     {"update_dispatch/virtual_loop", kMedian},
-     1.5,
-     "ms/frame",
-     1.0},
-    {"routines_idle",
-     {"routines_idle/engine", kMedian},
-     {"routines_idle/std_function", kMedian},
-     2.0,
-     "ns/routine",
-     kNsPerRoutinePerMs},
-    {"prefs_flush",
-     {"prefs_flush", kMedian},
-     {"prefs_flush", kBaselineMedian},
-     1.2,
-     "ms/frame",
-     1.0},
-    {"scene_load",
-     {"scene_load/engine", kMedian},
-     {"scene_load/nlohmann", kMedian},
-     3.0,
-     "ms",
-     1.0},
+    {"update_dispatch", 1.5, "ms/frame", 1.0},
+    {"routines_idle", 2.0, "ns/routine", kNsPerRoutinePerMs},
+    {"prefs_flush", 1.2, "ms/frame", 1.0},
+    {"scene_load", 3.0, "ms", 1.0},
 };
 
 struct Workload {
@@ -93,7 +67,7 @@ struct Workload {
 
 // Figures other engines report for the same workloads.
 const Workload kWorkloads[] = {
-    {"update_dispatch_10k", "update_dispatch/engine", "ms/frame"},
+    {"update_dispatch_10k", "update_dispatch", "ms/frame"},
     {"json_parse_5k", "json_parse_5k", "ms"},
     {"scene_build_5k", "scene_build_5k", "ms"},
 };
@@ -105,8 +79,8 @@ void printAbs(const std::string& name, double value, const char* unit) {
 void printSummary(const SummaryReporter& reporter) {
     std::fflush(stdout);
     for (const Comparison& c : kComparisons) {
-        const double* ours = reporter.medianMs(c.ours.bench, c.ours.counter);
-        const double* base = reporter.medianMs(c.baseline.bench, c.baseline.counter);
+        const double* ours = reporter.medianMs(c.name, kMedian);
+        const double* base = reporter.medianMs(c.name, kBaselineMedian);
         if (!ours || !base || *base <= 0.0) continue;
         std::printf("ratio %s %.3f (goal <= %g)\n", c.name, *ours / *base, c.goal);
     }
@@ -114,8 +88,8 @@ void printSummary(const SummaryReporter& reporter) {
         if (const double* ms = reporter.medianMs(w.bench, kMedian)) printAbs(w.name, *ms, w.unit);
     }
     for (const Comparison& c : kComparisons) {
-        const double* ours = reporter.medianMs(c.ours.bench, c.ours.counter);
-        const double* base = reporter.medianMs(c.baseline.bench, c.baseline.counter);
+        const double* ours = reporter.medianMs(c.name, kMedian);
+        const double* base = reporter.medianMs(c.name, kBaselineMedian);
         if (ours) printAbs(std::string(c.name) + "_engine", *ours * c.unitsPerMs, c.unit);
         if (base) printAbs(std::string(c.name) + "_baseline", *base * c.unitsPerMs, c.unit);
     }

@@ -1,8 +1,8 @@
 // The engine layer's hot paths next to the plain code they stand in for, and the workloads
 // other engines are measured on. Every case times its iterations one by one, keeps set-up and
 // tear-down out of the figure, and publishes the median as the "median_ms" counter (and, for a
-// comparison run as one case, the baseline's as "baseline_median_ms") that bench_main.cpp turns
-// into the summary lines.
+// comparison, the baseline's as "baseline_median_ms") that bench_main.cpp turns into the
+// summary lines.
 #include <benchmark/benchmark.h>
 #include <sqlite3.h>
 #include <stdlib.h>
@@ -92,10 +92,11 @@ void runSamples(benchmark::State& state, int warmup, Sample&& sample) {
     state.counters["median_ms"] = median(std::move(seconds)) * 1e3;
 }
 
-// For the comparisons that write to disk: the disk has slow stretches lasting hundreds of
-// milliseconds, long enough to land on one side only when the sides run one after the other.
-// Taking one sample of each per iteration, in alternating order, puts both through the same
-// stretches. The iteration time is ours; the baseline's median is published beside it.
+// A comparison is one case: each iteration takes one sample of ours and one of the baseline,
+// in alternating order. This machine has slow stretches (the disk, other processes, a core
+// change) lasting hundreds of milliseconds; run one after the other, a stretch lands on one
+// side and moves the ratio by half. The iteration time is ours; the baseline's median is
+// published beside it.
 template <class Ours, class Baseline>
 void runPaired(benchmark::State& state, int warmup, Ours&& ours, Baseline&& baseline) {
     for (int i = 0; i < warmup; ++i) {
@@ -222,8 +223,8 @@ const rf::TypeRegistry& benchTypes() {
 
 constexpr int kDispatchCount = 10'000;
 
-// The other phases of these frames have nothing to do, so the frame is the dispatch.
-void updateDispatchEngine(benchmark::State& state) {
+// The other phases of the engine's frames have nothing to do, so the frame is the dispatch.
+void updateDispatch(benchmark::State& state) {
     rf::Log log;
     rf::World world(benchTypes(), quietLog(log), kSeed);
     std::vector<Spinner*> spinners;
@@ -231,44 +232,28 @@ void updateDispatchEngine(benchmark::State& state) {
     for (int i = 0; i < kDispatchCount; ++i) {
         spinners.push_back(&world.createObject("Spinner").add<Spinner>());
     }
-    runSamples(state, kFrameWarmup,
-               [&] { return secondsOf([&] { world.runFrame(kFrameSeconds); }); });
-    float total = 0.0f;
-    for (const Spinner* s : spinners) total += s->acc;
-    benchmark::DoNotOptimize(total);
-}
-
-void updateDispatchVirtual(benchmark::State& state) {
     std::vector<std::unique_ptr<ridgefire_bench::Updatable>> objects;
     objects.reserve(kDispatchCount);
     for (int i = 0; i < kDispatchCount; ++i) {
         objects.push_back(std::make_unique<ridgefire_bench::PlainSpinner>());
     }
     const float dt = static_cast<float>(kFrameSeconds);
-    runSamples(state, kFrameWarmup, [&] {
-        return secondsOf([&] {
-            for (const auto& o : objects) o->update(dt);
-            benchmark::ClobberMemory();
+    runPaired(
+        state, kFrameWarmup, [&] { return secondsOf([&] { world.runFrame(kFrameSeconds); }); },
+        [&] {
+            return secondsOf([&] {
+                for (const auto& o : objects) o->update(dt);
+                benchmark::ClobberMemory();
+            });
         });
-    });
+    float total = 0.0f;
+    for (const Spinner* s : spinners) total += s->acc;
+    benchmark::DoNotOptimize(total);
 }
 
 // --- idle routines: 10,000 timed waits against 10,000 std::function polls ---------------------
 
 constexpr int kRoutineCount = 10'000;
-
-void routinesIdleEngine(benchmark::State& state) {
-    rf::Log log;
-    rf::World world(benchTypes(), quietLog(log), kSeed);
-    for (int i = 0; i < kRoutineCount; ++i) {
-        world.createObject("Waiter").add<Waiter>().startRoutine(waitForAges());
-    }
-    runSamples(state, kFrameWarmup,
-               [&] { return secondsOf([&] { world.runFrame(kFrameSeconds); }); });
-    if (world.routines().count() != static_cast<size_t>(kRoutineCount)) {
-        state.SkipWithError("a routine stopped waiting");
-    }
-}
 
 // The hand-written equivalent of a timed wait: a callback that checks its deadline each frame.
 struct PolledWait {
@@ -276,7 +261,12 @@ struct PolledWait {
     int64_t fired = 0;
 };
 
-void routinesIdleFunction(benchmark::State& state) {
+void routinesIdle(benchmark::State& state) {
+    rf::Log log;
+    rf::World world(benchTypes(), quietLog(log), kSeed);
+    for (int i = 0; i < kRoutineCount; ++i) {
+        world.createObject("Waiter").add<Waiter>().startRoutine(waitForAges());
+    }
     double now = 0.0;
     std::vector<PolledWait> waits(kRoutineCount);
     std::vector<std::function<void()>> polls;
@@ -286,13 +276,18 @@ void routinesIdleFunction(benchmark::State& state) {
             if (now >= wait->deadline) ++wait->fired;
         });
     }
-    runSamples(state, kFrameWarmup, [&] {
-        return secondsOf([&] {
-            now += kFrameSeconds;
-            for (const auto& poll : polls) poll();
-            benchmark::ClobberMemory();
+    runPaired(
+        state, kFrameWarmup, [&] { return secondsOf([&] { world.runFrame(kFrameSeconds); }); },
+        [&] {
+            return secondsOf([&] {
+                now += kFrameSeconds;
+                for (const auto& poll : polls) poll();
+                benchmark::ClobberMemory();
+            });
         });
-    });
+    if (world.routines().count() != static_cast<size_t>(kRoutineCount)) {
+        state.SkipWithError("a routine stopped waiting");
+    }
 }
 
 // --- preferences: 100 writes and a commit per frame, against 100 raw upserts ------------------
@@ -574,15 +569,17 @@ void checkLoaded(const rf::World& world, Problem& problem) {
     }
 }
 
-// The load call builds the scene out of sight; the frame's end switches to it.
-void sceneLoadEngine(benchmark::State& state) {
+// Ours: the load call builds the scene out of sight, the frame's end switches to it; each
+// sample gets a fresh world. The baseline reads and parses the file and lets the document go,
+// as the engine's load does too.
+void sceneLoad(benchmark::State& state) {
     const SceneAssets& assets = sceneAssets();
     if (!assets.ok) {
         state.SkipWithError("cannot write the benchmark scene");
         return;
     }
     Problem problem;
-    runSamples(state, kSceneWarmup, [&] {
+    auto ours = [&] {
         rf::Log log;
         rf::World world(benchTypes(), quietLog(log), kSeed);
         world.scenes().setAssetsDir(assets.dir);
@@ -594,26 +591,16 @@ void sceneLoadEngine(benchmark::State& state) {
         });
         checkLoaded(world, problem);
         return s;
-    });
-    problem.report(state);
-}
-
-// Reading and parsing the file, and letting the document go, as the engine's load does too.
-void sceneLoadNlohmann(benchmark::State& state) {
-    const SceneAssets& assets = sceneAssets();
-    if (!assets.ok) {
-        state.SkipWithError("cannot write the benchmark scene");
-        return;
-    }
-    Problem problem;
-    runSamples(state, kSceneWarmup, [&] {
+    };
+    auto baseline = [&] {
         return secondsOf([&] {
             std::string text;
             if (!readText(assets.file, text)) problem.note("cannot read the benchmark scene");
             rf::Json doc = rf::Json::parse(text, nullptr, false);
             if (doc.is_discarded()) problem.note("the benchmark scene is not valid JSON");
         });
-    });
+    };
+    runPaired(state, kSceneWarmup, ours, baseline);
     problem.report(state);
 }
 
@@ -675,13 +662,10 @@ void add(const char* name, BenchFn fn, int samples) {
 }
 
 [[maybe_unused]] const bool kRegistered = [] {
-    add("update_dispatch/engine", updateDispatchEngine, kFrameSamples);
-    add("update_dispatch/virtual_loop", updateDispatchVirtual, kFrameSamples);
-    add("routines_idle/engine", routinesIdleEngine, kFrameSamples);
-    add("routines_idle/std_function", routinesIdleFunction, kFrameSamples);
+    add("update_dispatch", updateDispatch, kFrameSamples);
+    add("routines_idle", routinesIdle, kFrameSamples);
     add("prefs_flush", prefsFlush, kPrefsSamples);
-    add("scene_load/engine", sceneLoadEngine, kSceneSamples);
-    add("scene_load/nlohmann", sceneLoadNlohmann, kSceneSamples);
+    add("scene_load", sceneLoad, kSceneSamples);
     add("json_parse_5k", jsonParse5k, kSceneSamples);
     add("scene_build_5k", sceneBuild5k, kSceneSamples);
     return true;

@@ -13,7 +13,6 @@ Object& Component::object() const {
 void Component::setEnabled(bool enabled) { world_->setEnabled(*this, enabled); }
 
 Log& Component::log() const { return world_->log(); }
-Time& Component::time() const { return world_->time(); }
 Random& Component::random() const { return world_->random(); }
 PrefsStore& Component::prefs() const { return world_->prefs(); }
 

@@ -55,9 +55,9 @@ public:
     void setEnabled(bool enabled);
     bool isActiveAndEnabled() const { return live_; }
 
-    // Services, for brevity in game code.
+    // Services, for brevity in game code. time() is inline: per-frame code calls it a lot.
     Log& log() const;
-    Time& time() const;
+    Time& time() const { return *time_; }
     Random& random() const;
     PrefsStore& prefs() const;
 
@@ -82,6 +82,7 @@ private:
     friend class RoutineScheduler;
 
     World* world_ = nullptr;
+    Time* time_ = nullptr;
     const TypeInfo* type_ = nullptr;
     ComponentId id_;
     ObjectId object_;

@@ -233,6 +233,9 @@ bool readValue(const TypeRegistry& reg, const TypeDesc& desc, void* address, con
             return readRecord(reg, *type, address, v, error, refs);
         }
         case ValueKind::RecordPtr: return fail(error, "a record reference is runtime state and cannot be set");
+        case ValueKind::Any:
+            *static_cast<Json*>(address) = v;
+            return true;
     }
     return fail(error, "unsupported value");
 }
@@ -304,6 +307,7 @@ Json writeValue(const TypeRegistry& reg, const TypeDesc& desc, const void* addre
                 out[f.name] = writeValue(reg, *f.desc, f.address(const_cast<void*>(address)), refs);
             return out;
         }
+        case ValueKind::Any: return *static_cast<const Json*>(address);
         case ValueKind::RecordPtr: {
             const void* target = desc.getPointer(address);
             if (!target) return nullptr;
@@ -359,6 +363,7 @@ void copyValue(const TypeRegistry& reg, const TypeDesc& desc, void* dst, const v
                 copyValue(reg, *f.desc, f.address(dst), f.address(const_cast<void*>(src)), remap);
             return;
         }
+        case ValueKind::Any: *static_cast<Json*>(dst) = *static_cast<const Json*>(src); return;
         case ValueKind::RecordPtr:
             // Points outside the copied hierarchy (catalogue records): the copy shares it.
             *static_cast<const void**>(dst) = *static_cast<const void* const*>(src);

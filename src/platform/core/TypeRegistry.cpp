@@ -19,6 +19,7 @@ const char* valueKindName(ValueKind kind) {
         case ValueKind::Array: return "array";
         case ValueKind::Record: return "record";
         case ValueKind::RecordPtr: return "record reference";
+        case ValueKind::Any: return "any JSON value";
     }
     return "?";
 }

@@ -4,6 +4,7 @@
 #include <cstdint>
 #include <functional>
 #include <memory>
+#include <memory_resource>
 #include <nlohmann/json.hpp>
 #include <span>
 #include <string>
@@ -28,7 +29,8 @@ class TypeRegistry;
 
 enum class ValueKind {
     Bool, Int, Float, String, Vec2, Vec3, Vec4, Color, Quat,
-    Enum, ObjectRef, ComponentRef, Array, Record, RecordPtr
+    Enum, ObjectRef, ComponentRef, Array, Record, RecordPtr,
+    Any  // a raw JSON value, for arguments authored with a listener (button clicks, ...)
 };
 const char* valueKindName(ValueKind kind);
 
@@ -112,13 +114,24 @@ struct LifecycleHooks {
     void (*onCollisionExit)(Component&, const Contact&) = nullptr;
 };
 
+// Components live in the world's pooled memory, so components of one type sit together and a
+// pass over them stays in cache. The deleter knows the dynamic type it was made as.
+struct ComponentDeleter {
+    std::pmr::memory_resource* memory = nullptr;
+    void (*destroy)(std::pmr::memory_resource*, Component*) = nullptr;
+    void operator()(Component* c) const {
+        if (c) destroy(memory, c);
+    }
+};
+using ComponentPtr = std::unique_ptr<Component, ComponentDeleter>;
+
 struct TypeInfo {
     std::string name;
     std::type_index cppType = typeid(void);
     bool isComponent = false;
     std::type_index baseType = typeid(void);
     const TypeInfo* base = nullptr;  // resolved when the registry is finalised
-    std::function<std::unique_ptr<Component>()> create;
+    ComponentPtr (*create)(std::pmr::memory_resource&) = nullptr;
     void* (*fromComponent)(Component*) = nullptr;  // static_cast to the declaring type
     std::vector<FieldInfo> fields;
     std::vector<OperationInfo> operations;
@@ -360,7 +373,13 @@ TypeInfo& TypeRegistry::addComponent(std::string name) {
     TypeInfo& info = add(std::move(name), typeid(T));
     if (types_.size() == known) return info;  // registered before: describe() already ran
     info.isComponent = true;
-    info.create = [] { return std::unique_ptr<Component>(std::make_unique<T>()); };
+    info.create = [](std::pmr::memory_resource& memory) -> ComponentPtr {
+        T* made = std::pmr::polymorphic_allocator<T>(&memory).template new_object<T>();
+        auto destroy = [](std::pmr::memory_resource* m, Component* c) {
+            std::pmr::polymorphic_allocator<T>(m).delete_object(static_cast<T*>(c));
+        };
+        return ComponentPtr(made, ComponentDeleter{&memory, destroy});
+    };
     info.fromComponent = [](Component* c) -> void* { return static_cast<T*>(c); };
     info.hooks = detail::hooksOf<T>();
     if constexpr (Describable<T>) {
@@ -414,6 +433,7 @@ RF_SCALAR_DESC(Vec4, Vec4)
 RF_SCALAR_DESC(Color, Color)
 RF_SCALAR_DESC(Quat, Quat)
 RF_SCALAR_DESC(ObjectRef, ObjectRef)
+RF_SCALAR_DESC(Json, Any)
 #undef RF_SCALAR_DESC
 
 template <class E>

@@ -397,9 +397,10 @@ Component* World::addComponent(Object& o, const TypeInfo& type) {
     }
     ComponentSlot& slot = components_[index];
     slot.generation = nextGeneration();
-    slot.component = type.create();
+    slot.component = type.create(componentMemory_);
     Component& c = *slot.component;
     c.world_ = this;
+    c.time_ = &time_;
     c.type_ = &type;
     c.id_.index = index;
     c.id_.generation = slot.generation;

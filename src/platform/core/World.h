@@ -194,7 +194,7 @@ private:
         uint32_t generation = 0;
     };
     struct ComponentSlot {
-        std::unique_ptr<Component> component;
+        ComponentPtr component;
         uint32_t generation = 0;
     };
     enum CallbackList { kFrameList, kLateFrameList, kPhysicsList, kListCount };
@@ -243,6 +243,8 @@ private:
 
     const TypeRegistry& registry_;
     Log& log_;
+    // Declared before every pool that draws on it, so it outlives them.
+    std::pmr::unsynchronized_pool_resource componentMemory_;
     Time time_;
     Random random_;
     PrefsStore* prefs_ = nullptr;

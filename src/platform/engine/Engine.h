@@ -21,6 +21,9 @@ struct EngineConfig {
     std::string prefsPath;
     std::string logFile;
     std::string assetsDir;  // empty for the built-in assets folder
+    // No window, no audio device: null backends that record what would have been shown or
+    // played. Tests and servers run this way.
+    bool headless = true;
     bool echoLog = true;
     LogLevel echoLevel = LogLevel::Info;
 };

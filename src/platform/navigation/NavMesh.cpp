@@ -22,25 +22,39 @@ bool movesWithBody(const Object& o, const TypeInfo* rigidbody) {
     return false;
 }
 
-// Every enabled static collider of the active objects, in hierarchy order. False when the
-// collider type is not registered at all.
+// During a scene load the objects after this one in the hierarchy exist but are not active
+// yet: what counts is whether they are meant to be.
+bool meantToBeActive(const Object& o) {
+    for (const Object* at = &o; at; at = at->parent()) {
+        if (!at->activeSelf() || at->destroying()) return false;
+    }
+    return true;
+}
+
+// Every enabled static collider, in hierarchy order. False when the collider type is not
+// registered at all.
 bool gatherInput(World& world, NavMeshInput* input) {
     const TypeInfo* colliderType = world.registry().find(typeid(Collider));
     if (!colliderType) return false;
     const TypeInfo* rigidbody = world.registry().find("Rigidbody");
     std::vector<Vec3> vertices;
     std::vector<int32_t> indices;
-    for (Component* c : world.findAll(*colliderType)) {
-        const auto& collider = *static_cast<const Collider*>(c);
-        if (!collider.enabled() || collider.isTrigger) continue;
-        if (movesWithBody(collider.object(), rigidbody)) continue;
-        vertices.clear();
-        indices.clear();
-        collider.appendTriangles(vertices, indices);
-        if (!input->addShape(vertices, indices, collider.walkable))
-            world.log().warning("navigation: " + world.componentPath(collider) +
-                                " gave invalid triangles; it is left out of the bake");
-    }
+    auto visit = [&](Object& o) {
+        if (!meantToBeActive(o) || movesWithBody(o, rigidbody)) return;
+        for (ComponentId id : o.componentIds()) {
+            Component* c = world.get(id);
+            if (!c || !c->type().isA(*colliderType) || !c->enabled()) continue;
+            const auto& collider = *static_cast<const Collider*>(c);
+            if (collider.isTrigger) continue;
+            vertices.clear();
+            indices.clear();
+            collider.appendTriangles(vertices, indices);
+            if (!input->addShape(vertices, indices, collider.walkable))
+                world.log().warning("navigation: " + world.componentPath(collider) +
+                                    " gave invalid triangles; it is left out of the bake");
+        }
+    };
+    world.forEachObject(visit, true);
     return true;
 }
 
@@ -153,9 +167,11 @@ NavMeshPtr NavMesh::loadCached(uint64_t digest) {
 
 void NavMesh::bakeFailed(const std::string& step, const std::string& detail) {
     report_.error = step + ": " + detail;
-    log().error("navigation: baking " + world().componentPath(*this) + " failed at " + step +
-                ": " + detail + (mesh_ ? " (the previous mesh stays)" : "; agents stay where "
-                                                                       "they are"));
+    log().error("navigation: baking " + world().componentPath(*this) + " failed at " + step + ": " +
+                detail +
+                (mesh_ ? " (the previous mesh stays)"
+                       : "; agents stay where "
+                         "they are"));
 }
 
 void NavMesh::describe(TypeBuilder<NavMesh>& t) {

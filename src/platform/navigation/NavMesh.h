@@ -16,8 +16,8 @@ struct NavMeshBakeReport {
     bool fromCache = false;  // the cache file matched: Recast did not run
     int32_t triangles = 0;   // input triangles gathered from the colliders
     int32_t polygons = 0;
-    std::string cacheFile;   // empty when caching is off
-    std::string error;       // "step: detail" when the bake failed
+    std::string cacheFile;  // empty when caching is off
+    std::string error;      // "step: detail" when the bake failed
 };
 
 // The walkable surface of a scene, baked when the scene loads from its enabled static
@@ -26,11 +26,11 @@ struct NavMeshBakeReport {
 // triggers. Lengths are metres, angles degrees; the region sizes are in cells.
 class NavMesh : public Component {
 public:
-    float agentRadius = 0.5f;   // how far the floor keeps from walls
-    float agentHeight = 2.0f;   // the clearance a floor needs above it
-    float agentClimb = 0.4f;    // the highest step walked up
+    float agentRadius = 0.5f;  // how far the floor keeps from walls
+    float agentHeight = 2.0f;  // the clearance a floor needs above it
+    float agentClimb = 0.4f;   // the highest step walked up
     float agentMaxSlope = 45.0f;
-    float cellSize = 0.3f;      // horizontal voxel size: smaller is finer and slower
+    float cellSize = 0.3f;  // horizontal voxel size: smaller is finer and slower
     float cellHeight = 0.2f;
     int32_t regionMinSize = 8;     // islands smaller than this many cells across are dropped
     int32_t regionMergeSize = 20;  // regions smaller than this are merged into neighbours

@@ -23,9 +23,9 @@ class NavigationWorld;
 // or moved near it.
 class NavMeshAgent : public Component {
 public:
-    float speed = 3.5f;          // metres per second
-    float acceleration = 8.0f;   // metres per second squared
-    float angularSpeed = 120.0f; // degrees per second
+    float speed = 3.5f;           // metres per second
+    float acceleration = 8.0f;    // metres per second squared
+    float angularSpeed = 120.0f;  // degrees per second
     float stoppingDistance = 0.0f;
     float radius = 0.5f;
     float height = 2.0f;
@@ -69,14 +69,14 @@ private:
     Vec3 target_;
     bool pathActive_ = false;
     bool partial_ = false;
-    bool warned_ = false;           // said once that it cannot be placed
-    uint32_t seenVersion_ = 0;      // the object's transform version after our last write
-    Vec3 written_;                  // the position we last gave the object
+    bool warned_ = false;       // said once that it cannot be placed
+    uint32_t seenVersion_ = 0;  // the object's transform version after our last write
+    Vec3 written_;              // the position we last gave the object
 
     // Runtime state, readable (and the first two writable) by tools and scripts.
     Vec3 destination_;
     bool isStopped_ = false;
-    Vec3 appliedDestination_;       // a write to destination_ shows up as a difference
+    Vec3 appliedDestination_;  // a write to destination_ shows up as a difference
     Vec3 velocity_;
     Vec3 desiredVelocity_;
     bool hasPathState_ = false;

@@ -148,9 +148,9 @@ uint64_t NavMeshInput::digest(const NavMeshSettings& s) const {
     NavHash h;
     h.value(kNavMeshFormatVersion);
     h.value(DT_NAVMESH_VERSION);
-    for (float v : {s.agentRadius, s.agentHeight, s.agentClimb, s.agentMaxSlope, s.cellSize,
-                    s.cellHeight, s.edgeMaxLength, s.edgeMaxError, s.detailSampleDistance,
-                    s.detailSampleMaxError})
+    for (float v :
+         {s.agentRadius, s.agentHeight, s.agentClimb, s.agentMaxSlope, s.cellSize, s.cellHeight,
+          s.edgeMaxLength, s.edgeMaxError, s.detailSampleDistance, s.detailSampleMaxError})
         h.value(v);
     for (int32_t v : {s.regionMinSize, s.regionMergeSize, s.vertsPerPoly}) h.value(v);
     h.value(vertices_.size());
@@ -208,7 +208,8 @@ private:
         cfg_.minRegionArea = s_.regionMinSize * s_.regionMinSize;
         cfg_.mergeRegionArea = s_.regionMergeSize * s_.regionMergeSize;
         cfg_.maxVertsPerPoly = s_.vertsPerPoly;
-        cfg_.detailSampleDist = s_.detailSampleDistance < 0.9f ? 0.0f : cs * s_.detailSampleDistance;
+        cfg_.detailSampleDist =
+            s_.detailSampleDistance < 0.9f ? 0.0f : cs * s_.detailSampleDistance;
         cfg_.detailSampleMaxError = ch * s_.detailSampleMaxError;
         rcCalcBounds(in_.vertices_.data(), in_.vertexCount(), cfg_.bmin, cfg_.bmax);
         rcCalcGridSize(cfg_.bmin, cfg_.bmax, cs, &cfg_.width, &cfg_.height);
@@ -219,15 +220,16 @@ private:
                                              std::to_string(cfg_.height) +
                                              " cells is out of range; raise cellSize");
         if (layers >= static_cast<float>(RC_SPAN_MAX_HEIGHT))
-            return failed("heightfield", "the geometry is too tall for the cell height; raise "
-                                         "cellHeight");
+            return failed("heightfield",
+                          "the geometry is too tall for the cell height; raise "
+                          "cellHeight");
         return true;
     }
 
     bool rasterize() {
         hf_.reset(rcAllocHeightfield());
-        if (!hf_ || !rcCreateHeightfield(&ctx_, *hf_, cfg_.width, cfg_.height, cfg_.bmin,
-                                         cfg_.bmax, cfg_.cs, cfg_.ch))
+        if (!hf_ || !rcCreateHeightfield(&ctx_, *hf_, cfg_.width, cfg_.height, cfg_.bmin, cfg_.bmax,
+                                         cfg_.cs, cfg_.ch))
             return failed("heightfield", "could not allocate the voxel grid");
         // Slope decides which walkable triangles really are floor; obstacles stay at 0.
         std::vector<unsigned char> areas = in_.areas_;
@@ -321,12 +323,13 @@ private:
         if (!rcBuildRegions(&ctx_, *chf_, 0, cfg_.minRegionArea, cfg_.mergeRegionArea))
             return failed("regions", "could not split the walkable area into regions");
         cset_.reset(rcAllocContourSet());
-        if (!cset_ || !rcBuildContours(&ctx_, *chf_, cfg_.maxSimplificationError,
-                                       cfg_.maxEdgeLen, *cset_))
+        if (!cset_ ||
+            !rcBuildContours(&ctx_, *chf_, cfg_.maxSimplificationError, cfg_.maxEdgeLen, *cset_))
             return failed("contours", "could not trace the region contours");
         if (cset_->nconts == 0)
-            return failed("contours", "no walkable area is left once the agent radius, height "
-                                      "and regionMinSize are applied");
+            return failed("contours",
+                          "no walkable area is left once the agent radius, height "
+                          "and regionMinSize are applied");
         return true;
     }
 
@@ -348,7 +351,15 @@ private:
         return true;
     }
 
+    // Recast puts a surface on top of the voxel holding it, up to one cell height above the
+    // geometry (exactly one for a floor on the voxel grid). One cell down puts such floors back
+    // where they are, so agents stand on the ground rather than above it.
+    void lowerByOneCell() {
+        for (int i = 0; i < dmesh_->nverts; ++i) dmesh_->verts[i * 3 + 1] -= cfg_.ch;
+    }
+
     bool buildDetourData() {
+        lowerByOneCell();
         dtNavMeshCreateParams p{};
         p.verts = pmesh_->verts;
         p.vertCount = pmesh_->nverts;
@@ -367,6 +378,8 @@ private:
         p.walkableClimb = s_.agentClimb;
         rcVcopy(p.bmin, pmesh_->bmin);
         rcVcopy(p.bmax, pmesh_->bmax);
+        p.bmin[1] -= cfg_.ch;
+        p.bmax[1] -= cfg_.ch;
         p.cs = cfg_.cs;
         p.ch = cfg_.ch;
         p.buildBvTree = true;

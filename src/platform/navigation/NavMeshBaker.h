@@ -52,9 +52,9 @@ private:
         int triangleCount = 0;
     };
 
-    std::vector<float> vertices_;          // x, y, z per vertex
-    std::vector<int> triangles_;           // three vertex indices per triangle
-    std::vector<unsigned char> areas_;     // per triangle: walkable by slope or not at all
+    std::vector<float> vertices_;       // x, y, z per vertex
+    std::vector<int> triangles_;        // three vertex indices per triangle
+    std::vector<unsigned char> areas_;  // per triangle: walkable by slope or not at all
     std::vector<Solid> solids_;
 };
 

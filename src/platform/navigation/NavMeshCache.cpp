@@ -99,7 +99,8 @@ std::string navMeshCachePath(uint64_t digest) {
     const std::string dir = navMeshCacheDir();
     if (dir.empty()) return {};
     char name[40];
-    std::snprintf(name, sizeof name, "navmesh-%016llx.bin", static_cast<unsigned long long>(digest));
+    std::snprintf(name, sizeof name, "navmesh-%016llx.bin",
+                  static_cast<unsigned long long>(digest));
     return (fs::path(dir) / name).string();
 }
 

@@ -29,12 +29,13 @@ bool finite(Vec3 v) {
     return std::isfinite(v.x) && std::isfinite(v.y) && std::isfinite(v.z);
 }
 
-dtCrowdAgentParams paramsFor(NavMeshAgent& a) {
+// A held agent keeps its path but wants to go nowhere, so it brakes at its acceleration.
+dtCrowdAgentParams paramsFor(NavMeshAgent& a, bool hold) {
     dtCrowdAgentParams p{};
     p.radius = positiveOr(a.radius, 0.5f);
     p.height = positiveOr(a.height, 2.0f);
     p.maxAcceleration = nonNegativeOr(a.acceleration, 8.0f);
-    p.maxSpeed = nonNegativeOr(a.speed, 3.5f);
+    p.maxSpeed = hold ? 0.0f : nonNegativeOr(a.speed, 3.5f);
     p.collisionQueryRange = p.radius * 12.0f;
     p.pathOptimizationRange = p.radius * 30.0f;
     p.separationWeight = 2.0f;
@@ -94,10 +95,15 @@ void NavigationWorld::attach(NavMesh& mesh) {
 void NavigationWorld::detach(NavMesh& mesh) {
     std::erase(meshes_, &mesh);
     if (mesh_ != &mesh) return;
-    if (!meshes_.empty()) {
+    if (meshes_.empty()) {
+        unbind();
+    } else {
         use(*meshes_.back());
-        return;
     }
+}
+
+// No mesh: agents stay where they are, off any crowd, until one comes.
+void NavigationWorld::unbind() {
     mesh_ = nullptr;
     dropAgents();
     crowd_.reset(dtAllocCrowd());
@@ -110,9 +116,7 @@ void NavigationWorld::use(NavMesh& mesh) {
     query_.reset(dtAllocNavMeshQuery());
     if (!query_ || dtStatusFailed(query_->init(mesh.mesh(), kMaxQueryNodes))) {
         world_.log().error("navigation: cannot query the mesh of " + world_.componentPath(mesh));
-        mesh_ = nullptr;
-        query_.reset();
-        dropAgents();
+        unbind();
         return;
     }
     rebuildCrowd(mesh.maxAgents);
@@ -201,7 +205,7 @@ bool NavigationWorld::placeAgent(NavMeshAgent& agent, Vec3 position) {
     agent.written_ = fromDetour(snapped);
     if (o.position() != agent.written_) o.setPosition(agent.written_);
     agent.seenVersion_ = o.transformVersion();
-    agent.applied_ = paramsFor(agent);
+    agent.applied_ = paramsFor(agent, false);
     const int index = crowd_->addAgent(snapped, &agent.applied_);
     if (index < 0) {
         const int grown = capacity_ * 2;
@@ -289,21 +293,19 @@ void NavigationWorld::clearPath(NavMeshAgent& agent) {
 }
 
 // Follow the path, hold still on it (stopped, or within the stopping distance), or have none.
+// Holding keeps the crowd on the path (it would drop the corridor of an agent steered by
+// velocity) with no speed to spend on it.
 void NavigationWorld::applyMotion(NavMeshAgent& agent) {
     if (agent.crowdIndex_ < 0 || capacity_ == 0) return;
     using Motion = NavMeshAgent::Motion;
     Motion want = Motion::None;
     if (agent.pathActive_)
         want = agent.isStopped_ || withinStoppingDistance(agent) ? Motion::Hold : Motion::Follow;
-    if (want == agent.motion_) return;
+    const Motion was = agent.motion_;
     agent.motion_ = want;
-    if (want == Motion::None) {
+    if (want == Motion::None && was != Motion::None) {
         crowd_->resetMoveTarget(agent.crowdIndex_);
-    } else if (want == Motion::Hold) {
-        const float still[3] = {0.0f, 0.0f, 0.0f};
-        crowd_->requestMoveVelocity(agent.crowdIndex_, still);
-    } else {
-        // The corridor is still there: point the crowd back at its end.
+    } else if (want != Motion::None && (was == Motion::None || was == Motion::Unset)) {
         dtCrowdAgent* ag = crowd_->getEditableAgent(agent.crowdIndex_);
         ag->targetRef = agent.targetRef_;
         toDetour(agent.target_, ag->targetPos);
@@ -311,6 +313,7 @@ void NavigationWorld::applyMotion(NavMeshAgent& agent) {
         ag->targetReplan = false;
         ag->targetState = DT_CROWDAGENT_TARGET_VALID;
     }
+    syncParams(agent);
 }
 
 bool NavigationWorld::withinStoppingDistance(const NavMeshAgent& agent) const {
@@ -375,14 +378,13 @@ void NavigationWorld::prepare(NavMeshAgent& agent) {
         if (hadPath) setAgentDestination(agent, target);
     }
     if (agent.crowdIndex_ < 0) return;
-    syncParams(agent);
     if (agent.destination_ != agent.appliedDestination_)
         setAgentDestination(agent, agent.destination_);
     applyMotion(agent);
 }
 
 void NavigationWorld::syncParams(NavMeshAgent& agent) {
-    const dtCrowdAgentParams want = paramsFor(agent);
+    const dtCrowdAgentParams want = paramsFor(agent, agent.motion_ == NavMeshAgent::Motion::Hold);
     if (sameMotionParams(want, agent.applied_)) return;
     agent.applied_ = want;
     crowd_->updateAgentParameters(agent.crowdIndex_, &agent.applied_);
@@ -453,8 +455,8 @@ std::vector<Vec3> NavigationWorld::calculatePath(Vec3 from, Vec3 to) const {
         !snap(to, kSnapDistance, filter_, &endRef, end))
         return out;
     int count = 0;
-    const dtStatus status = query_->findPath(startRef, endRef, start, end, &filter_,
-                                             polys_.data(), &count, kMaxQueryNodes);
+    const dtStatus status = query_->findPath(startRef, endRef, start, end, &filter_, polys_.data(),
+                                             &count, kMaxQueryNodes);
     if (dtStatusFailed(status) || count == 0 || polys_[static_cast<size_t>(count) - 1] != endRef)
         return out;
     const int n = straightPath(start, end, polys_.data(), count);
@@ -489,8 +491,8 @@ NavRaycastHit NavigationWorld::raycast(Vec3 from, Vec3 to) const {
     float at[3];
     dtVlerp(at, start, end, blocked ? t : 1.0f);
     float height = 0.0f;
-    if (visited > 0 &&
-        dtStatusSucceed(query_->getPolyHeight(polys_[static_cast<size_t>(visited) - 1], at, &height)))
+    if (visited > 0 && dtStatusSucceed(query_->getPolyHeight(
+                           polys_[static_cast<size_t>(visited) - 1], at, &height)))
         at[1] = height;
     out.hit = blocked;
     out.point = fromDetour(at);

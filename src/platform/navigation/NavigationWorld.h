@@ -73,6 +73,7 @@ public:
 
 private:
     void use(NavMesh& mesh);
+    void unbind();
     void update();
     void prepare(NavMeshAgent& agent);
     void publish(NavMeshAgent& agent, float dt);

@@ -17,7 +17,9 @@ Collider::Placement Collider::placement() const {
     return p;
 }
 
-void Collider::onEnable() { world().service<PhysicsWorld>().addCollider(*this); }
+void Collider::onEnable() {
+    world().service<PhysicsWorld>().addCollider(*this);
+}
 
 void Collider::onDisable() {
     if (PhysicsWorld* physics = world().findService<PhysicsWorld>()) physics->removeCollider(*this);

@@ -59,6 +59,7 @@ void MeshCollider::appendTriangles(std::vector<Vec3>& outVertices,
 void MeshCollider::describe(TypeBuilder<MeshCollider>& t) {
     t.base<Collider>();
     t.field("vertices", &MeshCollider::vertices).field("indices", &MeshCollider::indices);
+    t.op("markMeshChanged", &MeshCollider::markMeshChanged);
 }
 
 }  // namespace rf

@@ -56,6 +56,7 @@ struct PhysicsBody {
     // this body carries it: its mass, its collisions and the pose written back.
     Rigidbody* owner = nullptr;
     bool primary = false;
+    bool ownerKinematic = false;  // the owner's isKinematic when this body was built
     int32_t layer = 0;
     PoseStamp stamp;
     BodySettings settings;
@@ -82,13 +83,25 @@ struct PhysicsBody {
 // problem logged once, when the collider's values cannot make a shape.
 bool buildShape(PhysicsBody& body, Log& log);
 
-inline btVector3 toBt(Vec3 v) { return {v.x, v.y, v.z}; }
-inline Vec3 toRf(const btVector3& v) { return {v.x(), v.y(), v.z()}; }
-inline btQuaternion toBt(Quat q) { return {q.x, q.y, q.z, q.w}; }
-inline Quat toRf(const btQuaternion& q) { return {q.x(), q.y(), q.z(), q.w()}; }
+inline btVector3 toBt(Vec3 v) {
+    return {v.x, v.y, v.z};
+}
+inline Vec3 toRf(const btVector3& v) {
+    return {v.x(), v.y(), v.z()};
+}
+inline btQuaternion toBt(Quat q) {
+    return {q.x, q.y, q.z, q.w};
+}
+inline Quat toRf(const btQuaternion& q) {
+    return {q.x(), q.y(), q.z(), q.w()};
+}
 
-inline Vec3 absVec(Vec3 v) { return {std::fabs(v.x), std::fabs(v.y), std::fabs(v.z)}; }
-inline Vec3 scaled(Vec3 a, Vec3 b) { return {a.x * b.x, a.y * b.y, a.z * b.z}; }
+inline Vec3 absVec(Vec3 v) {
+    return {std::fabs(v.x), std::fabs(v.y), std::fabs(v.z)};
+}
+inline Vec3 scaled(Vec3 a, Vec3 b) {
+    return {a.x * b.x, a.y * b.y, a.z * b.z};
+}
 
 inline bool handleLess(Handle a, Handle b) {
     return a.index != b.index ? a.index < b.index : a.generation < b.generation;

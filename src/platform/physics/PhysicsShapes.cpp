@@ -20,7 +20,9 @@ std::string text(float v) {
     return s;
 }
 
-std::string text(Vec3 v) { return "(" + text(v.x) + ", " + text(v.y) + ", " + text(v.z) + ")"; }
+std::string text(Vec3 v) {
+    return "(" + text(v.x) + ", " + text(v.y) + ", " + text(v.z) + ")";
+}
 
 // Once per set of values: a rebuild for any other reason (a scale animation, say) stays quiet.
 void report(PhysicsBody& body, Log& log, const std::string& problem) {
@@ -144,11 +146,16 @@ bool buildShape(PhysicsBody& body, Log& log) {
     body.meshIndices.clear();
     const Vec3 absScale = absVec(body.scale);
     switch (body.shape.kind) {
-        case ColliderShape::Kind::None: return false;
-        case ColliderShape::Kind::Box: return buildBox(body, log, absScale);
-        case ColliderShape::Kind::Sphere: return buildSphere(body, log, absScale);
-        case ColliderShape::Kind::Capsule: return buildCapsule(body, log, absScale);
-        case ColliderShape::Kind::Mesh: return buildMesh(body, log);
+        case ColliderShape::Kind::None:
+            return false;
+        case ColliderShape::Kind::Box:
+            return buildBox(body, log, absScale);
+        case ColliderShape::Kind::Sphere:
+            return buildSphere(body, log, absScale);
+        case ColliderShape::Kind::Capsule:
+            return buildCapsule(body, log, absScale);
+        case ColliderShape::Kind::Mesh:
+            return buildMesh(body, log);
     }
     return false;
 }

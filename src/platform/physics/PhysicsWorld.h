@@ -23,6 +23,7 @@ namespace rf {
 class Collider;
 class Rigidbody;
 class CharacterController;
+struct ColliderShape;
 struct PhysicsBody;
 
 // Whether a query reports trigger colliders.
@@ -45,9 +46,18 @@ struct RaycastHit {
 // fixed step, writes dynamic poses back to their objects, then delivers trigger and collision
 // callbacks to both objects, in a fixed order.
 //
-// Queries see the state of the last step plus colliders added or changed since; a collider
-// whose object was moved by a script is seen where it went at the next step, or at once after
-// syncTransforms().
+// Each side of a pair hears a Contact naming the other collider and object, with the normal
+// pointing from the other collider towards its own, the point of deepest contact (for
+// triggers, a point of the overlap) and the other's velocity relative to its own as the step
+// began. A trigger pair reports enter, stay at every step, then exit; a solid pair (one side
+// dynamic) enter and exit. Two static colliders never report. Pairs are delivered in handle
+// order, each first to the side with the lower handle; a side whose object is inactive or
+// being destroyed hears nothing. Switching a collider off (disabled, deactivated, destroyed)
+// ends its pairs at the next step.
+//
+// Queries see the state of the last step plus colliders added since; a collider whose object
+// was moved, or whose fields were changed, by a script is seen anew at the next step, or at
+// once after syncTransforms().
 class PhysicsWorld : public WorldService {
 public:
     explicit PhysicsWorld(World& world);
@@ -69,7 +79,7 @@ public:
                                            uint32_t layerMask = kAllLayers,
                                            QueryTriggers triggers = QueryTriggers::Ignore);
     // The first surface a sphere of `radius` meets when swept from origin along direction.
-    // Surfaces it is moving away from (ones it started inside) are not hit.
+    // Colliders it starts inside or touching are not in its way.
     std::optional<RaycastHit> sphereCast(Vec3 origin, float radius, Vec3 direction,
                                          float maxDistance, uint32_t layerMask = kAllLayers,
                                          QueryTriggers triggers = QueryTriggers::Ignore);
@@ -138,7 +148,8 @@ private:
     void applySettings(PhysicsBody& body);
     void applyPending(PhysicsBody& body);
     float validMass(PhysicsBody& body);
-    void markObjectBodies(const Object& object);
+    void markBodiesAt(const Object& object);  // its own and its descendants'
+    void markBodiesOwnedBy(const Rigidbody& owner);
     void writeBack();
     void collectPairs();
     void deliverEvents();

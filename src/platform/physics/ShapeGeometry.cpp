@@ -9,7 +9,9 @@ namespace {
 constexpr int kSegments = 12;  // around the axis
 constexpr int kCapRings = 4;   // from a pole to the equator
 
-int32_t indexOf(size_t i) { return static_cast<int32_t>(i); }
+int32_t indexOf(size_t i) {
+    return static_cast<int32_t>(i);
+}
 
 // Turns a point built around +Y so the axis becomes `axis`; proper rotations keep the winding.
 Vec3 alongAxis(Vec3 p, int axis) {
@@ -28,7 +30,9 @@ void addTriangle(const std::vector<Vec3>& vertices, std::vector<int32_t>& indice
     indices.push_back(indexOf(c));
 }
 
-float component(Vec3 v, int axis) { return axis == 0 ? v.x : (axis == 1 ? v.y : v.z); }
+float component(Vec3 v, int axis) {
+    return axis == 0 ? v.x : (axis == 1 ? v.y : v.z);
+}
 
 }  // namespace
 
@@ -43,11 +47,12 @@ float sphereRadius(const ColliderShape& shape, Vec3 absScale) {
 
 CapsuleSize capsuleSize(const ColliderShape& shape, Vec3 absScale) {
     const int axis = shape.direction;
-    const float across = std::fmax(component(absScale, (axis + 1) % 3),
-                                   component(absScale, (axis + 2) % 3));
+    const float across =
+        std::fmax(component(absScale, (axis + 1) % 3), component(absScale, (axis + 2) % 3));
     CapsuleSize size;
     size.radius = shape.radius * across;
-    size.halfCylinder = std::fmax(0.0f, shape.height * component(absScale, axis) * 0.5f - size.radius);
+    size.halfCylinder =
+        std::fmax(0.0f, shape.height * component(absScale, axis) * 0.5f - size.radius);
     return size;
 }
 
@@ -93,7 +98,8 @@ void appendRoundSurface(const Collider::Placement& at, float radius, float halfC
     for (size_t r = 0; r + 1 < rings.size(); ++r) {
         for (int s = 0; s < kSegments; ++s) {
             addTriangle(vertices, indices, vertexAt(r, s), vertexAt(r + 1, s), vertexAt(r, s + 1));
-            addTriangle(vertices, indices, vertexAt(r, s + 1), vertexAt(r + 1, s), vertexAt(r + 1, s + 1));
+            addTriangle(vertices, indices, vertexAt(r, s + 1), vertexAt(r + 1, s),
+                        vertexAt(r + 1, s + 1));
         }
     }
 }

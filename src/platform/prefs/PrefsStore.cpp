@@ -208,21 +208,20 @@ int bindValue(sqlite3_stmt* stmt, const PrefValue& value) {
         case PrefKind::Float:
             return sqlite3_bind_double(stmt, 3, static_cast<double>(value.f));
         case PrefKind::String:
-            return sqlite3_bind_blob64(stmt, 3, value.s.data(), value.s.size(), SQLITE_TRANSIENT);
+            return sqlite3_bind_blob64(stmt, 3, value.s.data(), value.s.size(), SQLITE_STATIC);
     }
     return SQLITE_MISUSE;
 }
 
 int bindKey(sqlite3_stmt* stmt, const std::string& key) {
-    return sqlite3_bind_blob64(stmt, 1, key.data(), key.size(), SQLITE_TRANSIENT);
+    return sqlite3_bind_blob64(stmt, 1, key.data(), key.size(), SQLITE_STATIC);
 }
 
 // On failure the statement is left as it is so the connection still holds the error message.
 int stepOnce(sqlite3_stmt* stmt) {
     int rc = sqlite3_step(stmt);
     if (rc != SQLITE_DONE) return rc;
-    sqlite3_reset(stmt);
-    sqlite3_clear_bindings(stmt);
+    sqlite3_reset(stmt);  // every parameter is bound again before the next step
     return SQLITE_OK;
 }
 
@@ -373,7 +372,7 @@ std::string PrefsStore::defaultPath() {
 
 PrefsStore::~PrefsStore() {
     if (!dirty_) return;
-    size_t unsaved = pending_.size();
+    size_t unsaved = pendingCount();
     if (commit(kPatientBusyTimeoutMs) == PrefsStatus::Failed) {
         log_.error("prefs: " + std::to_string(unsaved) + " unsaved change(s) to " + path_ +
                    " are lost");
@@ -437,17 +436,36 @@ void PrefsStore::put(std::string_view key, PrefValue value) {
     }
     auto it = cache_.find(key);
     if (it != cache_.end() && sameValue(it->second, value)) return;
-    pending_.insert_or_assign(std::string(key), value);
-    cache_.insert_or_assign(std::string(key), std::move(value));
+    markPending(key, value);
+    if (it != cache_.end()) {
+        it->second = std::move(value);
+    } else {
+        cache_.emplace(std::string(key), std::move(value));
+    }
     dirty_ = true;
 }
+
+void PrefsStore::markPending(std::string_view key, std::optional<PrefValue> value) {
+    auto it = pending_.find(key);
+    if (it == pending_.end()) it = pending_.emplace(std::string(key), PendingChange{}).first;
+    it->second.value = std::move(value);
+    it->second.active = true;
+}
+
+size_t PrefsStore::pendingCount() const {
+    size_t n = 0;
+    for (const auto& entry : pending_) n += entry.second.active ? 1 : 0;
+    return n;
+}
+
+void PrefsStore::StatementCloser::operator()(sqlite3_stmt* stmt) const { sqlite3_finalize(stmt); }
 
 void PrefsStore::deleteKey(std::string_view key) {
     auto it = cache_.find(key);
     // Before the file could be read, the key may still be on disk.
     if (it == cache_.end() && loaded_) return;
     if (it != cache_.end()) cache_.erase(it);
-    pending_.insert_or_assign(std::string(key), std::nullopt);
+    markPending(key, std::nullopt);
     dirty_ = true;
 }
 
@@ -485,7 +503,10 @@ PrefsStatus PrefsStore::commit(int busyTimeoutMs) {
         reportRecovered();
         return PrefsStatus::Ok;
     }
-    sqlite3_busy_timeout(db_.get(), busyTimeoutMs);
+    if (busyTimeoutMs != busyTimeoutMs_) {
+        sqlite3_busy_timeout(db_.get(), busyTimeoutMs);
+        busyTimeoutMs_ = busyTimeoutMs;
+    }
     std::string why;
     if (!writePending(why)) {
         reportProblem("cannot commit to " + path_ + ": " + why);
@@ -501,35 +522,35 @@ bool PrefsStore::writePending(std::string& why) {
     sqlite3* db = db_.get();
     int rc = exec(db, "BEGIN IMMEDIATE");
     if (rc == SQLITE_OK && clearAllPending_) rc = exec(db, "DELETE FROM prefs");
-    Statement upsert, remove;
-    if (rc == SQLITE_OK) {
-        upsert =
-            prepare(db, "INSERT OR REPLACE INTO prefs(key, kind, value) VALUES(?1, ?2, ?3)", rc);
+    if (rc == SQLITE_OK && !upsert_) {
+        upsert_.reset(
+            prepare(db, "INSERT OR REPLACE INTO prefs(key, kind, value) VALUES(?1, ?2, ?3)", rc)
+                .release());
     }
-    if (rc == SQLITE_OK) remove = prepare(db, "DELETE FROM prefs WHERE key = ?1", rc);
+    if (rc == SQLITE_OK && !remove_)
+        remove_.reset(prepare(db, "DELETE FROM prefs WHERE key = ?1", rc).release());
     for (auto it = pending_.begin(); rc == SQLITE_OK && it != pending_.end(); ++it) {
-        const auto& [key, value] = *it;
-        sqlite3_stmt* stmt = value ? upsert.get() : remove.get();
+        const std::string& key = it->first;
+        const PendingChange& change = it->second;
+        if (!change.active) continue;
+        const std::optional<PrefValue>& value = change.value;
+        sqlite3_stmt* stmt = value ? upsert_.get() : remove_.get();
         rc = bindKey(stmt, key);
         if (rc == SQLITE_OK && value) rc = sqlite3_bind_int(stmt, 2, kindToColumn(value->kind));
         if (rc == SQLITE_OK && value) rc = bindValue(stmt, *value);
         if (rc == SQLITE_OK) rc = stepOnce(stmt);
     }
-    if (rc == SQLITE_OK) {
-        upsert.reset();
-        remove.reset();
-        rc = exec(db, "COMMIT");
-    }
+    if (rc == SQLITE_OK) rc = exec(db, "COMMIT");
     if (rc == SQLITE_OK) return true;
     why = describeError(db);
-    upsert.reset();
-    remove.reset();
+    if (upsert_) sqlite3_reset(upsert_.get());
+    if (remove_) sqlite3_reset(remove_.get());
     if (!sqlite3_get_autocommit(db)) exec(db, "ROLLBACK");
     return false;
 }
 
 void PrefsStore::clearPending() {
-    pending_.clear();
+    for (auto& entry : pending_) entry.second.active = false;
     clearAllPending_ = false;
     dirty_ = false;
 }
@@ -642,7 +663,8 @@ bool PrefsStore::moveDamagedFile(const std::string& why) {
 void PrefsStore::mergeLoaded(Cache loaded) {
     if (!clearAllPending_) {
         for (auto& [key, value] : loaded) {
-            if (pending_.find(key) == pending_.end())
+            auto p = pending_.find(key);
+            if (p == pending_.end() || !p->second.active)
                 cache_.insert_or_assign(key, std::move(value));
         }
     }

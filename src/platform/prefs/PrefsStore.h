@@ -13,6 +13,7 @@
 #include "platform/core/Log.h"
 
 struct sqlite3;
+struct sqlite3_stmt;
 
 namespace rf {
 
@@ -80,12 +81,24 @@ private:
         void operator()(sqlite3* db) const;
     };
     using Cache = std::map<std::string, PrefValue, std::less<>>;
-    // A pending change per key: a value to write, or nullopt for a delete.
-    using Pending = std::map<std::string, std::optional<PrefValue>, std::less<>>;
+    // A change per key waiting for the next commit: a value to write, or nullopt for a delete.
+    // Committed entries stay in the map, inactive, so a key written every frame costs no
+    // allocation once it has been written once.
+    struct PendingChange {
+        std::optional<PrefValue> value;
+        bool active = false;
+    };
+    using Pending = std::map<std::string, PendingChange, std::less<>>;
+    struct StatementCloser {
+        void operator()(sqlite3_stmt* stmt) const;
+    };
+    using OwnedStatement = std::unique_ptr<sqlite3_stmt, StatementCloser>;
     enum class OpenOutcome { Opened, Damaged, Unavailable };
 
 
     void put(std::string_view key, PrefValue value);
+    void markPending(std::string_view key, std::optional<PrefValue> value);
+    size_t pendingCount() const;
     PrefsStatus commit(int busyTimeoutMs);
     bool openDatabase();
     OpenOutcome tryOpen(std::string& why);
@@ -101,6 +114,10 @@ private:
     std::string path_;
     Log& log_;
     std::unique_ptr<sqlite3, DbCloser> db_;
+    // Prepared once per connection; declared after db_ so they are finalised before it closes.
+    OwnedStatement upsert_;
+    OwnedStatement remove_;
+    int busyTimeoutMs_ = -1;
     Cache cache_;
     Pending pending_;
     bool clearAllPending_ = false;

@@ -1,4 +1,5 @@
 #include "platform/scenario/ScenarioRunner.h"
+#include "platform/scenario/ServiceCommands.h"
 
 #include <cmath>
 #include <fstream>
@@ -34,6 +35,10 @@ std::string_view trimmed(std::string_view s) {
 ScenarioRunner::ScenarioRunner(Engine& engine, std::ostream& out, std::ostream& err)
     : engine_(engine), out_(out), err_(err) {
     addBuiltinCommands(*this);
+    addInputCommands(*this);
+    addAudioCommands(*this);
+    addUiCommands(*this);
+    addRenderCommands(*this);
 }
 
 ScenarioRunner::~ScenarioRunner() = default;

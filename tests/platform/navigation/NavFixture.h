@@ -83,9 +83,7 @@ public:
         const bool block = p.x < -3.0f && p.z > 3.0f;
         return !wall && !platform && !block;
     }
-    rf::NavMesh& navMesh() {
-        return world->addComponent<rf::NavMesh>(stage("NavMesh", {}));
-    }
+    rf::NavMesh& navMesh() { return world->addComponent<rf::NavMesh>(stage("NavMesh", {})); }
     rf::NavMeshAgent& agent(const std::string& name, rf::Vec3 position) {
         return world->addComponent<rf::NavMeshAgent>(stage(name, position));
     }

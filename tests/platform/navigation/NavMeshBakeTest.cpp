@@ -3,8 +3,8 @@
 #include <functional>
 #include <string>
 
+#include "NavFixture.h"
 #include "platform/physics/Rigidbody.h"
-#include "tests/platform/navigation/NavFixture.h"
 
 namespace {
 
@@ -41,7 +41,9 @@ TEST_F(NavBakeTest, FloorIsKeptOnWalkableTopsAndCutAroundObstacles) {
     for (const Probe& p : probes) {
         const rf::NavSample s = level.nav().samplePosition(p.point, 0.25f);
         EXPECT_EQ(s.found, p.found) << p.where;
-        if (s.found && p.found) EXPECT_NEAR(s.point.y, p.y, 0.15f) << p.where;
+        if (s.found && p.found) {
+            EXPECT_NEAR(s.point.y, p.y, 0.15f) << p.where;
+        }
     }
 }
 
@@ -80,8 +82,8 @@ TEST_P(NavBakeFailureTest, NamesTheMeshAndTheStepAndLeavesAgentsInPlace) {
     EXPECT_FALSE(mesh.lastBake().ok);
     EXPECT_FALSE(mesh.hasMesh());
     EXPECT_EQ(level.errors(), 1u);
-    EXPECT_TRUE(level.log.containsSince(0, "NavMesh:NavMesh failed at " +
-                                               std::string(GetParam().step) + ":"))
+    EXPECT_TRUE(level.log.containsSince(
+        0, "NavMesh:NavMesh failed at " + std::string(GetParam().step) + ":"))
         << mesh.lastBake().error;
     EXPECT_FALSE(agent.isOnNavMesh());
     EXPECT_FALSE(agent.setDestination({5, 0, -8}));
@@ -92,29 +94,30 @@ TEST_P(NavBakeFailureTest, NamesTheMeshAndTheStepAndLeavesAgentsInPlace) {
 
 INSTANTIATE_TEST_SUITE_P(
     Cases, NavBakeFailureTest,
-    ::testing::Values(
-        BadBake{"NothingWalkable",
-                [](Level& l, rf::NavMesh&) { l.box("Crate", {0, 0.5f, 0}, {4, 1, 4}, false); },
-                "input"},
-        BadBake{"ZeroCellSize",
-                [](Level& l, rf::NavMesh& m) {
-                    l.standard();
-                    m.cellSize = 0.0f;
-                },
-                "settings"},
-        BadBake{"TooManyVertsPerPoly",
-                [](Level& l, rf::NavMesh& m) {
-                    l.standard();
-                    m.vertsPerPoly = 9;
-                },
-                "settings"},
-        BadBake{"AgentWiderThanTheFloor",
-                [](Level& l, rf::NavMesh& m) {
-                    l.standard();
-                    m.agentRadius = 12.0f;
-                },
-                "contours"}),
-    [](const ::testing::TestParamInfo<BadBake>& info) { return std::string(info.param.name); });
+    ::testing::Values(BadBake{"NothingWalkable",
+                              [](Level& l, rf::NavMesh&) {
+                                  l.box("Crate", {0, 0.5f, 0}, {4, 1, 4}, false);
+                              },
+                              "input"},
+                      BadBake{"ZeroCellSize",
+                              [](Level& l, rf::NavMesh& m) {
+                                  l.standard();
+                                  m.cellSize = 0.0f;
+                              },
+                              "settings"},
+                      BadBake{"TooManyVertsPerPoly",
+                              [](Level& l, rf::NavMesh& m) {
+                                  l.standard();
+                                  m.vertsPerPoly = 9;
+                              },
+                              "settings"},
+                      BadBake{"AgentWiderThanTheFloor",
+                              [](Level& l, rf::NavMesh& m) {
+                                  l.standard();
+                                  m.agentRadius = 12.0f;
+                              },
+                              "contours"}),
+    [](const ::testing::TestParamInfo<BadBake>& param) { return std::string(param.param.name); });
 
 TEST_F(NavBakeTest, RebakeSeesNewCollidersAndAgentsKeepTheirDestination) {
     Level level;

@@ -7,8 +7,8 @@
 #include <functional>
 #include <string>
 
+#include "NavFixture.h"
 #include "platform/navigation/NavMeshCache.h"
-#include "tests/platform/navigation/NavFixture.h"
 
 namespace {
 
@@ -118,7 +118,7 @@ INSTANTIATE_TEST_SUITE_P(
                       Damage{"LastByteMissing", [](std::string& b) { b.pop_back(); }},
                       Damage{"OtherMagic", [](std::string& b) { b[0] = 'X'; }},
                       Damage{"FlippedBitInTheTile", [](std::string& b) { b[b.size() / 2] ^= 4; }}),
-    [](const ::testing::TestParamInfo<Damage>& info) { return std::string(info.param.name); });
+    [](const ::testing::TestParamInfo<Damage>& param) { return std::string(param.param.name); });
 
 // A well-formed file around data Detour itself refuses.
 TEST_F(NavCacheTest, FileDetourRefusesIsRebaked) {
@@ -177,8 +177,8 @@ TEST_F(NavCacheTest, DirectoryFollowsTheEnvironmentButNeverTheSourceTree) {
         set("XDG_CACHE_HOME", c.xdg);
         set("HOME", c.home);
         set("RIDGEFIRE_NO_NAV_CACHE", c.off);
-        EXPECT_EQ(rf::navMeshCacheDir(), c.expected) << (c.xdg ? c.xdg : "-") << " "
-                                                     << (c.home ? c.home : "-");
+        EXPECT_EQ(rf::navMeshCacheDir(), c.expected)
+            << (c.xdg ? c.xdg : "-") << " " << (c.home ? c.home : "-");
     }
     if (hadHome) {
         setenv("HOME", home.c_str(), 1);

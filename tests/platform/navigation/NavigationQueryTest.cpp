@@ -3,7 +3,7 @@
 #include <cmath>
 #include <vector>
 
-#include "tests/platform/navigation/NavFixture.h"
+#include "NavFixture.h"
 
 namespace {
 
@@ -38,9 +38,9 @@ TEST_F(NavQueryTest, SamplePositionFindsTheNearestPointWithinTheDistance) {
         {"on the floor", {-5, 0, -8}, 0.5f, rf::kAllNavAreas, true, {-5, 0, -8}},
         {"above the floor, in reach", {-5, 1.5f, -8}, 2.0f, rf::kAllNavAreas, true, {-5, 0, -8}},
         {"above the floor, out of reach", {-5, 1.5f, -8}, 1.0f, rf::kAllNavAreas, false, {}},
-        {"past the edge, in reach", {-5, 0, 11}, 2.0f, rf::kAllNavAreas, true, {-5, 0, 9.5f}},
-        {"far away", {30, 0, 30}, 2.0f, rf::kAllNavAreas, false, {}},
-        {"far away, wide search", {30, 0, 30}, 40.0f, rf::kAllNavAreas, true, {9.5f, 0, 9.5f}},
+        {"past the edge, in reach", {-5, 0, 11}, 2.0f, rf::kAllNavAreas, true, {-5, 0, 9.2f}},
+        {"far away", {30, 0, -8}, 2.0f, rf::kAllNavAreas, false, {}},
+        {"far away, wide search", {30, 0, -8}, 40.0f, rf::kAllNavAreas, true, {9.2f, 0, -8}},
         {"the walkable area only", {-5, 0, -8}, 0.5f, 1, true, {-5, 0, -8}},
         {"no area selected", {-5, 0, -8}, 0.5f, 0, false, {}},
         {"an area the bake never makes", {-5, 0, -8}, 0.5f, 2, false, {}},
@@ -50,8 +50,9 @@ TEST_F(NavQueryTest, SamplePositionFindsTheNearestPointWithinTheDistance) {
         EXPECT_EQ(s.found, c.found) << c.what;
         if (!s.found || !c.found) continue;
         EXPECT_LE(rf::distance(s.point, c.point), c.maxDistance) << c.what;
-        // The mesh keeps about one agent radius (and a cell) from open edges.
-        EXPECT_LT(rf::distance(s.point, c.expected), 0.45f) << c.what;
+        // The mesh ends about 0.8 m (the agent radius in whole cells, and a cell) from open
+        // edges.
+        EXPECT_LT(rf::distance(s.point, c.expected), 0.35f) << c.what;
     }
 }
 
@@ -67,7 +68,9 @@ TEST_F(NavQueryTest, PathAroundTheWallIsLongerThanTheStraightLine) {
         sum += rf::distance(corners[i - 1], corners[i]);
         // Every turn is on the floor, past the end of the wall.
         EXPECT_TRUE(nav().samplePosition(corners[i], 0.1f).found);
-        if (i + 1 < corners.size()) EXPECT_GT(std::fabs(corners[i].z), 5.0f);
+        if (i + 1 < corners.size()) {
+            EXPECT_GT(std::fabs(corners[i].z), 5.0f);
+        }
     }
     EXPECT_NEAR(nav().pathLength(from, to), sum, 1e-3f);
     // Round the end of the wall and its agent-radius margin: at least 2 x sqrt(5^2 + 5.5^2).
@@ -110,7 +113,7 @@ TEST_F(NavQueryTest, RaycastStopsAtTheFirstEdgeOfTheMesh) {
         // The wall's face is at x = -0.5; the floor ends an agent radius before it.
         {"into the wall", {-5, 0, 0}, {5, 0, 0}, true, {-1.0f, 0, 0}, 4.0f},
         {"along open floor", {-5, 0, -8}, {5, 0, -8}, false, {5, 0, -8}, 10.0f},
-        {"out over the edge", {0, 0, -8}, {0, 0, -20}, true, {0, 0, -9.5f}, 1.5f},
+        {"out over the edge", {0, 0, -8}, {0, 0, -20}, true, {0, 0, -9.2f}, 1.2f},
         {"from far off the mesh", {30, 0, 30}, {5, 0, -8}, true, {30, 0, 30}, 0.0f},
     };
     for (const Case& c : cases) {

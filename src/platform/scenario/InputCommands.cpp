@@ -1,0 +1,7 @@
+#include "platform/scenario/ServiceCommands.h"
+
+namespace rf {
+
+void addInputCommands(ScenarioRunner& runner) { (void)runner; }
+
+}  // namespace rf

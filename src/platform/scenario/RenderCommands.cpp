@@ -1,0 +1,7 @@
+#include "platform/scenario/ServiceCommands.h"
+
+namespace rf {
+
+void addRenderCommands(ScenarioRunner& runner) { (void)runner; }
+
+}  // namespace rf
