@@ -171,10 +171,13 @@ void World::commitStaged(std::span<const ObjectId> roots, uint32_t sceneId) {
     for (ObjectId id : roots) {
         if (get(id)) s->roots.push_back(id);
     }
-    // Everything exists and is bound; only now do the creation callbacks run, in hierarchy order.
+    // Everything exists, is bound and is active before the first creation callback runs, so
+    // a callback's searches see the whole scene; then they run in hierarchy order.
+    std::vector<ObjectId> changed;
     for (ObjectId id : roots) {
-        if (Object* o = get(id)) refreshActive(*o);
+        if (Object* o = get(id)) flipActive(*o, changed);
     }
+    runActivation(changed, true);
 }
 
 void World::discardStaged(std::span<const ObjectId> roots) {
@@ -243,12 +246,17 @@ void World::setActive(Object& o, bool active) {
 }
 
 void World::refreshActive(Object& root) {
+    std::vector<ObjectId> changed;
+    bool desired = flipActive(root, changed);
+    runActivation(changed, desired);
+}
+
+// Sets activeInHierarchy through the subtree and lists, in hierarchy order, the objects whose
+// flag changed. Returns the root's new state.
+bool World::flipActive(Object& root, std::vector<ObjectId>& changed) {
     const Object* parent = root.parent();
     bool desired = root.activeSelf_ && !root.staged_ && (!parent || parent->activeInHierarchy_);
-    if (desired == root.activeInHierarchy_) return;
-
-    // Flip every flag first, so callbacks see a consistent hierarchy; then call back in order.
-    std::vector<ObjectId> changed;
+    if (desired == root.activeInHierarchy_) return desired;
     std::vector<std::pair<ObjectId, bool>> stack{{root.id_, desired}};
     while (!stack.empty()) {
         auto [id, parentState] = stack.back();
@@ -262,7 +270,11 @@ void World::refreshActive(Object& root) {
         for (auto it = o->children_.rbegin(); it != o->children_.rend(); ++it)
             stack.push_back({*it, state});
     }
+    return desired;
+}
 
+// Flags are flipped before any callback, so callbacks see a consistent hierarchy.
+void World::runActivation(const std::vector<ObjectId>& changed, bool desired) {
     std::vector<ComponentId> comps;
     for (ObjectId id : changed) {
         Object* o = get(id);

@@ -224,6 +224,8 @@ private:
     void detach(Object& object);
     SceneRecord* sceneRecord(uint32_t id);
     void refreshActive(Object& object);
+    bool flipActive(Object& root, std::vector<ObjectId>& changed);
+    void runActivation(const std::vector<ObjectId>& changed, bool desired);
     void collectSubtree(Object& root, std::vector<ObjectId>& out) const;
     void activateComponent(Component& c);
     void becomeLive(Component& c);

@@ -598,6 +598,9 @@ void PhysicsWorld::applyPending(PhysicsBody& b) {
     if (!rb.freezeRotation) b.rigid->setAngularVelocity(toBt(rb.pendingAngularVelocity_));
     b.rigid->applyCentralForce(toBt(rb.pendingForce_));
     b.rigid->applyCentralImpulse(toBt(rb.pendingImpulse_));
+    // Handed over: a Rigidbody switched off and on again later starts from rest.
+    rb.pendingVelocity_ = {};
+    rb.pendingAngularVelocity_ = {};
     rb.pendingForce_ = {};
     rb.pendingImpulse_ = {};
 }

@@ -12,6 +12,12 @@ btRigidBody* dynamicBody(PhysicsBody* body) {
     return body && body->rigid && body->kind == BodyKind::Dynamic ? body->rigid : nullptr;
 }
 
+// A kinematic body moves only with its transform: velocities and forces handed to it are
+// dropped rather than saved up for later.
+bool kinematic(const PhysicsBody* body) {
+    return body && body->rigid && body->kind == BodyKind::Kinematic;
+}
+
 }  // namespace
 
 Vec3 Rigidbody::velocity() const {
@@ -22,7 +28,7 @@ Vec3 Rigidbody::velocity() const {
 void Rigidbody::setVelocity(Vec3 v) {
     if (btRigidBody* b = dynamicBody(body_)) {
         b->setLinearVelocity(toBt(v));
-    } else {
+    } else if (!kinematic(body_)) {
         pendingVelocity_ = v;
     }
 }
@@ -37,7 +43,7 @@ void Rigidbody::setAngularVelocity(Vec3 degreesPerSecond) {
     const Vec3 radians = degreesPerSecond * kDegToRad;
     if (btRigidBody* b = dynamicBody(body_)) {
         if (!freezeRotation) b->setAngularVelocity(toBt(radians));
-    } else {
+    } else if (!kinematic(body_)) {
         pendingAngularVelocity_ = radians;
     }
 }
@@ -45,7 +51,7 @@ void Rigidbody::setAngularVelocity(Vec3 degreesPerSecond) {
 void Rigidbody::addForce(Vec3 force) {
     if (btRigidBody* b = dynamicBody(body_)) {
         b->applyCentralForce(toBt(force));
-    } else {
+    } else if (!kinematic(body_)) {
         pendingForce_ += force;
     }
 }
@@ -53,7 +59,7 @@ void Rigidbody::addForce(Vec3 force) {
 void Rigidbody::addImpulse(Vec3 impulse) {
     if (btRigidBody* b = dynamicBody(body_)) {
         b->applyCentralImpulse(toBt(impulse));
-    } else {
+    } else if (!kinematic(body_)) {
         pendingImpulse_ += impulse;
     }
 }

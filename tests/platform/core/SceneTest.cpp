@@ -39,6 +39,7 @@ struct Probe : Component {
     std::vector<Reward> rewards;
     int32_t hits = 0;  // runtime state
     bool boundAtCreate = false;
+    bool sawLastRootAtCreate = false;
 
     void note(const char* what) {
         if (gCalls) gCalls->push_back(object().name() + "." + what);
@@ -48,6 +49,8 @@ struct Probe : Component {
         // Every reference of a loaded scene is bound before the first onCreate.
         boundAtCreate =
             (peer.empty() || world().get(peer)) && (target.empty() || world().get(target));
+        // The scene-wide searches skip inactive objects: the whole scene is active by now.
+        sawLastRootAtCreate = world().findByName("Second") != nullptr;
     }
     void onEnable() { note("onEnable"); }
     void onFirstFrame() { note("onFirstFrame"); }
@@ -186,6 +189,7 @@ TEST_F(SceneTest, ALoadedSceneIsBoundBeforeItsCallbacksRunInHierarchyOrder) {
                              "B.onCreate", "B.onEnable", "Second.onCreate"}));
     EXPECT_TRUE(probeAt("Root")->boundAtCreate);
     EXPECT_TRUE(probeAt("Root/B")->boundAtCreate);
+    EXPECT_TRUE(probeAt("Root")->sawLastRootAtCreate);
     EXPECT_EQ(world->get(probeAt("Root")->peer), probeAt("Root/B"));
     frame();
     EXPECT_EQ(take(), (Calls{"Root.onFirstFrame", "A.onFirstFrame", "B.onFirstFrame",
