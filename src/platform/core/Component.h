@@ -54,6 +54,8 @@ public:
     bool enabled() const { return enabled_; }
     void setEnabled(bool enabled);
     bool isActiveAndEnabled() const { return live_; }
+    // Destroyed at the end of this frame (by itself or with its object).
+    bool destroying() const { return destroying_; }
 
     // Services, for brevity in game code. time() is inline: per-frame code calls it a lot.
     Log& log() const;

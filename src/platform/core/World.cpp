@@ -874,7 +874,9 @@ void World::addService(FramePhase phase, std::function<void()> step) {
 }
 
 void World::runServices(FramePhase phase) {
-    for (auto& step : services_[static_cast<int>(phase)]) step();
+    // By index: a service made during this phase adds its own steps to the list.
+    auto& steps = services_[static_cast<int>(phase)];
+    for (size_t i = 0; i < steps.size(); ++i) steps[i]();
 }
 
 void World::runFrame(double unscaledSeconds) {

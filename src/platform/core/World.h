@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstdint>
+#include <deque>
 #include <functional>
 #include <memory>
 #include <span>
@@ -273,7 +274,8 @@ private:
     bool inFrame_ = false;
     bool quitRequested_ = false;
     int exitCode_ = 0;
-    std::vector<std::function<void()>> services_[static_cast<int>(FramePhase::Count)];
+    // A deque: a step may add steps (a service made on first use) while its phase runs.
+    std::deque<std::function<void()>> services_[static_cast<int>(FramePhase::Count)];
     std::vector<std::pair<std::type_index, std::unique_ptr<WorldService>>> worldServices_;
 };
 

@@ -188,7 +188,8 @@ void NavMesh::describe(TypeBuilder<NavMesh>& t) {
         .field("vertsPerPoly", &NavMesh::vertsPerPoly)
         .field("detailSampleDistance", &NavMesh::detailSampleDistance)
         .field("detailSampleMaxError", &NavMesh::detailSampleMaxError)
-        .field("maxAgents", &NavMesh::maxAgents);
+        .field("maxAgents", &NavMesh::maxAgents)
+        .state("lastBake", &NavMesh::report_);
     t.op("bake", &NavMesh::bake);
 }
 

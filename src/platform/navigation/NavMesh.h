@@ -18,6 +18,14 @@ struct NavMeshBakeReport {
     int32_t polygons = 0;
     std::string cacheFile;  // empty when caching is off
     std::string error;      // "step: detail" when the bake failed
+
+    static void describe(TypeBuilder<NavMeshBakeReport>& t) {
+        t.field("ok", &NavMeshBakeReport::ok)
+            .field("fromCache", &NavMeshBakeReport::fromCache)
+            .field("triangles", &NavMeshBakeReport::triangles)
+            .field("polygons", &NavMeshBakeReport::polygons)
+            .field("error", &NavMeshBakeReport::error);
+    }
 };
 
 // The walkable surface of a scene, baked when the scene loads from its enabled static

@@ -6,6 +6,7 @@
 namespace rf {
 
 void registerNavigationTypes(TypeRegistry& registry) {
+    registry.addRecord<NavMeshBakeReport>("NavMeshBakeReport");
     registry.addComponent<NavMesh>("NavMesh");
     registry.addComponent<NavMeshAgent>("NavMeshAgent");
 }

@@ -745,7 +745,7 @@ void PhysicsWorld::send(ObjectId target, ContactHook hook, const Contact& contac
         o = world_.get(target);
         if (!o || o->destroying() || !o->activeInHierarchy()) return;
         Component* c = world_.get(id);
-        if (!c || !c->isActiveAndEnabled()) continue;
+        if (!c || !c->isActiveAndEnabled() || c->destroying()) continue;
         if (auto call = c->type().hooks.*hook) call(*c, contact);
     }
 }
