@@ -5,6 +5,7 @@
 #include <limits>
 
 #include "platform/core/Component.h"
+#include "platform/core/Object.h"
 
 namespace rf {
 namespace {
@@ -369,6 +370,28 @@ void copyValue(const TypeRegistry& reg, const TypeDesc& desc, void* dst, const v
             *static_cast<const void**>(dst) = *static_cast<const void* const*>(src);
             return;
     }
+}
+
+bool resolveComponentPath(const TypeRegistry& reg, std::string_view path, const TypeInfo& type,
+                          const std::function<Object*(std::string_view)>& findObject,
+                          ComponentId* out, std::string* error) {
+    std::string_view objectPart = path;
+    const TypeInfo* wanted = &type;
+    size_t colon = path.rfind(':');
+    if (colon != std::string_view::npos) {
+        objectPart = path.substr(0, colon);
+        std::string_view typeName = path.substr(colon + 1);
+        wanted = reg.find(typeName);
+        if (!wanted || !wanted->isComponent)
+            return fail(error, "unknown component type \"" + std::string(typeName) + "\"");
+        if (!wanted->isA(type)) return fail(error, std::string(typeName) + " is not a " + type.name);
+    }
+    Object* o = findObject(objectPart);
+    if (!o) return fail(error, "no object at path \"" + std::string(objectPart) + "\"");
+    Component* c = o->get(*wanted);
+    if (!c) return fail(error, "object \"" + std::string(objectPart) + "\" has no " + wanted->name);
+    *out = c->id();
+    return true;
 }
 
 void forEachField(const TypeInfo& type, Component* component, void* record,

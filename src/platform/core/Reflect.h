@@ -30,6 +30,15 @@ bool readValue(const TypeRegistry& reg, const TypeDesc& desc, void* address, con
 Json writeValue(const TypeRegistry& reg, const TypeDesc& desc, const void* address,
                 const RefResolver* refs);
 
+class Object;
+
+// Resolves "object/path:Type" (or a bare object path, taking the first component of `type`)
+// to a component: `findObject` turns the object part into an object. Shared by every
+// resolver, so scenes and tools name components the same way.
+bool resolveComponentPath(const TypeRegistry& reg, std::string_view path, const TypeInfo& type,
+                          const std::function<Object*(std::string_view)>& findObject,
+                          ComponentId* out, std::string* error);
+
 struct Remap {
     std::function<ObjectId(ObjectId)> object;
     std::function<ComponentId(ComponentId)> component;

@@ -74,35 +74,8 @@ public:
 
     bool componentFromPath(std::string_view path, const TypeInfo& type, ComponentId* out,
                            std::string* error) const override {
-        std::string_view objectPart = path;
-        const TypeInfo* wanted = &type;
-        size_t colon = path.rfind(':');
-        if (colon != std::string_view::npos) {
-            objectPart = path.substr(0, colon);
-            std::string_view typeName = path.substr(colon + 1);
-            wanted = b_.world_.registry().find(typeName);
-            if (!wanted || !wanted->isComponent) {
-                if (error) *error = "unknown component type \"" + std::string(typeName) + "\"";
-                return false;
-            }
-            if (!wanted->isA(type)) {
-                if (error) *error = std::string(typeName) + " is not a " + type.name;
-                return false;
-            }
-        }
-        Object* o = object(objectPart);
-        if (!o) {
-            if (error) *error = "no object at path \"" + std::string(objectPart) + "\"";
-            return false;
-        }
-        Component* c = o->get(*wanted);
-        if (!c) {
-            if (error)
-                *error = "object \"" + std::string(objectPart) + "\" has no " + wanted->name;
-            return false;
-        }
-        *out = c->id();
-        return true;
+        return resolveComponentPath(b_.world_.registry(), path, type,
+                                    [this](std::string_view p) { return object(p); }, out, error);
     }
 
     std::string objectPath(ObjectId) const override { return {}; }

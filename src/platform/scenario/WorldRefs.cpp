@@ -16,31 +16,9 @@ bool WorldRefs::objectFromPath(std::string_view path, ObjectId* out, std::string
 
 bool WorldRefs::componentFromPath(std::string_view path, const TypeInfo& type, ComponentId* out,
                                   std::string* error) const {
-    std::string_view objectPart = path;
-    const TypeInfo* wanted = &type;
-    size_t colon = path.rfind(':');
-    if (colon != std::string_view::npos) {
-        objectPart = path.substr(0, colon);
-        std::string_view typeName = path.substr(colon + 1);
-        wanted = world_.registry().find(typeName);
-        if (!wanted || !wanted->isComponent) {
-            if (error) *error = "unknown component type \"" + std::string(typeName) + "\"";
-            return false;
-        }
-        if (!wanted->isA(type)) {
-            if (error) *error = std::string(typeName) + " is not a " + type.name;
-            return false;
-        }
-    }
-    ObjectId objectId;
-    if (!objectFromPath(objectPart, &objectId, error)) return false;
-    Component* c = world_.get(objectId)->get(*wanted);
-    if (!c) {
-        if (error) *error = "object \"" + std::string(objectPart) + "\" has no " + wanted->name;
-        return false;
-    }
-    *out = c->id();
-    return true;
+    return resolveComponentPath(
+        world_.registry(), path, type,
+        [this](std::string_view p) { return world_.findByPath(p, true); }, out, error);
 }
 
 std::string WorldRefs::objectPath(ObjectId id) const {
