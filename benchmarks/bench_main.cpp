@@ -57,6 +57,20 @@ const Comparison kComparisons[] = {
     {"routines_idle", 2.0, "ns/routine", kNsPerRoutinePerMs},
     {"prefs_flush", 1.2, "ms/frame", 1.0},
     {"scene_load", 3.0, "ms", 1.0},
+    {"raycast", 1.15, "ms", 1.0},  // per 100,000 casts
+    {"crowd_update", 1.15, "ms/frame", 1.0},
+    {"physics_step", 1.1, "ms/step", 1.0},
+};
+
+// A goal on a figure of ours alone, read in milliseconds: there is nothing to divide it by.
+struct Limit {
+    const char* name;
+    const char* bench;
+    double goalMs;
+};
+
+const Limit kLimits[] = {
+    {"navmesh_bake_ms", "navmesh_bake", 150.0},
 };
 
 struct Workload {
@@ -70,6 +84,10 @@ const Workload kWorkloads[] = {
     {"update_dispatch_10k", "update_dispatch", "ms/frame"},
     {"json_parse_5k", "json_parse_5k", "ms"},
     {"scene_build_5k", "scene_build_5k", "ms"},
+    {"raycast_100k", "raycast", "ms"},
+    {"physics_step_500", "physics_step", "ms/step"},
+    {"nav_bake", "nav_bake", "ms"},
+    {"nav_path_200", "nav_path_200", "ms/frame"},
 };
 
 void printAbs(const std::string& name, double value, const char* unit) {
@@ -83,6 +101,10 @@ void printSummary(const SummaryReporter& reporter) {
         const double* base = reporter.medianMs(c.name, kBaselineMedian);
         if (!ours || !base || *base <= 0.0) continue;
         std::printf("ratio %s %.3f (goal <= %g)\n", c.name, *ours / *base, c.goal);
+    }
+    for (const Limit& l : kLimits) {
+        if (const double* ms = reporter.medianMs(l.bench, kMedian))
+            std::printf("ratio %s %.4g (goal <= %g)\n", l.name, *ms, l.goalMs);
     }
     for (const Workload& w : kWorkloads) {
         if (const double* ms = reporter.medianMs(w.bench, kMedian)) printAbs(w.name, *ms, w.unit);

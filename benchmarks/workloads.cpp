@@ -29,6 +29,8 @@
 #include "platform/engine/Engine.h"
 #include "platform/prefs/PrefsStore.h"
 
+#include "bench_support.h"
+
 // The plain-C++ side of the dispatch comparison has external linkage on purpose: inside an
 // anonymous namespace the compiler sees the whole hierarchy and turns the virtual call into a
 // direct, inlined one (see CMakeLists.txt for the speculative form of the same thing), which is
@@ -50,85 +52,20 @@ struct PlainSpinner : Updatable {
 namespace {
 
 namespace fs = std::filesystem;
-using Clock = std::chrono::steady_clock;
-
-constexpr uint32_t kSeed = 20'240'611;
-constexpr double kFrameSeconds = 1.0 / 60.0;
+using ridgefire_bench::add;
+using ridgefire_bench::kFrameSeconds;
+using ridgefire_bench::kSeed;
+using ridgefire_bench::Problem;
+using ridgefire_bench::quietLog;
+using ridgefire_bench::runPaired;
+using ridgefire_bench::runSamples;
+using ridgefire_bench::secondsOf;
 
 constexpr int kFrameWarmup = 10;
 constexpr int kFrameSamples = 200;
 constexpr int kPrefsSamples = 500;  // cheap, and the disk makes these the noisiest
 constexpr int kSceneWarmup = 2;
 constexpr int kSceneSamples = 20;
-
-// --- timing ----------------------------------------------------------------------------------
-
-template <class Fn>
-double secondsOf(Fn&& fn) {
-    Clock::time_point start = Clock::now();
-    fn();
-    return std::chrono::duration<double>(Clock::now() - start).count();
-}
-
-double median(std::vector<double> values) {
-    if (values.empty()) return 0.0;
-    std::sort(values.begin(), values.end());
-    size_t mid = values.size() / 2;
-    return values.size() % 2 ? values[mid] : 0.5 * (values[mid - 1] + values[mid]);
-}
-
-// `sample` runs one iteration and returns the seconds of the part that counts. The summary
-// reads the median: one context switch moves a mean a long way, a median not at all.
-template <class Sample>
-void runSamples(benchmark::State& state, int warmup, Sample&& sample) {
-    for (int i = 0; i < warmup; ++i) sample();
-    std::vector<double> seconds;
-    seconds.reserve(static_cast<size_t>(state.max_iterations));
-    for ([[maybe_unused]] auto _ : state) {
-        double s = sample();
-        state.SetIterationTime(s);
-        seconds.push_back(s);
-    }
-    state.counters["median_ms"] = median(std::move(seconds)) * 1e3;
-}
-
-// A comparison is one case: each iteration takes one sample of ours and one of the baseline,
-// in alternating order. This machine has slow stretches (the disk, other processes, a core
-// change) lasting hundreds of milliseconds; run one after the other, a stretch lands on one
-// side and moves the ratio by half. The iteration time is ours; the baseline's median is
-// published beside it.
-template <class Ours, class Baseline>
-void runPaired(benchmark::State& state, int warmup, Ours&& ours, Baseline&& baseline) {
-    for (int i = 0; i < warmup; ++i) {
-        ours();
-        baseline();
-    }
-    std::vector<double> oursSeconds, baselineSeconds;
-    oursSeconds.reserve(static_cast<size_t>(state.max_iterations));
-    baselineSeconds.reserve(static_cast<size_t>(state.max_iterations));
-    bool oursFirst = true;
-    for ([[maybe_unused]] auto _ : state) {
-        double o = 0.0, b = 0.0;
-        if (oursFirst) {
-            o = ours();
-            b = baseline();
-        } else {
-            b = baseline();
-            o = ours();
-        }
-        oursFirst = !oursFirst;
-        state.SetIterationTime(o);
-        oursSeconds.push_back(o);
-        baselineSeconds.push_back(b);
-    }
-    state.counters["median_ms"] = median(std::move(oursSeconds)) * 1e3;
-    state.counters["baseline_median_ms"] = median(std::move(baselineSeconds)) * 1e3;
-}
-
-rf::Log& quietLog(rf::Log& log) {
-    log.setEcho(false);
-    return log;
-}
 
 // A private folder under the system's temporary directory, removed with all it holds.
 class TempFolder {
@@ -548,20 +485,6 @@ std::string sceneAssetsDir() {
     return sceneAssets().dir;
 }
 
-// What a sample found wrong, reported once the samples are done.
-class Problem {
-public:
-    void note(std::string what) {
-        if (what_.empty()) what_ = std::move(what);
-    }
-    void report(benchmark::State& state) const {
-        if (!what_.empty()) state.SkipWithError(what_.c_str());
-    }
-
-private:
-    std::string what_;
-};
-
 void checkLoaded(const rf::World& world, Problem& problem) {
     const rf::SceneRecord* scene = world.scene(world.activeSceneId());
     if (!scene || scene->name != kSceneName || scene->roots.size() != kSceneObjects) {
@@ -653,13 +576,6 @@ void sceneBuild5k(benchmark::State& state) {
 }
 
 // --- registration ----------------------------------------------------------------------------
-
-using BenchFn = void (*)(benchmark::State&);
-
-void add(const char* name, BenchFn fn, int samples) {
-    benchmark::RegisterBenchmark(name, fn)->Iterations(samples)->UseManualTime()->Unit(
-        benchmark::kMillisecond);
-}
 
 [[maybe_unused]] const bool kRegistered = [] {
     add("update_dispatch", updateDispatch, kFrameSamples);

@@ -1,17 +1,25 @@
 #include "platform/engine/PlatformTypes.h"
 
 #include "platform/animation/AnimationTypes.h"
+#include "platform/audio/AudioTypes.h"
+#include "platform/input/InputTypes.h"
 #include "platform/navigation/NavigationTypes.h"
 #include "platform/physics/PhysicsTypes.h"
+#include "platform/render/RenderTypes.h"
 #include "platform/testrange/TestRangeTypes.h"
+#include "platform/ui/UiTypes.h"
 
 namespace rf {
 
 void registerPlatformTypes(TypeRegistry& registry) {
     registerAnimationTypes(registry);
+    registerAudioTypes(registry);
+    registerInputTypes(registry);
     registerPhysicsTypes(registry);
     registerNavigationTypes(registry);
+    registerRenderTypes(registry);
     registerTestRangeTypes(registry);
+    registerUiTypes(registry);
 }
 
 }  // namespace rf

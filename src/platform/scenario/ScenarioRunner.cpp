@@ -146,6 +146,7 @@ bool ScenarioRunner::parseFile(const std::string& path, Script* out) const {
 int ScenarioRunner::run(const Script& script) {
     logMark_ = engine_.log().sequence();
     marked_ = false;
+    for (const auto& listener : markListeners_) listener();
     for (const ScriptStep& step : script.steps) {
         Outcome outcome = step.command->run(*this, step);
         if (outcome.ok()) continue;
@@ -209,6 +210,7 @@ bool ScenarioRunner::timeIsUp(double startUnscaled, uint64_t framesRun, double s
 void ScenarioRunner::setLogMark() {
     logMark_ = engine_.log().sequence();
     marked_ = true;
+    for (const auto& listener : markListeners_) listener();
 }
 
 const Log::Line* ScenarioRunner::findLogLine(std::string_view text) const {

@@ -101,6 +101,9 @@ public:
     void setLogMark();
     const Log::Line* findLogLine(std::string_view text) const;
     std::string markDescription() const;
+    // Commands that keep their own history (sounds played, ...) follow the mark: `listener`
+    // runs at every mark and as each run starts.
+    void onMark(std::function<void()> listener) { markListeners_.push_back(std::move(listener)); }
 
 private:
     Engine& engine_;
@@ -109,6 +112,7 @@ private:
     std::vector<std::unique_ptr<ScriptCommand>> commands_;
     uint64_t logMark_ = 0;
     bool marked_ = false;
+    std::vector<std::function<void()>> markListeners_;
 };
 
 // The commands every runner has (load, frames, wait, until, pref, set, call, expect, ...).

@@ -1,0 +1,86 @@
+#pragma once
+
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "platform/core/World.h"
+
+struct SDL_Window;
+
+namespace rf {
+
+// What the game asks of the device it runs on: the screen, vibration, quitting, opening a web
+// or store page, and who the app is. Headless (the default; tests and servers), nothing
+// leaves the process: vibrations and opened addresses are only recorded and logged.
+class Device : public WorldService {
+public:
+    static constexpr int32_t kHeadlessWidth = 1280;
+    static constexpr int32_t kHeadlessHeight = 720;
+    static constexpr float kHeadlessDpi = 160.0f;
+    static constexpr int32_t kMaxVibrationMs = 10'000;
+    static constexpr size_t kMaxUrlLength = 2048;
+    static constexpr size_t kMaxRecordedUrls = 256;
+    static constexpr const char* kDefaultPackageId = "com.ridgefire.game";
+    static constexpr const char* kDefaultProductName = "Ridgefire";
+
+    explicit Device(World& world);
+    ~Device() override;
+    Device(const Device&) = delete;
+    Device& operator=(const Device&) = delete;
+
+    void setHeadless(bool headless) { headless_ = headless; }
+    bool headless() const { return headless_; }
+    // The window the game shows in (not owned; null when it goes). Windowed, its size and its
+    // display's DPI are the screen's.
+    void setWindow(SDL_Window* window) { window_ = window; }
+
+    int32_t screenWidth() const;
+    int32_t screenHeight() const;
+    float dpi() const;
+
+    // Rumbles the first haptic device when windowed and one exists; otherwise a log line.
+    // Durations of 0 or less are ignored, long ones cut to kMaxVibrationMs.
+    void vibrate(int32_t milliseconds);
+    int32_t vibrationCount() const { return vibrationCount_; }
+    int32_t lastVibrationMs() const { return lastVibrationMs_; }
+
+    // Ends the main loop after this frame.
+    void quit();
+
+    // Opens a web or store page: only https://, http:// and market:// addresses; anything
+    // else is refused with a log line. Windowed, the address goes to the desktop's opener as
+    // a single argument; headless it is only recorded. True when accepted (and opened).
+    bool openUrl(std::string_view address);
+    // Accepted addresses, oldest first (the last kMaxRecordedUrls).
+    const std::vector<std::string>& openedUrls() const { return openedUrls_; }
+    // Whether openUrl would take `address`; `why` says why not.
+    static bool isOpenableUrl(std::string_view address, std::string* why);
+
+    // From <assets>/app.json, read on first use; the defaults when it is missing or bad.
+    const std::string& packageId() const;
+    const std::string& productName() const;
+    std::string_view platform() const { return "linux"; }
+
+private:
+    struct Haptics;
+
+    void loadAppInfo() const;
+    void rumble(int32_t milliseconds);
+
+    World& world_;
+    bool headless_ = true;
+    SDL_Window* window_ = nullptr;
+    std::unique_ptr<Haptics> haptics_;
+    int32_t vibrationCount_ = 0;
+    int32_t lastVibrationMs_ = 0;
+    std::vector<std::string> openedUrls_;
+    // Read lazily: the engine sets the assets folder after the world (and so this) exists.
+    mutable bool appInfoLoaded_ = false;
+    mutable std::string packageId_;
+    mutable std::string productName_;
+};
+
+}  // namespace rf

@@ -1,0 +1,59 @@
+#pragma once
+
+#include <array>
+#include <cstdint>
+#include <string_view>
+#include <vector>
+
+#include "platform/core/Math.h"
+#include "platform/render/RenderMath.h"
+
+namespace rf {
+
+struct ImageData;
+
+struct MeshVertex {
+    Vec3 position;
+    Vec3 normal;
+    Vec2 uv;  // v runs down the picture
+    std::array<uint8_t, 4> color{255, 255, 255, 255};
+};
+
+// A triangle mesh on the CPU. Triangles wind so that cross(b - a, c - a) points out of the
+// surface, the same rule the colliders follow.
+struct MeshData {
+    std::vector<MeshVertex> vertices;
+    std::vector<uint32_t> indices;
+    Aabb bounds;
+
+    void computeBounds();
+    size_t triangleCount() const { return indices.size() / 3; }
+};
+
+// The built-in shapes, sized like the usual editor primitives: a unit box, a sphere of
+// diameter 1, a capsule and a cylinder 2 tall and 1 wide (all centred on the origin), and a
+// 10 x 10 plane facing up. Low-poly on purpose: they read well shaded flat.
+MeshData makeBox(Vec3 size = {1, 1, 1});
+MeshData makeSphere(float radius = 0.5f, int32_t segments = 16, int32_t rings = 10);
+MeshData makeCylinder(float radius = 0.5f, float height = 2.0f, int32_t segments = 16);
+MeshData makeCapsule(float radius = 0.5f, float height = 2.0f, int32_t segments = 16,
+                     int32_t ringsPerCap = 4);
+MeshData makePlane(float size = 10.0f, int32_t cells = 1);
+// "box", "sphere", "capsule", "cylinder" or "plane"; false for any other name.
+bool makePrimitive(std::string_view name, MeshData* out);
+
+// A square terrain centred on the origin: `size` wide, heights 0..`height`, `resolution`
+// cells a side. Heights come from a heightmap's brightness (its top row at +Z) or, without
+// one, from smooth noise drawn from `seed`. Vertex colours paint grass, dry tops and rock.
+struct TerrainDesc {
+    float size = 100.0f;
+    float height = 8.0f;
+    int32_t resolution = 64;
+    uint32_t seed = 0;
+    friend bool operator==(const TerrainDesc&, const TerrainDesc&) = default;
+};
+MeshData makeTerrain(const TerrainDesc& desc, const ImageData* heightmap = nullptr);
+// The terrain's height 0..1 at a point of its square (u, v in 0..1, v along +Z).
+float terrainSample(const TerrainDesc& desc, const ImageData* heightmap, float u, float v);
+
+}  // namespace rf

@@ -1,0 +1,115 @@
+#include "platform/render/OffscreenContext.h"
+
+#include <EGL/egl.h>
+#include <EGL/eglext.h>
+#include <GLES3/gl3.h>
+
+#include <cstdio>
+#include <mutex>
+#include <string_view>
+
+namespace rf {
+
+namespace {
+
+// Every context of the process shares the one surfaceless display; it is terminated when the
+// last of them goes, since terminating it would pull the others' contexts away too.
+std::mutex displayMutex;
+int displayUsers = 0;
+
+std::string eglErrorText(const char* what) {
+    char code[16];
+    std::snprintf(code, sizeof code, "0x%04x", static_cast<unsigned>(eglGetError()));
+    return std::string(what) + " failed (EGL error " + code + ")";
+}
+
+bool fail(std::string* error, std::string message) {
+    if (error) *error = std::move(message);
+    return false;
+}
+
+bool acquireDisplay(EGLDisplay* out, std::string* error) {
+    const char* extensions = eglQueryString(EGL_NO_DISPLAY, EGL_EXTENSIONS);
+    if (!extensions || std::string_view(extensions).find("EGL_MESA_platform_surfaceless") == std::string_view::npos)
+        return fail(error, "EGL has no surfaceless platform (EGL_MESA_platform_surfaceless)");
+    auto getPlatformDisplay = reinterpret_cast<PFNEGLGETPLATFORMDISPLAYEXTPROC>(
+        eglGetProcAddress("eglGetPlatformDisplayEXT"));
+    if (!getPlatformDisplay) return fail(error, "EGL has no eglGetPlatformDisplayEXT");
+    EGLDisplay display =
+        getPlatformDisplay(EGL_PLATFORM_SURFACELESS_MESA, EGL_DEFAULT_DISPLAY, nullptr);
+    if (display == EGL_NO_DISPLAY) return fail(error, eglErrorText("eglGetPlatformDisplayEXT"));
+    std::lock_guard lock(displayMutex);
+    if (displayUsers == 0) {
+        EGLint major = 0, minor = 0;
+        if (!eglInitialize(display, &major, &minor))
+            return fail(error, eglErrorText("eglInitialize"));
+    }
+    ++displayUsers;
+    *out = display;
+    return true;
+}
+
+void releaseDisplay(EGLDisplay display) {
+    std::lock_guard lock(displayMutex);
+    if (--displayUsers == 0) {
+        eglTerminate(display);
+        eglReleaseThread();
+    }
+}
+
+}  // namespace
+
+std::unique_ptr<OffscreenContext> OffscreenContext::create(std::string* error) {
+    EGLDisplay display = EGL_NO_DISPLAY;
+    if (!acquireDisplay(&display, error)) return nullptr;
+    auto made = std::make_unique<OffscreenContext>(Token{});
+    made->display_ = display;
+    if (!eglBindAPI(EGL_OPENGL_ES_API)) {
+        fail(error, eglErrorText("eglBindAPI(EGL_OPENGL_ES_API)"));
+        return nullptr;
+    }
+    const EGLint configAttributes[] = {EGL_SURFACE_TYPE, 0, EGL_RENDERABLE_TYPE,
+                                       EGL_OPENGL_ES3_BIT, EGL_NONE};
+    EGLConfig config = nullptr;
+    EGLint configCount = 0;
+    if (!eglChooseConfig(display, configAttributes, &config, 1, &configCount) ||
+        configCount < 1) {
+        fail(error, "EGL offers no configuration for an OpenGL ES 3 context without a surface");
+        return nullptr;
+    }
+    const EGLint contextAttributes[] = {EGL_CONTEXT_MAJOR_VERSION, 3, EGL_CONTEXT_MINOR_VERSION,
+                                        0, EGL_NONE};
+    EGLContext context = eglCreateContext(display, config, EGL_NO_CONTEXT, contextAttributes);
+    if (context == EGL_NO_CONTEXT) {
+        fail(error, eglErrorText("eglCreateContext (OpenGL ES 3.0)"));
+        return nullptr;
+    }
+    made->context_ = context;
+    if (!made->makeCurrent()) {
+        fail(error, eglErrorText("eglMakeCurrent without a surface"));
+        return nullptr;
+    }
+    const auto* name = reinterpret_cast<const char*>(glGetString(GL_RENDERER));
+    made->rendererName_ = name ? name : "unknown";
+    return made;
+}
+
+OffscreenContext::~OffscreenContext() {
+    if (!display_) return;
+    if (context_) {
+        release();
+        eglDestroyContext(display_, context_);
+    }
+    releaseDisplay(display_);
+}
+
+bool OffscreenContext::makeCurrent() {
+    return eglMakeCurrent(display_, EGL_NO_SURFACE, EGL_NO_SURFACE, context_) == EGL_TRUE;
+}
+
+void OffscreenContext::release() {
+    if (eglGetCurrentContext() == context_)
+        eglMakeCurrent(display_, EGL_NO_SURFACE, EGL_NO_SURFACE, EGL_NO_CONTEXT);
+}
+
+}  // namespace rf

@@ -1,0 +1,158 @@
+#include "platform/render/Particles.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include "platform/core/World.h"
+#include "platform/render/Renderer.h"
+
+namespace rf {
+
+const ParticleLook& particlePreset(ParticlePreset preset) {
+    static const ParticleLook looks[] = {
+        // MuzzleFlash: a short hot puff straight out of the barrel.
+        {6, 0.06f, 2.0f, 0.28f, 1.6f, {1.0f, 0.86f, 0.45f, 1}, {1.0f, 0.45f, 0.1f, 0}, 0.0f,
+         0.0f, 0.2f, true},
+        // Impact: dust and chips kicked back off the surface.
+        {10, 0.35f, 3.0f, 0.06f, 1.2f, {0.85f, 0.8f, 0.68f, 1}, {0.5f, 0.46f, 0.4f, 0}, -9.8f,
+         1.0f, 0.7f, false},
+        // Blood: dark red drops that fall.
+        {14, 0.5f, 2.5f, 0.08f, 0.8f, {0.62f, 0.03f, 0.03f, 1}, {0.35f, 0.0f, 0.0f, 0}, -9.8f,
+         0.5f, 0.6f, false},
+        // Explosion: a fireball in every direction, slowing as it grows.
+        {40, 0.8f, 6.0f, 0.9f, 2.5f, {1.0f, 0.78f, 0.35f, 1}, {0.55f, 0.14f, 0.05f, 0}, 1.0f,
+         3.0f, 1.0f, true},
+        // Smoke: slow grey puffs that rise and spread.
+        {12, 2.5f, 0.8f, 0.8f, 3.0f, {0.48f, 0.48f, 0.48f, 0.6f}, {0.7f, 0.7f, 0.7f, 0}, 0.6f,
+         0.8f, 0.4f, false},
+    };
+    const auto index = static_cast<size_t>(preset);
+    return looks[index < std::size(looks) ? index : 0];
+}
+
+void Particles::onCreate() {
+    random_.seed(0x9e3779b97f4a7c15ull ^ id().index);
+    particles_.reserve(kMaxParticles);
+}
+
+void Particles::onEnable() {
+    world().service<Renderer>().add(*this);
+    if (burstOnEnable) emit(-1);
+}
+
+void Particles::onDisable() {
+    clear();
+    if (auto* r = world().findService<Renderer>()) r->remove(*this);
+}
+
+void Particles::onFrame() {
+    const float dt = time().deltaTime();
+    if (rate > 0.0f) {
+        pendingEmission_ += rate * dt;
+        const auto whole = static_cast<int32_t>(std::floor(pendingEmission_));
+        if (whole > 0) {
+            pendingEmission_ -= static_cast<float>(whole);
+            emit(whole);
+        }
+    }
+    simulate(dt);
+}
+
+ParticleLook Particles::look() const {
+    ParticleLook l = particlePreset(preset);
+    if (count > 0) l.count = count;
+    if (lifetime > 0.0f) l.lifetime = lifetime;
+    if (speed > 0.0f) l.speed = speed;
+    if (size > 0.0f) l.size = size;
+    if (customColors) {
+        l.startColor = startColor;
+        l.endColor = endColor;
+    }
+    return l;
+}
+
+Vec3 Particles::randomDirection(float spread) {
+    const Vec3 forward = object().forward();
+    const Vec3 d = normalize(lerp(forward, random_.onUnitSphere(), clamp01(spread)));
+    return d == Vec3{} ? forward : d;
+}
+
+void Particles::emit(int32_t howMany) {
+    const ParticleLook l = look();
+    if (howMany < 0) howMany = l.count;
+    const Vec3 origin = object().position();
+    for (int32_t i = 0; i < howMany; ++i) {
+        if (particles_.size() >= kMaxParticles) {
+            // The oldest particle makes room.
+            auto oldest = std::max_element(
+                particles_.begin(), particles_.end(),
+                [](const Particle& a, const Particle& b) { return a.age < b.age; });
+            *oldest = particles_.back();
+            particles_.pop_back();
+        }
+        Particle p;
+        p.position = origin;
+        p.velocity = randomDirection(l.spread) * (l.speed * random_.range(0.6f, 1.0f));
+        p.lifetime = l.lifetime * random_.range(0.75f, 1.0f);
+        p.size = l.size * random_.range(0.8f, 1.2f);
+        p.rotation = random_.range(0.0f, 360.0f);
+        particles_.push_back(p);
+    }
+    aliveCount = static_cast<int32_t>(particles_.size());
+}
+
+void Particles::clear() {
+    particles_.clear();
+    pendingEmission_ = 0.0f;
+    aliveCount = 0;
+}
+
+void Particles::simulate(float seconds) {
+    if (seconds <= 0.0f) return;
+    const ParticleLook l = look();
+    const float keep = std::max(0.0f, 1.0f - l.drag * seconds);
+    for (size_t i = 0; i < particles_.size();) {
+        Particle& p = particles_[i];
+        p.age += seconds;
+        if (p.age >= p.lifetime) {
+            p = particles_.back();
+            particles_.pop_back();
+            continue;
+        }
+        p.velocity.y += l.gravity * seconds;
+        p.velocity *= keep;
+        p.position += p.velocity * seconds;
+        ++i;
+    }
+    aliveCount = static_cast<int32_t>(particles_.size());
+}
+
+Color Particles::colorOf(const Particle& p) const {
+    const ParticleLook& base = particlePreset(preset);
+    const Color from = customColors ? startColor : base.startColor;
+    const Color to = customColors ? endColor : base.endColor;
+    return lerp(from, to, clamp01(p.age / p.lifetime));
+}
+
+float Particles::sizeOf(const Particle& p) const {
+    const float growth = particlePreset(preset).growth;
+    return p.size * lerp(1.0f, growth, clamp01(p.age / p.lifetime));
+}
+
+void Particles::describe(TypeBuilder<Particles>& t) {
+    t.field("preset", &Particles::preset)
+        .field("burstOnEnable", &Particles::burstOnEnable)
+        .field("count", &Particles::count)
+        .field("lifetime", &Particles::lifetime)
+        .field("speed", &Particles::speed)
+        .field("size", &Particles::size)
+        .field("rate", &Particles::rate)
+        .field("customColors", &Particles::customColors)
+        .field("startColor", &Particles::startColor)
+        .field("endColor", &Particles::endColor)
+        .state("aliveCount", &Particles::aliveCount)
+        .op("emit", &Particles::emit)
+        .op("clear", &Particles::clear);
+}
+
+}  // namespace rf

@@ -1,0 +1,208 @@
+#pragma once
+
+#include <cstdint>
+#include <memory>
+#include <span>
+#include <string>
+#include <unordered_map>
+#include <vector>
+
+#include "platform/core/Math.h"
+#include "platform/render/GlObjects.h"
+#include "platform/render/MeshData.h"
+#include "platform/render/RenderMath.h"
+
+namespace rf {
+
+struct ImageData;
+struct UiDrawList;
+
+struct GpuMesh {
+    GlName vertexArray;
+    GlName vertices;
+    GlName indices;
+    GLsizei indexCount = 0;
+    Aabb bounds;
+};
+
+// One mesh to draw with one material, already placed in the world.
+struct DrawItem {
+    const GpuMesh* mesh = nullptr;
+    GLuint texture = 0;  // 0 draws untextured
+    Mat4 model;
+    Color color;
+    float emissive = 0.0f;
+    Aabb bounds;  // world space
+    int32_t layer = 0;
+    bool transparent = false;
+    bool castShadows = true;
+    float sortDepth = 0.0f;  // distance along the view, for transparent items
+};
+
+struct SceneLighting {
+    Vec3 sunDirection{0, -1, 0};  // the way the light travels
+    Color sunColor{0, 0, 0, 1};   // times intensity; black without a sun
+    bool sunShadows = false;
+    Color ambient;
+    int32_t fogMode = 0;  // 0 off, 1 linear, 2 exponential
+    Color fogColor;
+    float fogStart = 0.0f;
+    float fogEnd = 1.0f;
+    float fogDensity = 0.0f;
+    float shadowDistance = 60.0f;
+    float shadowStrength = 0.75f;
+};
+
+struct PointLightData {
+    Vec3 position;
+    float range = 10.0f;
+    Color color;  // times intensity
+};
+
+// Everything a pass needs to know about one camera's view.
+struct ViewSetup {
+    Mat4 view;
+    Mat4 projection;
+    Mat4 viewProjection;
+    Vec3 position;
+    Vec3 forward{0, 0, 1};
+    Vec3 right{1, 0, 0};
+    Vec3 up{0, 1, 0};
+    float tanHalfFov = 0.577f;
+    float aspect = 1.0f;
+    int32_t x = 0, y = 0, width = 1, height = 1;  // pixels, from the bottom left
+    PointLightData points[4];
+    int32_t pointCount = 0;
+    bool shadows = false;
+    Mat4 shadowMatrix;
+    float shadowTexel = 0.0f;      // in shadow-map coordinates
+    float shadowBias = 0.0f;       // in shadow-map depth
+    float shadowNormalOffset = 0.0f;  // metres
+};
+
+struct BillboardVertex {
+    Vec3 position;
+    Vec2 uv;
+    Color color;
+    Vec2 params;  // x additive, y soft edge
+};
+
+// The OpenGL side of the renderer for one context: programs, meshes and textures on the GPU,
+// render targets and the passes. Made and destroyed only while its context is current.
+class RenderDevice {
+private:
+    struct Token {
+        explicit Token() = default;
+    };
+
+public:
+    static std::unique_ptr<RenderDevice> create(std::string* error);
+    explicit RenderDevice(Token) {}  // through create() only
+    ~RenderDevice();
+    RenderDevice(const RenderDevice&) = delete;
+    RenderDevice& operator=(const RenderDevice&) = delete;
+
+    // Unique across every device of the process, so cached handles from an old one never match.
+    uint64_t generation() const { return generation_; }
+
+    // Meshes and textures by key; a failed load is remembered as null so it is tried once.
+    bool hasMesh(const std::string& key) const { return meshes_.contains(key); }
+    const GpuMesh* mesh(const std::string& key) const;
+    const GpuMesh* addMesh(const std::string& key, const MeshData* data);
+    bool hasTexture(const std::string& key) const { return textures_.contains(key); }
+    GLuint texture(const std::string& key) const;
+    GLuint addTexture(const std::string& key, const ImageData* image);
+
+    // Render targets: the window's framebuffer, or an offscreen one of the given size.
+    void useDefaultTarget(int32_t width, int32_t height);
+    bool useOffscreenTarget(int32_t width, int32_t height, std::string* error);
+    // Reads the offscreen target back: RGBA8, rows from the top.
+    bool readOffscreen(std::vector<uint8_t>* rgba);
+
+    // --- passes -------------------------------------------------------------------------
+    void resetStats() { drawCalls_ = instances_ = 0; }
+    int32_t drawCalls() const { return drawCalls_; }
+    int32_t instances() const { return instances_; }
+
+    void clearTarget(Color color);
+    void renderShadowMap(std::span<const DrawItem* const> casters, const Mat4& lightViewProjection);
+    // Binds the target with the view's rectangle and clears it (depth only for overlays).
+    void beginView(const ViewSetup& view, Color clearColor, bool clearColorBuffer);
+    void drawSky(const ViewSetup& view, Color top, Color horizon, const SceneLighting& lighting);
+    // Items in order; runs of the same mesh and texture go out as one instanced draw.
+    void drawItems(std::span<const DrawItem* const> items, const ViewSetup& view,
+                   const SceneLighting& lighting, bool transparent);
+    // Four vertices per quad.
+    void drawBillboards(std::span<const BillboardVertex> quads, const ViewSetup& view,
+                        const SceneLighting& lighting, bool decals);
+    // The UI over the whole target; its coordinates are pixels of a uiWidth x uiHeight screen.
+    void drawUi(const UiDrawList& list, float uiWidth, float uiHeight);
+
+private:
+    struct Instance {
+        float model[16];
+        float tint[4];
+        float params[4];
+    };
+    struct LitProgram {
+        GlName program;
+        GLint viewProjection, shadowMatrix, shadowNormalOffset, texture, shadowMap,
+            cameraPosition, sunDirection, sunColor, shadowParams, ambient, pointCount,
+            pointPosition, pointColor, fogColor, fogParams, transparent, flatness;
+    };
+    struct UiTexture {
+        GlName texture;
+        uint32_t version = 0;
+        int32_t width = 0, height = 0;
+        uint64_t lastUsed = 0;
+    };
+    struct Target {
+        int32_t width = 0, height = 0;
+        GlName framebuffer, color, depth;           // drawn into (multisampled when possible)
+        GlName resolveFramebuffer, resolveColor;    // read back from
+        bool multisampled = false;
+    };
+
+    bool init(std::string* error);
+    bool initShadowMap(std::string* error);
+    void uploadInstances(std::span<const DrawItem* const> items);
+    void bindInstanceAttributes(size_t firstInstance);
+    void bindCurrentTarget();
+    void setFog(GLint colorLocation, GLint paramsLocation, const SceneLighting& lighting);
+    GLuint uiTexture(const ImageData* image);
+
+    uint64_t generation_ = 0;
+    LitProgram lit_{};
+    GlName shadowProgram_;
+    GLint shadowViewProjection_ = -1;
+    GlName skyProgram_;
+    GLint skyForward_ = -1, skyRight_ = -1, skyUp_ = -1, skyTop_ = -1, skyHorizon_ = -1,
+          skySunDirection_ = -1, skySunColor_ = -1, skyFogColor_ = -1, skyFogOn_ = -1;
+    GlName billboardProgram_;
+    GLint billboardViewProjection_ = -1, billboardCamera_ = -1, billboardFogColor_ = -1,
+          billboardFogParams_ = -1;
+    GlName uiProgram_;
+    GLint uiScreen_ = -1, uiTextureLocation_ = -1;
+
+    GlName white_;
+    GlName emptyVertexArray_;
+    GlName instanceBuffer_;
+    size_t instanceCapacity_ = 0;
+    std::vector<Instance> instanceData_;
+    GlName billboardVertexArray_, billboardVertices_, billboardIndices_;
+    size_t billboardCapacity_ = 0;  // quads
+    GlName uiVertexArray_, uiVertices_, uiIndices_;
+    GlName shadowMap_, shadowFramebuffer_;
+
+    std::unordered_map<std::string, std::unique_ptr<GpuMesh>> meshes_;
+    std::unordered_map<std::string, GlName> textures_;
+    std::unordered_map<const ImageData*, UiTexture> uiTextures_;
+    uint64_t uiFrame_ = 0;
+
+    Target offscreen_;
+    bool offscreenBound_ = false;
+    int32_t targetWidth_ = 0, targetHeight_ = 0;
+    int32_t drawCalls_ = 0, instances_ = 0;
+};
+
+}  // namespace rf

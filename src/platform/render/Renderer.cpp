@@ -1,0 +1,585 @@
+#include "platform/render/Renderer.h"
+
+#include <algorithm>
+#include <cmath>
+#include <functional>
+#include <string_view>
+
+#include "platform/core/SceneManager.h"
+#include "platform/render/Camera.h"
+#include "platform/render/CharacterModel.h"
+#include "platform/render/GltfMesh.h"
+#include "platform/render/Light.h"
+#include "platform/render/MeshRenderer.h"
+#include "platform/render/OffscreenContext.h"
+#include "platform/render/Particles.h"
+#include "platform/render/PngFile.h"
+#include "platform/render/RenderDevice.h"
+#include "platform/render/RenderSettings.h"
+#include "platform/render/Window.h"
+#include "platform/ui/ImageDecode.h"
+#include "platform/ui/UiSystem.h"
+
+namespace rf {
+
+namespace {
+
+constexpr Color kNoCameraColor{0, 0, 0, 1};
+constexpr Color kMarkColor{0.05f, 0.045f, 0.04f, 0.85f};
+// Behind the shadow map's slice of the view, towards the sun: tall casters outside the view
+// still throw their shadows into it.
+constexpr float kShadowReachBack = 80.0f;
+constexpr float kShadowBiasMetres = 0.04f;
+constexpr const char* kPartMeshes[] = {"box", "capsule", "sphere"};
+
+struct ShadowFit {
+    Mat4 viewProjection;
+    float texelMetres = 0.0f;
+    float depthRange = 1.0f;
+};
+
+// An orthographic box for the sun around the first `reach` metres of the view, snapped to
+// whole shadow-map texels so the shadows do not crawl as the camera moves.
+ShadowFit fitSunShadow(const ViewSetup& v, float nearClip, float reach, Vec3 sunDirection,
+                       int32_t mapSize) {
+    Vec3 corners[8];
+    const float depths[2] = {nearClip, std::max(reach, nearClip + 0.1f)};
+    for (int i = 0; i < 8; ++i) {
+        const float d = depths[i / 4];
+        const float h = d * v.tanHalfFov, w = h * v.aspect;
+        const float sx = (i & 1) ? 1.0f : -1.0f, sy = (i & 2) ? 1.0f : -1.0f;
+        corners[i] = v.position + v.forward * d + v.right * (sx * w) + v.up * (sy * h);
+    }
+    Vec3 center;
+    for (const Vec3& c : corners) center += c / 8.0f;
+    float radius = 0.0f;
+    for (const Vec3& c : corners) radius = std::max(radius, distance(c, center));
+    radius = std::ceil(radius * 4.0f) / 4.0f;
+
+    const Vec3 up = std::fabs(sunDirection.y) > 0.99f ? Vec3{0, 0, 1} : Vec3{0, 1, 0};
+    const Mat4 lightView = viewMatrix({}, Quat::lookRotation(sunDirection, up));
+    Vec3 c = lightView.transformPoint(center);
+    const float texel = 2.0f * radius / static_cast<float>(mapSize);
+    c.x = std::floor(c.x / texel) * texel;
+    c.y = std::floor(c.y / texel) * texel;
+    const float nearZ = c.z - radius - kShadowReachBack;
+    const float farZ = c.z + radius;
+    ShadowFit fit;
+    fit.viewProjection =
+        orthographic(c.x - radius, c.x + radius, c.y - radius, c.y + radius, nearZ, farZ) *
+        lightView;
+    fit.texelMetres = texel;
+    fit.depthRange = farZ - nearZ;
+    return fit;
+}
+
+bool batchOrder(const DrawItem* a, const DrawItem* b) {
+    if (a->mesh != b->mesh) return std::less<const GpuMesh*>()(a->mesh, b->mesh);
+    return a->texture < b->texture;
+}
+
+bool isModelFile(const std::string& name) {
+    auto ends = [&](const char* suffix) {
+        const size_t n = std::char_traits<char>::length(suffix);
+        return name.size() > n && name.compare(name.size() - n, n, suffix) == 0;
+    };
+    return ends(".gltf") || ends(".glb");
+}
+
+const RenderSettings& defaultSettings() {
+    static const RenderSettings defaults;
+    return defaults;
+}
+
+}  // namespace
+
+// Everything a frame reuses, kept between frames so drawing allocates nothing once the
+// vectors have grown to the scene.
+struct Renderer::Frame {
+    struct Sprite {
+        float depth;
+        Vec3 position;
+        float size;
+        float rotation;
+        Color color;
+        bool additive;
+    };
+    SceneLighting lighting;
+    ViewSetup view;
+    std::vector<DrawItem> items;
+    std::vector<const DrawItem*> opaque, transparent, casters;
+    std::vector<std::pair<float, const DrawItem*>> byDepth;
+    std::vector<std::pair<float, uint32_t>> cameraOrder;
+    std::vector<BillboardVertex> decals, sprites;
+    std::vector<Sprite> spriteOrder;
+    std::vector<uint8_t> pixels;
+    CharacterModel::Parts parts;
+    const GpuMesh* partMeshes[std::size(kPartMeshes)] = {};
+    uint64_t partMeshDevice = 0;
+};
+
+Renderer::Renderer(World& world) : world_(world), frame_(std::make_unique<Frame>()) {
+    impactMarks_.reserve(kMaxImpactMarks);
+    world_.addService(FramePhase::SceneChange, [this] { clearImpactMarks(); });
+}
+
+Renderer::~Renderer() { releaseDevice(); }
+
+// --- contexts --------------------------------------------------------------------------------
+
+void Renderer::attachWindow(std::unique_ptr<Window> window) {
+    releaseDevice();
+    window_ = std::move(window);
+    contextFailed_ = false;
+    if (window_) {
+        // The UI lays itself out for the window from now on; it is taken here, outside any
+        // frame hook, since it adds hooks of its own when made.
+        world_.service<UiSystem>().setScreenSize(window_->windowWidth(), window_->windowHeight());
+    }
+}
+
+void Renderer::releaseDevice() {
+    if (device_) {
+        // GPU objects go while their own context is current.
+        if (window_) {
+            window_->makeCurrent();
+        } else if (offscreen_) {
+            offscreen_->makeCurrent();
+        }
+        device_.reset();
+    }
+    offscreen_.reset();
+}
+
+bool Renderer::fail(std::string message) {
+    lastError_ = std::move(message);
+    world_.log().error("renderer: " + lastError_);
+    return false;
+}
+
+bool Renderer::makeCurrent() {
+    if (contextFailed_) return false;  // said once already
+    std::string error;
+    if (window_) {
+        if (!window_->makeCurrent()) return fail("cannot use the window's OpenGL context");
+    } else if (!offscreen_) {
+        offscreen_ = OffscreenContext::create(&error);
+        if (!offscreen_) {
+            contextFailed_ = true;
+            return fail("no OpenGL ES 3 context can be made here: " + error);
+        }
+    } else if (!offscreen_->makeCurrent()) {
+        return fail("cannot use the offscreen OpenGL context");
+    }
+    if (!device_) {
+        device_ = RenderDevice::create(&error);
+        if (!device_) {
+            contextFailed_ = true;
+            return fail("cannot set up drawing: " + error);
+        }
+    }
+    return true;
+}
+
+bool Renderer::ensureContext() { return makeCurrent(); }
+
+// --- frames ----------------------------------------------------------------------------------
+
+bool Renderer::renderFrame() {
+    if (headless_ || !window_) return false;
+    if (!makeCurrent()) return false;
+    const int32_t w = window_->width(), h = window_->height();
+    if (w <= 0 || h <= 0) return false;  // minimised
+    UiSystem* ui = world_.findService<UiSystem>();
+    if (ui && (ui->screenSize().x != static_cast<float>(window_->windowWidth()) ||
+               ui->screenSize().y != static_cast<float>(window_->windowHeight())))
+        ui->setScreenSize(window_->windowWidth(), window_->windowHeight());
+    device_->useDefaultTarget(w, h);
+    drawWorld(w, h);
+    window_->swap();
+    return true;
+}
+
+bool Renderer::renderToPixels(int32_t width, int32_t height, std::vector<uint8_t>* rgba) {
+    if (width <= 0 || height <= 0 || width > kMaxPngSide || height > kMaxPngSide)
+        return fail("cannot render a " + std::to_string(width) + "x" + std::to_string(height) +
+                    " picture (1 to " + std::to_string(kMaxPngSide) + " pixels a side)");
+    if (!makeCurrent()) return false;
+    std::string error;
+    if (!device_->useOffscreenTarget(width, height, &error)) return fail(error);
+    drawWorld(width, height);
+    if (!device_->readOffscreen(rgba)) return fail("cannot read the rendered picture back");
+    return true;
+}
+
+bool Renderer::screenshot(const std::string& path, int32_t width, int32_t height) {
+    std::vector<uint8_t>& pixels = frame_->pixels;
+    if (!renderToPixels(width, height, &pixels)) return false;
+    std::string error;
+    if (!writePng(path, width, height, pixels, &error)) return fail(error);
+    world_.log().info("screenshot " + std::to_string(width) + "x" + std::to_string(height) +
+                      " written to " + path);
+    return true;
+}
+
+void Renderer::drawWorld(int32_t width, int32_t height) {
+    Frame& f = *frame_;
+    stats_ = {};
+    device_->resetStats();
+    gatherLighting();
+    gatherItems();
+    device_->clearTarget(kNoCameraColor);
+
+    // Lowest depth first; equal depths keep the order the cameras were enabled in.
+    f.cameraOrder.clear();
+    for (uint32_t i = 0; i < cameras_.size(); ++i) f.cameraOrder.emplace_back(cameras_[i]->depth, i);
+    std::sort(f.cameraOrder.begin(), f.cameraOrder.end());
+    for (const auto& [depth, index] : f.cameraOrder) drawCamera(*cameras_[index], width, height);
+
+    if (const UiSystem* ui = world_.findService<UiSystem>())
+        device_->drawUi(ui->drawList(), ui->screenSize().x, ui->screenSize().y);
+    stats_.drawCalls = device_->drawCalls();
+    stats_.instances = device_->instances();
+}
+
+void Renderer::gatherLighting() {
+    SceneLighting& l = frame_->lighting;
+    const RenderSettings& s = settings_.empty() ? defaultSettings() : *settings_.front();
+    l = SceneLighting{};
+    l.ambient = s.ambientColor;
+    l.fogMode = !s.fogEnabled ? 0 : s.fogMode == FogMode::Linear ? 1 : 2;
+    l.fogColor = s.fogColor;
+    l.fogStart = s.fogStart;
+    l.fogEnd = std::max(s.fogEnd, s.fogStart + 1e-3f);
+    l.fogDensity = std::max(s.fogDensity, 0.0f);
+    l.shadowDistance = std::max(s.shadowDistance, 1.0f);
+    l.shadowStrength = clamp01(s.shadowStrength);
+    const Light* sun = nullptr;
+    for (const Light* light : lights_) {
+        if (light->type != LightType::Directional || light->intensity <= 0.0f) continue;
+        if (!sun || light->intensity > sun->intensity) sun = light;
+    }
+    if (sun) {
+        l.sunDirection = normalize(sun->object().forward());
+        l.sunColor = sun->color * sun->intensity;
+        l.sunShadows = sun->castShadows;
+    }
+}
+
+void Renderer::gatherItems() {
+    Frame& f = *frame_;
+    f.items.clear();
+    for (MeshRenderer* r : meshRenderers_) {
+        const GpuMesh* mesh = resolveMesh(*r);
+        if (!mesh) continue;
+        DrawItem d;
+        d.mesh = mesh;
+        d.texture = resolveTexture(*r);
+        d.model = r->object().localToWorld();
+        d.color = r->color;
+        d.emissive = r->emissive;
+        d.bounds = transformAabb(mesh->bounds, d.model);
+        d.layer = r->object().layer();
+        d.transparent = r->transparent;
+        d.castShadows = r->castShadows && !r->transparent;
+        f.items.push_back(d);
+    }
+    if (characters_.empty()) return;
+    if (f.partMeshDevice != device_->generation()) {
+        for (size_t i = 0; i < std::size(kPartMeshes); ++i) {
+            const std::string name = kPartMeshes[i];
+            f.partMeshes[i] = meshFor(name, name, nullptr, {});
+        }
+        f.partMeshDevice = device_->generation();
+    }
+    for (CharacterModel* c : characters_) {
+        const size_t count = c->currentParts(f.parts);
+        const Mat4 root = c->object().localToWorld();
+        for (size_t i = 0; i < count; ++i) {
+            const CharacterPart& part = f.parts[i];
+            const GpuMesh* mesh = nullptr;
+            for (size_t k = 0; k < std::size(kPartMeshes); ++k) {
+                if (std::string_view(part.mesh) == kPartMeshes[k]) mesh = f.partMeshes[k];
+            }
+            if (!mesh) continue;
+            DrawItem d;
+            d.mesh = mesh;
+            d.model = root * part.local;
+            d.color = part.color;
+            d.bounds = transformAabb(mesh->bounds, d.model);
+            d.layer = c->object().layer();
+            f.items.push_back(d);
+        }
+    }
+}
+
+void Renderer::setupView(Camera& camera, int32_t width, int32_t height, ViewSetup* v) {
+    const Vec4 r = camera.viewport;
+    const auto px = [](float t, int32_t size) {
+        return static_cast<int32_t>(std::lround(clamp01(t) * static_cast<float>(size)));
+    };
+    v->x = px(r.x, width);
+    v->y = px(r.y, height);
+    v->width = px(r.x + r.z, width) - v->x;
+    v->height = px(r.y + r.w, height) - v->y;
+    v->aspect = v->height > 0 ? static_cast<float>(v->width) / static_cast<float>(v->height) : 1.0f;
+    const Object& o = camera.object();
+    const Quat rotation = normalize(o.rotation());
+    v->position = o.position();
+    v->forward = rotation * Vec3{0, 0, 1};
+    v->right = rotation * Vec3{1, 0, 0};
+    v->up = rotation * Vec3{0, 1, 0};
+    v->tanHalfFov = std::tan(std::clamp(camera.fieldOfView, 1.0f, 179.0f) * 0.5f * kDegToRad);
+    v->view = camera.viewMatrix();
+    v->projection = camera.projectionMatrix(v->aspect);
+    v->viewProjection = v->projection * v->view;
+    v->pointCount = 0;
+    v->shadows = false;
+}
+
+void Renderer::pickPointLights(const Frustum& frustum, Vec3 eye, ViewSetup* v) {
+    // The nearest lights whose reach touches the view; a small insertion sort into four slots.
+    float scores[kMaxPointLights] = {};
+    for (const Light* light : lights_) {
+        if (light->type != LightType::Point || light->intensity <= 0.0f || light->range <= 0.0f)
+            continue;
+        const Vec3 p = light->object().position();
+        Aabb reach;
+        reach.min = p - Vec3{light->range, light->range, light->range};
+        reach.max = p + Vec3{light->range, light->range, light->range};
+        if (!frustum.intersects(reach)) continue;
+        const float score = distance(p, eye) - light->range;
+        int32_t slot = v->pointCount;
+        while (slot > 0 && scores[slot - 1] > score) --slot;
+        if (slot >= kMaxPointLights) continue;
+        for (int32_t i = std::min(v->pointCount, kMaxPointLights - 1); i > slot; --i) {
+            scores[i] = scores[i - 1];
+            v->points[i] = v->points[i - 1];
+        }
+        scores[slot] = score;
+        v->points[slot] = {p, light->range, light->color * light->intensity};
+        v->pointCount = std::min(v->pointCount + 1, kMaxPointLights);
+    }
+}
+
+void Renderer::drawShadows(Camera& camera, ViewSetup* v) {
+    Frame& f = *frame_;
+    const SceneLighting& l = f.lighting;
+    const float reach = std::min(l.shadowDistance, std::max(camera.farClip, 1.0f));
+    const ShadowFit fit = fitSunShadow(*v, std::max(camera.nearClip, 1e-3f), reach,
+                                       l.sunDirection, kShadowMapSize);
+    const Frustum lightFrustum = Frustum::fromViewProjection(fit.viewProjection);
+    f.casters.clear();
+    for (const DrawItem& d : f.items) {
+        if (d.castShadows && camera.seesLayer(d.layer) && lightFrustum.intersects(d.bounds))
+            f.casters.push_back(&d);
+    }
+    std::sort(f.casters.begin(), f.casters.end(), batchOrder);
+    device_->renderShadowMap(f.casters, fit.viewProjection);
+    stats_.shadowCasters += static_cast<int32_t>(f.casters.size());
+    v->shadows = true;
+    v->shadowMatrix = fit.viewProjection;
+    v->shadowTexel = 1.0f / static_cast<float>(kShadowMapSize);
+    v->shadowBias = kShadowBiasMetres / fit.depthRange;
+    v->shadowNormalOffset = fit.texelMetres * 1.5f;
+}
+
+void Renderer::drawCamera(Camera& camera, int32_t width, int32_t height) {
+    Frame& f = *frame_;
+    ViewSetup& v = f.view;
+    setupView(camera, width, height, &v);
+    if (v.width <= 0 || v.height <= 0) return;
+    ++stats_.cameras;
+    const SceneLighting& l = f.lighting;
+    const Frustum frustum = Frustum::fromViewProjection(v.viewProjection);
+    pickPointLights(frustum, v.position, &v);
+    if (l.sunShadows && !camera.overlay) drawShadows(camera, &v);
+
+    const bool sky = camera.useSky && !camera.overlay;
+    device_->beginView(v, camera.clearColor, !camera.overlay && !sky);
+    if (sky) device_->drawSky(v, camera.skyTop, camera.skyHorizon, l);
+
+    f.opaque.clear();
+    f.byDepth.clear();
+    for (const DrawItem& d : f.items) {
+        if (!camera.seesLayer(d.layer)) continue;
+        if (!frustum.intersects(d.bounds)) {
+            ++stats_.culled;
+            continue;
+        }
+        if (d.transparent) {
+            f.byDepth.emplace_back(dot(d.bounds.center() - v.position, v.forward), &d);
+        } else {
+            f.opaque.push_back(&d);
+        }
+    }
+    std::sort(f.opaque.begin(), f.opaque.end(), batchOrder);
+    device_->drawItems(f.opaque, v, l, false);
+
+    buildDecals();
+    device_->drawBillboards(f.decals, v, l, true);
+
+    // Far to near, so each blends over what lies behind it.
+    std::sort(f.byDepth.begin(), f.byDepth.end(),
+              [](const auto& a, const auto& b) { return a.first > b.first; });
+    f.transparent.clear();
+    for (const auto& [depth, item] : f.byDepth) f.transparent.push_back(item);
+    device_->drawItems(f.transparent, v, l, true);
+
+    buildParticles(v);
+    device_->drawBillboards(f.sprites, v, l, false);
+}
+
+// --- billboards ------------------------------------------------------------------------------
+
+namespace {
+
+void addQuad(std::vector<BillboardVertex>& out, Vec3 center, Vec3 right, Vec3 up, Color color,
+             bool additive) {
+    const Vec2 params{additive ? 1.0f : 0.0f, 1.0f};
+    out.push_back({center - right - up, {0, 1}, color, params});
+    out.push_back({center - right + up, {0, 0}, color, params});
+    out.push_back({center + right + up, {1, 0}, color, params});
+    out.push_back({center + right - up, {1, 1}, color, params});
+}
+
+}  // namespace
+
+void Renderer::buildDecals() {
+    std::vector<BillboardVertex>& out = frame_->decals;
+    out.clear();
+    for (const ImpactMark& m : impactMarks_) {
+        const Vec3 n = m.normal;
+        const Vec3 side = std::fabs(n.y) < 0.9f ? Vec3{0, 1, 0} : Vec3{1, 0, 0};
+        const Vec3 t = normalize(cross(n, side));
+        const Vec3 b = cross(n, t);
+        const float a = m.rotation * kDegToRad, c = std::cos(a), s = std::sin(a);
+        const float half = m.size * 0.5f;
+        addQuad(out, m.point + n * 0.004f, (t * c + b * s) * half, (b * c - t * s) * half,
+                kMarkColor, false);
+    }
+}
+
+void Renderer::buildParticles(const ViewSetup& v) {
+    Frame& f = *frame_;
+    f.spriteOrder.clear();
+    for (const Particles* system : particles_) {
+        const bool additive = particlePreset(system->preset).additive;
+        for (const Particles::Particle& p : system->particles()) {
+            const float depth = dot(p.position - v.position, v.forward);
+            if (depth <= 0.0f) continue;
+            f.spriteOrder.push_back(
+                {depth, p.position, system->sizeOf(p), p.rotation, system->colorOf(p), additive});
+        }
+    }
+    std::sort(f.spriteOrder.begin(), f.spriteOrder.end(),
+              [](const Frame::Sprite& a, const Frame::Sprite& b) { return a.depth > b.depth; });
+    f.sprites.clear();
+    for (const Frame::Sprite& s : f.spriteOrder) {
+        const float a = s.rotation * kDegToRad, c = std::cos(a), sn = std::sin(a);
+        const float half = s.size * 0.5f;
+        addQuad(f.sprites, s.position, (v.right * c + v.up * sn) * half,
+                (v.up * c - v.right * sn) * half, s.color, s.additive);
+    }
+    stats_.particles += static_cast<int32_t>(f.spriteOrder.size());
+}
+
+void Renderer::addImpactMark(Vec3 point, Vec3 normal, float size) {
+    ImpactMark m;
+    m.point = point;
+    const Vec3 n = normalize(normal);
+    m.normal = n == Vec3{} ? Vec3{0, 1, 0} : n;
+    m.size = size > 0.0f ? size : 0.12f;
+    // Golden-angle turns: neighbouring marks never line up.
+    m.rotation = std::fmod(static_cast<float>(nextImpactMark_) * 137.5f, 360.0f);
+    if (impactMarks_.size() < kMaxImpactMarks) {
+        impactMarks_.push_back(m);
+    } else {
+        impactMarks_[nextImpactMark_ % kMaxImpactMarks] = m;
+    }
+    ++nextImpactMark_;
+}
+
+void Renderer::clearImpactMarks() {
+    impactMarks_.clear();
+    nextImpactMark_ = 0;
+}
+
+// --- meshes and textures ---------------------------------------------------------------------
+
+std::string Renderer::assetPath(const char* folder, const std::string& file) const {
+    if (!file.empty() && file.front() == '/') return file;
+    const std::string& assets = world_.scenes().assetsDir();
+    const std::string prefix = std::string(folder) + "/";
+    if (file.starts_with(prefix)) return assets + "/" + file;
+    return assets + "/" + prefix + file;
+}
+
+const GpuMesh* Renderer::resolveMesh(MeshRenderer& r) {
+    MeshRenderer::Resolved& cached = r.resolved_;
+    static const std::string none;
+    const bool terrain = r.mesh == "terrain";
+    const TerrainDesc desc = terrain ? r.terrainDesc() : TerrainDesc{};
+    const std::string& heightmap = terrain ? r.terrainHeightmap : none;
+    if (cached.meshDevice == device_->generation() && cached.mesh == r.mesh &&
+        cached.terrain == desc && cached.heightmap == heightmap)
+        return cached.gpuMesh;
+    cached.mesh = r.mesh;
+    cached.terrain = desc;
+    cached.heightmap = heightmap;
+    cached.meshDevice = device_->generation();
+    std::string key = r.mesh;
+    if (terrain) {
+        key += ":" + std::to_string(desc.size) + ":" + std::to_string(desc.height) + ":" +
+               std::to_string(desc.resolution) + ":" + std::to_string(desc.seed) + ":" + heightmap;
+    }
+    cached.gpuMesh = meshFor(key, r.mesh, terrain ? &desc : nullptr, heightmap);
+    return cached.gpuMesh;
+}
+
+const GpuMesh* Renderer::meshFor(const std::string& key, const std::string& source,
+                                 const TerrainDesc* terrain, const std::string& heightmap) {
+    if (device_->hasMesh(key)) return device_->mesh(key);
+    MeshData data;
+    std::string error;
+    bool ok = true;
+    if (terrain) {
+        ImageData picture;
+        const bool pictured = !heightmap.empty() &&
+                              loadImageFile(assetPath("textures", heightmap), &picture, &error);
+        if (!heightmap.empty() && !pictured)
+            world_.log().error("renderer: terrain heightmap: " + error + "; using noise");
+        data = makeTerrain(*terrain, pictured ? &picture : nullptr);
+    } else if (isModelFile(source)) {
+        ok = loadGltfMesh(assetPath("models", source), &data, &error);
+    } else if (!makePrimitive(source, &data)) {
+        ok = false;
+        error = "unknown mesh \"" + source +
+                "\" (box, sphere, capsule, cylinder, plane, terrain or a .gltf/.glb model)";
+    }
+    if (!ok) world_.log().error("renderer: " + error);
+    return device_->addMesh(key, ok ? &data : nullptr);
+}
+
+uint32_t Renderer::resolveTexture(MeshRenderer& r) {
+    MeshRenderer::Resolved& cached = r.resolved_;
+    if (cached.textureDevice == device_->generation() && cached.texture == r.texture)
+        return cached.textureName;
+    cached.texture = r.texture;
+    cached.textureDevice = device_->generation();
+    cached.textureName = r.texture.empty() ? 0 : textureFor(r.texture);
+    return cached.textureName;
+}
+
+uint32_t Renderer::textureFor(const std::string& file) {
+    if (device_->hasTexture(file)) return device_->texture(file);
+    ImageData picture;
+    std::string error;
+    if (!loadImageFile(assetPath("textures", file), &picture, &error)) {
+        world_.log().error("renderer: " + error);
+        return device_->addTexture(file, nullptr);
+    }
+    return device_->addTexture(file, &picture);
+}
+
+}  // namespace rf

@@ -1,0 +1,244 @@
+#include "platform/render/Shaders.h"
+
+namespace rf::shaders {
+
+const char* const kLitVertex = R"(#version 300 es
+layout(location = 0) in vec3 aPosition;
+layout(location = 1) in vec3 aNormal;
+layout(location = 2) in vec2 aUv;
+layout(location = 3) in vec4 aColor;
+layout(location = 4) in vec4 aModel0;
+layout(location = 5) in vec4 aModel1;
+layout(location = 6) in vec4 aModel2;
+layout(location = 7) in vec4 aModel3;
+layout(location = 8) in vec4 aTint;
+layout(location = 9) in vec4 aParams;
+
+uniform mat4 uViewProjection;
+uniform mat4 uShadowMatrix;
+uniform float uShadowNormalOffset;
+
+out vec3 vWorld;
+out vec3 vNormal;
+out vec2 vUv;
+out vec4 vColor;
+out vec4 vShadowPos;
+flat out float vEmissive;
+
+void main() {
+    mat4 model = mat4(aModel0, aModel1, aModel2, aModel3);
+    vec4 world = model * vec4(aPosition, 1.0);
+    // Inverse-transpose of a rotation and scale without building it: divide by scale squared.
+    vec3 scale2 = vec3(dot(model[0].xyz, model[0].xyz), dot(model[1].xyz, model[1].xyz),
+                       dot(model[2].xyz, model[2].xyz));
+    vec3 normal = normalize(mat3(model) * (aNormal / max(scale2, vec3(1e-8))));
+    vWorld = world.xyz;
+    vNormal = normal;
+    vUv = aUv;
+    vColor = aColor * aTint;
+    vEmissive = aParams.x;
+    vShadowPos = uShadowMatrix * vec4(world.xyz + normal * uShadowNormalOffset, 1.0);
+    gl_Position = uViewProjection * world;
+}
+)";
+
+const char* const kLitFragment = R"(#version 300 es
+precision highp float;
+precision highp sampler2DShadow;
+
+uniform sampler2D uTexture;
+uniform sampler2DShadow uShadowMap;
+uniform vec3 uCameraPosition;
+uniform vec3 uSunDirection;  // the way the light travels
+uniform vec3 uSunColor;      // colour times intensity; black without a sun
+uniform vec4 uShadowParams;  // x on, y texel size, z strength, w depth bias
+uniform vec3 uAmbient;
+uniform int uPointCount;
+uniform vec4 uPointPosition[4];  // xyz position, w range
+uniform vec4 uPointColor[4];
+uniform vec3 uFogColor;
+uniform vec4 uFogParams;  // x start, y end, z density, w mode (0 off, 1 linear, 2 exp)
+uniform float uTransparent;
+uniform float uFlatness;
+
+in vec3 vWorld;
+in vec3 vNormal;
+in vec2 vUv;
+in vec4 vColor;
+in vec4 vShadowPos;
+flat in float vEmissive;
+
+out vec4 fragColor;
+
+float sunShadow() {
+    vec3 p = vShadowPos.xyz / vShadowPos.w * 0.5 + 0.5;
+    if (p.x <= 0.0 || p.x >= 1.0 || p.y <= 0.0 || p.y >= 1.0 || p.z >= 1.0) return 1.0;
+    float texel = uShadowParams.y;
+    float sum = 0.0;
+    for (int x = -1; x <= 1; ++x) {
+        for (int y = -1; y <= 1; ++y) {
+            sum += texture(uShadowMap, vec3(p.xy + vec2(x, y) * texel, p.z - uShadowParams.w));
+        }
+    }
+    // Fade out towards the edge of the map so its end is not a line across the ground.
+    vec2 edge = min(p.xy, 1.0 - p.xy);
+    float fade = smoothstep(0.0, 0.08, min(edge.x, edge.y));
+    return mix(1.0, sum / 9.0, fade * uShadowParams.z);
+}
+
+float fogAmount(float distance) {
+    if (uFogParams.w > 1.5) return 1.0 - exp(-uFogParams.z * distance);
+    if (uFogParams.w > 0.5)
+        return clamp((distance - uFogParams.x) / max(uFogParams.y - uFogParams.x, 1e-4), 0.0, 1.0);
+    return 0.0;
+}
+
+void main() {
+    vec4 base = texture(uTexture, vUv) * vColor;
+    // Low-poly look: lean the smooth normal towards the face's own.
+    vec3 n = normalize(vNormal);
+    vec3 face = normalize(cross(dFdx(vWorld), dFdy(vWorld)));
+    if (dot(face, n) < 0.0) face = -face;
+    n = normalize(mix(n, face, uFlatness));
+
+    float ndl = dot(n, -uSunDirection);
+    float diffuse = smoothstep(-0.1, 0.6, ndl);
+    float shadow = uShadowParams.x > 0.5 && ndl > 0.0 ? sunShadow() : 1.0;
+    vec3 light = mix(uAmbient * 0.55, uAmbient, n.y * 0.5 + 0.5) + uSunColor * diffuse * shadow;
+    for (int i = 0; i < 4; ++i) {
+        if (i >= uPointCount) break;
+        vec3 toLight = uPointPosition[i].xyz - vWorld;
+        float d = length(toLight);
+        float reach = clamp(1.0 - d / max(uPointPosition[i].w, 1e-4), 0.0, 1.0);
+        float lambert = max(dot(n, toLight / max(d, 1e-4)), 0.0);
+        light += uPointColor[i].rgb * reach * reach * (0.25 + 0.75 * lambert);
+    }
+    vec3 color = base.rgb * light + base.rgb * vEmissive;
+    color = mix(color, uFogColor, fogAmount(length(vWorld - uCameraPosition)));
+    fragColor = vec4(color, uTransparent > 0.5 ? base.a : 1.0);
+}
+)";
+
+const char* const kShadowVertex = R"(#version 300 es
+layout(location = 0) in vec3 aPosition;
+layout(location = 4) in vec4 aModel0;
+layout(location = 5) in vec4 aModel1;
+layout(location = 6) in vec4 aModel2;
+layout(location = 7) in vec4 aModel3;
+uniform mat4 uViewProjection;
+void main() {
+    gl_Position = uViewProjection * mat4(aModel0, aModel1, aModel2, aModel3) * vec4(aPosition, 1.0);
+}
+)";
+
+const char* const kShadowFragment = R"(#version 300 es
+precision mediump float;
+void main() {}
+)";
+
+const char* const kSkyVertex = R"(#version 300 es
+out vec2 vNdc;
+void main() {
+    vec2 p = vec2(float((gl_VertexID << 1) & 2), float(gl_VertexID & 2)) * 2.0 - 1.0;
+    vNdc = p;
+    gl_Position = vec4(p, 0.0, 1.0);
+}
+)";
+
+const char* const kSkyFragment = R"(#version 300 es
+precision highp float;
+uniform vec3 uForward;
+uniform vec3 uRight;  // scaled by the half width of the view at distance 1
+uniform vec3 uUp;     // scaled by the half height
+uniform vec3 uTop;
+uniform vec3 uHorizon;
+uniform vec3 uSunDirection;
+uniform vec3 uSunColor;
+uniform vec3 uFogColor;
+uniform float uFogOn;
+in vec2 vNdc;
+out vec4 fragColor;
+void main() {
+    vec3 dir = normalize(uForward + vNdc.x * uRight + vNdc.y * uUp);
+    float up = clamp(dir.y, 0.0, 1.0);
+    vec3 color = mix(uHorizon, uTop, pow(up, 0.6));
+    color = mix(color, uHorizon * 0.85, clamp(-dir.y * 4.0, 0.0, 1.0));
+    float sun = max(dot(dir, -uSunDirection), 0.0);
+    color += uSunColor * (0.18 * pow(sun, 24.0) + 0.6 * pow(sun, 900.0));
+    color = mix(color, uFogColor, uFogOn * (1.0 - smoothstep(-0.05, 0.25, dir.y)));
+    fragColor = vec4(min(color, vec3(1.0)), 1.0);
+}
+)";
+
+const char* const kBillboardVertex = R"(#version 300 es
+layout(location = 0) in vec3 aPosition;
+layout(location = 1) in vec2 aUv;
+layout(location = 2) in vec4 aColor;
+layout(location = 3) in vec2 aParams;  // x additive, y soft edge (1) or hard quad (0)
+uniform mat4 uViewProjection;
+out vec3 vWorld;
+out vec2 vUv;
+out vec4 vColor;
+out vec2 vParams;
+void main() {
+    vWorld = aPosition;
+    vUv = aUv;
+    vColor = aColor;
+    vParams = aParams;
+    gl_Position = uViewProjection * vec4(aPosition, 1.0);
+}
+)";
+
+const char* const kBillboardFragment = R"(#version 300 es
+precision highp float;
+uniform vec3 uCameraPosition;
+uniform vec3 uFogColor;
+uniform vec4 uFogParams;
+in vec3 vWorld;
+in vec2 vUv;
+in vec4 vColor;
+in vec2 vParams;
+out vec4 fragColor;
+float fogAmount(float distance) {
+    if (uFogParams.w > 1.5) return 1.0 - exp(-uFogParams.z * distance);
+    if (uFogParams.w > 0.5)
+        return clamp((distance - uFogParams.x) / max(uFogParams.y - uFogParams.x, 1e-4), 0.0, 1.0);
+    return 0.0;
+}
+void main() {
+    float r = length(vUv * 2.0 - 1.0);
+    float alpha = vColor.a * mix(1.0, 1.0 - smoothstep(0.35, 1.0, r), vParams.y);
+    if (alpha <= 0.002) discard;
+    float fog = fogAmount(length(vWorld - uCameraPosition));
+    vec3 rgb = vParams.x > 0.5 ? vColor.rgb * (1.0 - fog) : mix(vColor.rgb, uFogColor, fog);
+    // Premultiplied: an additive sprite leaves the destination's coverage alone.
+    fragColor = vec4(rgb * alpha, alpha * (1.0 - vParams.x));
+}
+)";
+
+const char* const kUiVertex = R"(#version 300 es
+layout(location = 0) in vec2 aPosition;
+layout(location = 1) in vec2 aUv;
+layout(location = 2) in vec4 aColor;
+uniform vec2 uScreen;
+out vec2 vUv;
+out vec4 vColor;
+void main() {
+    vUv = aUv;
+    vColor = aColor;
+    gl_Position = vec4(aPosition / uScreen * 2.0 - 1.0, 0.0, 1.0);
+}
+)";
+
+const char* const kUiFragment = R"(#version 300 es
+precision mediump float;
+uniform sampler2D uTexture;
+in vec2 vUv;
+in vec4 vColor;
+out vec4 fragColor;
+void main() {
+    fragColor = texture(uTexture, vUv) * vColor;
+}
+)";
+
+}  // namespace rf::shaders

@@ -1,0 +1,54 @@
+#pragma once
+
+#include <cstdint>
+#include <string>
+
+#include "platform/core/Math.h"
+#include "platform/ui/UiDrawList.h"
+#include "platform/ui/Widget.h"
+
+namespace rf {
+
+enum class FillMethod { None, Horizontal, Vertical, Radial360 };
+
+// A picture (or, without a sprite, a plain colour) in its widget's rect, tinted by `color`.
+// `sprite` is a PNG or JPEG under <assets>/ui; one that fails shows the placeholder checker.
+// Fills show only part of the picture, `fill` of it (0..1, clamped at every layout):
+// Horizontal from the left (fillOrigin 0) or right (1), Vertical from the bottom (0) or top
+// (1), Radial360 sweeping from the bottom (0), right (1), top (2) or left (3) edge.
+class Image : public Widget {
+public:
+    std::string sprite;
+    Color color;
+    bool preserveAspect = false;
+    FillMethod fillMethod = FillMethod::None;
+    int32_t fillOrigin = 0;
+    bool fillClockwise = true;
+    float fill = 1.0f;
+
+    Image() { raycastTarget = true; }
+    static void describe(TypeBuilder<Image>& t);
+
+    // Makes the rect the picture's size in pixels (canvas units). False without a picture.
+    bool setNativeSize();
+    // The picture in use (null for a plain colour); loads it when the sprite changed.
+    const ImageData* picture(UiSystem& ui);
+    // Buttons and toggles tint their image through this, leaving `color` to the author.
+    void setTransitionTint(Color tint) { tint_ = tint; }
+    Color transitionTint() const { return tint_; }
+
+    bool draws() const override { return true; }
+    void prepare(UiSystem& ui, const UiRect& rect, const UiPaintState& state) override;
+    void paint(UiPainter& painter, const UiRect& rect, const UiPaintState& state) const override;
+
+private:
+    UiRect drawRect(const UiRect& rect) const;
+    void paintRadial(UiPainter& painter, const UiRect& rect, Color c) const;
+
+    const ImageData* image_ = nullptr;
+    std::string loadedSprite_;
+    bool loaded_ = false;
+    Color tint_;
+};
+
+}  // namespace rf

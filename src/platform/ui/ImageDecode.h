@@ -1,0 +1,26 @@
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <span>
+#include <string>
+
+#include "platform/ui/UiDrawList.h"
+
+namespace rf {
+
+// Limits on pictures read from files (or the network): past these a picture is refused.
+inline constexpr int32_t kMaxImageSide = 4096;
+inline constexpr size_t kMaxImageFileBytes = 32u << 20;
+
+// Decodes a PNG or JPEG (told apart by their signatures) into RGBA8 rows from the top. On
+// failure returns false, leaves `out` empty and sets `error` to why, naming `name`. Broken,
+// truncated, oversized or unknown data never crashes.
+bool decodeImage(std::span<const uint8_t> bytes, const std::string& name, ImageData* out,
+                 std::string* error);
+// Reads a file (within kMaxImageFileBytes) and decodes it; `out->name` becomes `path`.
+bool loadImageFile(const std::string& path, ImageData* out, std::string* error);
+// The 2x2 magenta and black checker shown in place of a picture that failed.
+void makePlaceholderImage(ImageData* out);
+
+}  // namespace rf

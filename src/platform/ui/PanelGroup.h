@@ -1,0 +1,21 @@
+#pragma once
+
+#include "platform/core/Component.h"
+
+namespace rf {
+
+// Fades and gates a whole subtree: alpha multiplies down the hierarchy; interactable false
+// makes every control below refuse touches (they still block what lies behind them);
+// blocksTouches false lets touches through the subtree's widgets to whatever is behind.
+// ignoreParentGroups starts afresh from this group. A disabled group has no effect.
+class PanelGroup : public Component {
+public:
+    float alpha = 1.0f;
+    bool interactable = true;
+    bool blocksTouches = true;
+    bool ignoreParentGroups = false;
+
+    static void describe(TypeBuilder<PanelGroup>& t);
+};
+
+}  // namespace rf

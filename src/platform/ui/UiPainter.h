@@ -1,0 +1,34 @@
+#pragma once
+
+#include <span>
+
+#include "platform/core/Math.h"
+#include "platform/ui/UiDrawList.h"
+#include "platform/ui/Widget.h"
+
+namespace rf {
+
+// Appends geometry to a draw list, starting a new batch only when the picture or the clip
+// changes, so consecutive widgets with the same picture draw in one call.
+class UiPainter {
+public:
+    static constexpr Vec4 kNoClip{0.0f, 0.0f, 1e9f, 1e9f};
+
+    explicit UiPainter(UiDrawList& list) : list_(list) {}
+
+    void setClip(Vec4 clip) { clip_ = clip; }
+    // `uvTopLeft` and `uvBottomRight` are picture coordinates, v running down the picture.
+    void quad(const ImageData* image, const UiRect& rect, Vec2 uvTopLeft, Vec2 uvBottomRight,
+              Color color);
+    // A fan of triangles around points[0], the others in order around it.
+    void fan(const ImageData* image, std::span<const Vec2> points, std::span<const Vec2> uvs,
+             Color color);
+
+private:
+    UiBatch& batchFor(const ImageData* image);
+
+    UiDrawList& list_;
+    Vec4 clip_ = kNoClip;
+};
+
+}  // namespace rf

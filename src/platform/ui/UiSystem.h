@@ -1,0 +1,187 @@
+#pragma once
+
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <string>
+#include <string_view>
+#include <unordered_map>
+#include <vector>
+
+#include "platform/core/Handle.h"
+#include "platform/core/Math.h"
+#include "platform/core/World.h"
+#include "platform/ui/UiDrawList.h"
+#include "platform/ui/UiEvents.h"
+#include "platform/ui/Widget.h"
+
+namespace rf {
+
+class Canvas;
+class Font;
+class InputSystem;
+
+// The UI of one world: the canvases, their fonts and pictures, the event system and the draw
+// list.
+//
+// Each frame, after onFrame, routines and scheduled operations (FramePhase::AfterFrame), the
+// event system lays the canvases out and routes the touches of the frame (InputSystem; the
+// mouse acts as a touch) to the topmost widget under each that takes touches, then up its
+// hierarchy to the first PointerHandler and DragHandler. Before rendering
+// (FramePhase::BeforeRender) the draw list is rebuilt from every active canvas: canvases in
+// sortOrder (ties in hierarchy order), widgets in hierarchy order, back to front.
+//
+// Get this service outside the BeforeRender and AfterFrame hooks (it adds hooks of its own
+// when first made): a renderer takes it when it starts.
+class UiSystem : public WorldService {
+public:
+    static constexpr float kDefaultDragThreshold = 10.0f;  // pixels
+    static constexpr const char* kSystemFontDir = "/usr/share/fonts/truetype/dejavu/";
+
+    explicit UiSystem(World& world);
+    ~UiSystem() override;
+    UiSystem(const UiSystem&) = delete;
+    UiSystem& operator=(const UiSystem&) = delete;
+
+    // --- for the renderer and the app ------------------------------------------------------
+    // What to draw over the 3D scene this frame (rebuilt at BeforeRender). Positions are
+    // screen pixels from the bottom left; colours straight (not premultiplied) RGBA that
+    // multiply the picture; batches in order, each with its picture (null: plain colour,
+    // the atlas of a font: white with coverage in alpha) and a scissor rect.
+    const UiDrawList& drawList() const { return drawList_; }
+    void setScreenSize(int32_t width, int32_t height);
+    Vec2 screenSize() const { return screen_; }
+    void setHeadless(bool headless) { headless_ = headless; }
+    bool headless() const { return headless_; }
+    // Lays out and rebuilds the draw list now (the BeforeRender hook does it every frame).
+    void rebuild();
+
+    // --- assets --------------------------------------------------------------------------
+    // A picture under <assets>/ui, decoded once per file. A file that fails is logged once and
+    // shows the placeholder; an empty name is no picture (null).
+    const ImageData* image(std::string_view sprite);
+    const ImageData& placeholder() const { return placeholder_; }
+    // A font by file name (<assets>/fonts first, then kSystemFontDir); one that fails is
+    // logged once and falls back to the default font. Null only if that fails too.
+    Font* font(std::string_view file);
+
+    // --- layout --------------------------------------------------------------------------
+    // The object's rect in screen pixels, laid out from its canvas now. False when it is not
+    // below a canvas.
+    bool rectOf(const Object& object, UiRect* out) const;
+    // Canvas units to pixels for the canvas the object is on (1 when it is on none).
+    float scaleOf(const Object& object) const;
+    // Whether every panel group above the object (up to one that ignores its parents) lets
+    // its controls be used.
+    bool groupsAllowInteraction(const Object& object) const;
+
+    // --- events --------------------------------------------------------------------------
+    // These lay the canvases out first, so they see what a script just changed.
+    // The topmost widget at a screen point that takes touches; null when none does.
+    Object* hitTest(Vec2 point);
+    bool isOverUi(Vec2 point) { return hitTest(point) != nullptr; }
+    // The component a tap at the point would click: the first PointerHandler at or above
+    // the widget hit, if it accepts taps. Null when nothing clickable is there.
+    Component* clickTargetAt(Vec2 point);
+    // A tap at the centre of the widget's rect, now: down, up and click through the same
+    // routing a finger gets (so a panel above it takes the tap). False when nothing clicked.
+    bool click(Object& widget);
+    // Clicks delivered so far, by fingers, the mouse or click().
+    uint64_t clickCount() const { return clickCount_; }
+    void setDragThreshold(float pixels) { dragThreshold_ = pixels; }
+
+    // --- for canvases --------------------------------------------------------------------
+    void addCanvas(Canvas& canvas);
+    void removeCanvas(Canvas& canvas);
+
+private:
+    struct Entry {
+        Widget* widget = nullptr;
+        UiRect rect;
+        UiRect clip;
+        bool clipped = false;
+        UiPaintState state;
+        bool blocks = true;
+    };
+    struct Branch {
+        UiRect rect;
+        UiRect clip;
+        bool clipped = false;
+        float scale = 1.0f;
+        float alpha = 1.0f;
+        bool blocks = true;
+    };
+    struct Pointer {
+        int32_t id = 0;
+        Vec2 position;
+        Vec2 pressPosition;
+        ComponentId press;
+        ComponentId drag;
+        bool dragging = false;
+        bool seen = false;
+        bool done = false;
+    };
+    struct Handlers {
+        Component* press = nullptr;
+        Component* drag = nullptr;
+    };
+
+    void afterFrame();
+    void beforeRender();
+    void layout();
+    void sortCanvases();
+    void visit(Object& object, Branch branch, bool root);
+    void paint();
+    const Entry* hitEntry(Vec2 point) const;
+    Handlers handlersAt(Vec2 point) const;
+
+    void route();
+    Pointer& pointerFor(int32_t id, bool* isNew);
+    void down(Pointer& p, Vec2 position);
+    void move(Pointer& p, Vec2 position);
+    void up(Pointer& p, Vec2 position, bool released);
+    PointerEvent eventFor(const Pointer& p, Vec2 position, Vec2 delta) const;
+    PointerHandler* pressHandler(ComponentId id) const;
+    DragHandler* dragHandler(ComponentId id) const;
+
+    const Canvas* rootCanvasOf(const Object& object, const Object** top) const;
+    bool rectBelow(const Object& object, const Object& top, const Canvas& canvas,
+                   UiRect* out) const;
+
+    World& world_;
+    InputSystem& input_;
+    Vec2 screen_{1280.0f, 720.0f};
+    bool headless_ = true;
+    float dragThreshold_ = kDefaultDragThreshold;
+    uint64_t clickCount_ = 0;
+    int32_t nextSyntheticPointer_ = -1;
+
+    std::vector<Canvas*> canvases_;
+    std::unordered_map<const Canvas*, size_t> canvasRank_;
+    bool canvasesDirty_ = false;
+    std::vector<Entry> entries_;
+    std::vector<Pointer> pointers_;
+    UiDrawList drawList_;
+
+    struct NameHash {
+        using is_transparent = void;
+        size_t operator()(std::string_view s) const { return std::hash<std::string_view>{}(s); }
+    };
+    template <class V>
+    using NameMap = std::unordered_map<std::string, V, NameHash, std::equal_to<>>;
+
+    Font* openFont(std::string_view file, std::string* error);
+
+    const TypeInfo* widgetType_ = nullptr;
+    const TypeInfo* canvasType_ = nullptr;
+    const TypeInfo* groupType_ = nullptr;
+    const TypeInfo* gridType_ = nullptr;
+    const TypeInfo* scrollType_ = nullptr;
+
+    NameMap<std::unique_ptr<ImageData>> images_;  // null: the file failed, show the placeholder
+    ImageData placeholder_;
+    NameMap<std::unique_ptr<Font>> fonts_;  // by path
+    NameMap<Font*> fontByName_;             // as asked for, after fallback
+};
+
+}  // namespace rf
