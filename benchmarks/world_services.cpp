@@ -114,7 +114,7 @@ rf::BoxCollider& addBox(rf::World& world, rf::Vec3 center, float side, rf::Quat 
 constexpr int kRayBoxes = 2'000;
 constexpr int kRays = 100'000;
 constexpr int kRayWarmup = 1;
-constexpr int kRaySamples = 7;
+constexpr int kRaySamples = 15;
 
 struct Ray {
     rf::Vec3 origin;
