@@ -10,11 +10,18 @@
 #include <vector>
 
 #include "game/GameTypes.h"
+#include "platform/audio/AudioSystem.h"
 #include "platform/core/SceneManager.h"
 #include "platform/engine/Engine.h"
 #include "platform/engine/PlatformTypes.h"
+#include "platform/input/Device.h"
+#include "platform/input/InputSystem.h"
+#include "platform/input/SdlInput.h"
 #include "platform/prefs/PrefsStore.h"
+#include "platform/render/Renderer.h"
+#include "platform/render/Window.h"
 #include "platform/scenario/ScenarioRunner.h"
+#include "platform/ui/UiSystem.h"
 
 #ifndef RIDGEFIRE_VERSION
 #define RIDGEFIRE_VERSION "unknown"
@@ -27,14 +34,18 @@ constexpr int kExitOk = 0;
 constexpr int kExitUsage = 2;
 constexpr double kDefaultRunSeconds = 10.0;
 constexpr uint64_t kMaxFps = 10000;
+constexpr int32_t kWindowWidth = 1280;
+constexpr int32_t kWindowHeight = 720;
+constexpr int32_t kScreenshotWidth = 1280;
+constexpr int32_t kScreenshotHeight = 720;
 
 constexpr const char* kUsage =
     R"(usage: ridgefire [options]
        ridgefire prefs dump [--prefs PATH]
 
-Runs the game. There is no renderer yet, so every run is headless.
+Runs the game in a 1280x720 window, or headless where there is no display.
 
-  --headless           run without a window
+  --headless           run without a window (and without sound or a real clock)
   --scene NAME|INDEX   the scene to start in (default: build index 0)
   --frames N           run N frames, then quit
   --seconds S          run S seconds of unscaled time, then quit
@@ -46,12 +57,15 @@ Runs the game. There is no renderer yet, so every run is headless.
   --script FILE        play a scenario script; without --scene nothing is loaded
                        until the script's first load
   --assets DIR         the assets folder (default: the built-in one, or $RIDGEFIRE_ASSETS)
+  --screenshot FILE    after the run, render a 1280x720 picture of the final state
+                       offscreen and write it to FILE as a PNG
   --help               show this and quit
   --version            print the version and quit
 
-Without --script, --frames or --seconds the start-up scene runs for 10 seconds.
-Exit status: 0 success, 1 an expectation of the script failed, 2 bad usage, a bad script
-or bad scene data.
+Without --script, --frames or --seconds a headless run lasts 10 seconds and a window stays
+open until it is closed or the game quits. A window runs on the real clock.
+Exit status: 0 success, 1 an expectation of the script failed, 2 bad usage, a bad script,
+bad scene data or no picture for --screenshot.
 )";
 
 struct Options {
@@ -67,6 +81,7 @@ struct Options {
     std::string log;
     std::string script;
     std::string assets;
+    std::string screenshot;
 };
 
 bool fail(std::string* error, std::string message) {
@@ -175,6 +190,7 @@ bool parseOption(ArgReader& args, std::string_view arg, Options* o, std::string*
     if (arg == "--log") return args.value(arg, &o->log, error);
     if (arg == "--script") return args.value(arg, &o->script, error);
     if (arg == "--assets") return args.value(arg, &o->assets, error);
+    if (arg == "--screenshot") return args.value(arg, &o->screenshot, error);
     if (arg.starts_with("-")) return fail(error, "unknown option " + std::string(arg));
     return fail(error, "unexpected argument \"" + std::string(arg) + "\"");
 }
@@ -242,7 +258,8 @@ int runScript(Engine& engine, const Options& o, std::ostream& out, std::ostream&
     return runner.run(script);
 }
 
-int runPlain(Engine& engine, const Options& o, std::ostream& out, std::ostream& err) {
+int runPlain(Engine& engine, const Options& o, bool windowed, std::ostream& out,
+             std::ostream& err) {
     World& world = engine.world();
     std::string scene = o.scene.value_or("0");
     std::string error;
@@ -252,8 +269,10 @@ int runPlain(Engine& engine, const Options& o, std::ostream& out, std::ostream& 
     }
     if (o.frames) {
         engine.runFrames(*o.frames);
-    } else {
+    } else if (o.seconds || !windowed) {
         engine.runSeconds(o.seconds.value_or(kDefaultRunSeconds));
+    } else {
+        while (!world.quitRequested()) engine.frame();
     }
     const Time& t = world.time();
     out << "ran " << t.frameCount() << " frames (" << t.unscaledTime() << " s) in scene \""
@@ -263,16 +282,67 @@ int runPlain(Engine& engine, const Options& o, std::ostream& out, std::ostream& 
     return world.quitRequested() ? world.exitCode() : kExitOk;
 }
 
+// Windowed, every frame ends by handing the platform's events to the input and showing the
+// frame; closing the window quits the game. The services are made here, before the first
+// frame, since each adds frame hooks of its own when made.
+void attachWindow(Engine& engine, std::unique_ptr<Window> window) {
+    World& world = engine.world();
+    SDL_Window* sdlWindow = window->sdlWindow();
+    InputSystem& input = world.service<InputSystem>();
+    input.setScreenSize(window->windowWidth(), window->windowHeight());
+    Device& device = world.service<Device>();
+    device.setHeadless(false);
+    device.setWindow(sdlWindow);
+    world.service<AudioSystem>().setHeadless(false);
+    world.service<UiSystem>().setHeadless(false);
+    Renderer& renderer = world.service<Renderer>();
+    renderer.setHeadless(false);
+    renderer.attachWindow(std::move(window));
+    world.addService(FramePhase::EndOfFrame, [&world, &input, &renderer] {
+        SDL_Event event;
+        while (SDL_PollEvent(&event)) {
+            Window* w = renderer.window();
+            if (w && w->handleEvent(event) && !world.quitRequested()) world.requestQuit(kExitOk);
+            feedSdlEvent(input, event);
+        }
+        renderer.renderFrame();
+    });
+}
+
+// The last frame as a picture; false (with the reason on `err`) when none can be made.
+bool writeScreenshot(Engine& engine, const std::string& path, std::ostream& err) {
+    Renderer& renderer = engine.world().service<Renderer>();
+    if (renderer.screenshot(path, kScreenshotWidth, kScreenshotHeight)) return true;
+    err << "ridgefire: --screenshot " << path << ": " << renderer.lastError() << "\n";
+    return false;
+}
+
 int runGame(const Options& o, std::ostream& out, std::ostream& err) {
-    if (!o.headless) err << "ridgefire: the window arrives with the renderer; running headless\n";
+    std::unique_ptr<Window> window;
+    if (!o.headless) {
+        std::string error;
+        window = Window::open("Ridgefire", kWindowWidth, kWindowHeight, &error);
+        if (!window) {
+            err << "ridgefire: " << error << "; no display, so this run is headless\n";
+        }
+    }
+    const bool windowed = window != nullptr;
     EngineConfig config;
-    config.fps = static_cast<int>(o.fps);
+    config.fps = windowed ? 0 : static_cast<int>(o.fps);
     config.seed = o.seed;
     config.prefsPath = o.prefs;
     config.logFile = o.log;
     config.assetsDir = o.assets;
+    config.headless = !windowed;
     Engine engine(config, registerAllTypes);
-    return o.script.empty() ? runPlain(engine, o, out, err) : runScript(engine, o, out, err);
+    if (windowed) attachWindow(engine, std::move(window));
+    int code =
+        o.script.empty() ? runPlain(engine, o, windowed, out, err) : runScript(engine, o, out, err);
+    // A run that could not even start has no final state worth a picture.
+    if (!o.screenshot.empty() && code != kExitUsage && !writeScreenshot(engine, o.screenshot, err))
+        code = kExitUsage;
+    if (windowed) engine.world().service<Device>().setWindow(nullptr);
+    return code;
 }
 
 }  // namespace

@@ -157,9 +157,12 @@ TEST(CliTest, WithoutALengthTheStartUpSceneRunsTenSeconds) {
 }
 
 TEST(CliTest, WithoutHeadlessItSaysSoOnceAndRunsAnyway) {
+    // Whoever runs the tests may have a desktop: this test is about having none.
+    unsetenv("DISPLAY");
+    unsetenv("WAYLAND_DISPLAY");
     CliResult r = cli({"--prefs", ":memory:", "--assets", kAssets, "--seconds", "0.1"});
     EXPECT_EQ(r.code, 0) << r.err;
-    EXPECT_THAT(r.err, HasSubstr("the window arrives with the renderer"));
+    EXPECT_THAT(r.err, HasSubstr("no display, so this run is headless"));
     EXPECT_THAT(r.out, HasSubstr("ran 6 frames"));
 }
 

@@ -9,7 +9,9 @@
 
 namespace rf {
 
-void Camera::onEnable() { world().service<Renderer>().add(*this); }
+void Camera::onEnable() {
+    world().service<Renderer>().add(*this);
+}
 
 void Camera::onDisable() {
     if (auto* r = world().findService<Renderer>()) r->remove(*this);

@@ -109,7 +109,9 @@ CharacterPose poseFromStateName(std::string_view name) {
     return CharacterPose::Idle;
 }
 
-void CharacterModel::onEnable() { world().service<Renderer>().add(*this); }
+void CharacterModel::onEnable() {
+    world().service<Renderer>().add(*this);
+}
 
 void CharacterModel::onDisable() {
     if (auto* r = world().findService<Renderer>()) r->remove(*this);
@@ -118,8 +120,8 @@ void CharacterModel::onDisable() {
 size_t CharacterModel::posed(CharacterPose which, float normalizedTime, float seconds,
                              Parts& out) const {
     const Angles a = anglesFor(which, normalizedTime, seconds, holdsWeapon);
-    const Mat4 root = translate({0, a.lift, 0}) * rotateX(a.fall) * translate({0, a.bob, 0}) *
-                      rotateX(a.lean);
+    const Mat4 root =
+        translate({0, a.lift, 0}) * rotateX(a.fall) * translate({0, a.bob, 0}) * rotateX(a.lean);
     size_t n = 0;
     out[n++] = {"box", root * translate({0, 1.22f, 0}) * scale({0.46f, 0.6f, 0.26f}), bodyColor};
     out[n++] = {"box", root * translate({0, 1.70f, 0.01f}) * scale({0.26f, 0.28f, 0.26f}),
@@ -129,10 +131,9 @@ size_t CharacterModel::posed(CharacterPose which, float normalizedTime, float se
     out[n++] = {"capsule", limb(root, {-0.11f, 0.92f, 0}, a.leftLeg, 0.9f, 0.18f), legColor};
     out[n++] = {"capsule", limb(root, {0.11f, 0.92f, 0}, a.rightLeg, 0.9f, 0.18f), legColor};
     if (holdsWeapon) {
-        const Mat4 rifle = a.aiming
-                               ? translate({0.12f, 1.42f, 0.62f - 0.06f * a.recoil}) *
-                                     rotateX(-4.0f * a.recoil)
-                               : translate({0.06f, 1.12f, 0.38f}) * rotateX(25.0f);
+        const Mat4 rifle = a.aiming ? translate({0.12f, 1.42f, 0.62f - 0.06f * a.recoil}) *
+                                          rotateX(-4.0f * a.recoil)
+                                    : translate({0.06f, 1.12f, 0.38f}) * rotateX(25.0f);
         out[n++] = {"box", root * rifle * scale({0.07f, 0.12f, 0.62f}), weaponColor};
     }
     return n;
@@ -142,8 +143,7 @@ size_t CharacterModel::currentParts(Parts& out) {
     const float seconds = static_cast<float>(time().time());
     if (!pose.empty()) return posed(poseFromStateName(pose), seconds, seconds, out);
     const TypeInfo* animatorType = world().registry().find(typeid(Animator));
-    auto* animator =
-        animatorType ? static_cast<Animator*>(object().get(*animatorType)) : nullptr;
+    auto* animator = animatorType ? static_cast<Animator*>(object().get(*animatorType)) : nullptr;
     if (!animator || !animator->isActiveAndEnabled())
         return posed(CharacterPose::Idle, 0.0f, seconds, out);
     return posed(poseFromStateName(animator->currentStateName(animatorLayer)),

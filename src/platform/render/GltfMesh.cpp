@@ -47,8 +47,8 @@ float component(const unsigned char* p, int type, bool normalized) {
 
 // The accessor's elements as floats, `components` per element, after checking that every
 // byte it names lies inside its buffer.
-bool readAccessor(const tinygltf::Model& model, int index, int components,
-                  std::vector<float>* out, std::string* error) {
+bool readAccessor(const tinygltf::Model& model, int index, int components, std::vector<float>* out,
+                  std::string* error) {
     if (index < 0 || static_cast<size_t>(index) >= model.accessors.size())
         return fail(error, "an accessor index is out of range");
     const tinygltf::Accessor& a = model.accessors[static_cast<size_t>(index)];
@@ -98,10 +98,9 @@ Mat4 nodeMatrix(const tinygltf::Node& node) {
         s = {static_cast<float>(node.scale[0]), static_cast<float>(node.scale[1]),
              static_cast<float>(node.scale[2])};
     if (node.rotation.size() == 4)
-        r = normalize(Quat{static_cast<float>(node.rotation[0]),
-                           static_cast<float>(node.rotation[1]),
-                           static_cast<float>(node.rotation[2]),
-                           static_cast<float>(node.rotation[3])});
+        r = normalize(
+            Quat{static_cast<float>(node.rotation[0]), static_cast<float>(node.rotation[1]),
+                 static_cast<float>(node.rotation[2]), static_cast<float>(node.rotation[3])});
     return Mat4::trs(t, r, s);
 }
 
@@ -121,7 +120,8 @@ public:
         if (n.mesh >= 0) {
             if (static_cast<size_t>(n.mesh) >= model_.meshes.size())
                 return fail(error, "a node names a missing mesh");
-            for (const tinygltf::Primitive& p : model_.meshes[static_cast<size_t>(n.mesh)].primitives) {
+            for (const tinygltf::Primitive& p :
+                 model_.meshes[static_cast<size_t>(n.mesh)].primitives) {
                 if (!primitive(p, world, error)) return false;
             }
         }
@@ -139,8 +139,8 @@ private:
         if (!readAccessor(model_, position->second, 3, &positions_, error)) return false;
         const size_t count = positions_.size() / 3;
         if (out_->vertices.size() + count > kMaxGltfVertices)
-            return fail(error, "the model has more than " + std::to_string(kMaxGltfVertices) +
-                                   " vertices");
+            return fail(
+                error, "the model has more than " + std::to_string(kMaxGltfVertices) + " vertices");
         normals_.clear();
         uvs_.clear();
         colors_.clear();

@@ -5,7 +5,9 @@
 
 namespace rf {
 
-void Light::onEnable() { world().service<Renderer>().add(*this); }
+void Light::onEnable() {
+    world().service<Renderer>().add(*this);
+}
 
 void Light::onDisable() {
     if (auto* r = world().findService<Renderer>()) r->remove(*this);

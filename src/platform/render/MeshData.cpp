@@ -237,9 +237,8 @@ float noiseHeight(float u, float v, uint32_t seed) {
 float brightness(const ImageData& image, int32_t x, int32_t y) {
     x = std::clamp(x, 0, image.width - 1);
     y = std::clamp(y, 0, image.height - 1);
-    const size_t i = (static_cast<size_t>(y) * static_cast<size_t>(image.width) +
-                      static_cast<size_t>(x)) *
-                     4;
+    const size_t i =
+        (static_cast<size_t>(y) * static_cast<size_t>(image.width) + static_cast<size_t>(x)) * 4;
     return (0.299f * image.rgba[i] + 0.587f * image.rgba[i + 1] + 0.114f * image.rgba[i + 2]) /
            255.0f;
 }
@@ -250,15 +249,14 @@ float imageHeight(const ImageData& image, float u, float v) {
     const int32_t x0 = static_cast<int32_t>(x), y0 = static_cast<int32_t>(y);
     const float tx = x - static_cast<float>(x0), ty = y - static_cast<float>(y0);
     const float top = lerp(brightness(image, x0, y0), brightness(image, x0 + 1, y0), tx);
-    const float bottom =
-        lerp(brightness(image, x0, y0 + 1), brightness(image, x0 + 1, y0 + 1), tx);
+    const float bottom = lerp(brightness(image, x0, y0 + 1), brightness(image, x0 + 1, y0 + 1), tx);
     return lerp(top, bottom, ty);
 }
 
 bool usable(const ImageData* image) {
     return image && image->width > 0 && image->height > 0 &&
-           image->rgba.size() >= static_cast<size_t>(image->width) *
-                                     static_cast<size_t>(image->height) * 4;
+           image->rgba.size() >=
+               static_cast<size_t>(image->width) * static_cast<size_t>(image->height) * 4;
 }
 
 std::array<uint8_t, 4> terrainColor(float height01, float upness) {
@@ -305,12 +303,12 @@ MeshData makeTerrain(const TerrainDesc& desc, const ImageData* heightmap) {
             const float u = static_cast<float>(j) / static_cast<float>(cells);
             const float v = static_cast<float>(i) / static_cast<float>(cells);
             const float h01 = heights[i * columns + j];
-            m.vertices.push_back({{(u - 0.5f) * desc.size, h01 * desc.height,
-                                   (v - 0.5f) * desc.size},
-                                  n,
-                                  {u * static_cast<float>(cells) * 0.25f,
-                                   (1.0f - v) * static_cast<float>(cells) * 0.25f},
-                                  terrainColor(h01, n.y)});
+            m.vertices.push_back(
+                {{(u - 0.5f) * desc.size, h01 * desc.height, (v - 0.5f) * desc.size},
+                 n,
+                 {u * static_cast<float>(cells) * 0.25f,
+                  (1.0f - v) * static_cast<float>(cells) * 0.25f},
+                 terrainColor(h01, n.y)});
         }
     }
     m.indices.reserve(static_cast<size_t>(cells) * cells * 6);

@@ -5,7 +5,9 @@
 
 namespace rf {
 
-void MeshRenderer::onEnable() { world().service<Renderer>().add(*this); }
+void MeshRenderer::onEnable() {
+    world().service<Renderer>().add(*this);
+}
 
 void MeshRenderer::onDisable() {
     if (auto* r = world().findService<Renderer>()) r->remove(*this);

@@ -16,6 +16,10 @@ public:
     OffscreenContext(const OffscreenContext&) = delete;
     OffscreenContext& operator=(const OffscreenContext&) = delete;
 
+    // Initialises the process's surfaceless display (once; it is never terminated) without
+    // making a context.
+    static bool holdDisplay(std::string* error);
+
     bool makeCurrent();
     // Leaves the thread without a current context (if this one was current).
     void release();
@@ -30,7 +34,6 @@ public:
     explicit OffscreenContext(Token) {}  // through create() only
 
 private:
-
     void* display_ = nullptr;  // EGLDisplay
     void* context_ = nullptr;  // EGLContext
     std::string rendererName_;

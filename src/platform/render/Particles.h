@@ -14,7 +14,7 @@ enum class ParticlePreset { MuzzleFlash, Impact, Blood, Explosion, Smoke };
 
 // How one preset looks and moves; a component's non-zero fields override it.
 struct ParticleLook {
-    int32_t count = 10;    // per burst
+    int32_t count = 10;     // per burst
     float lifetime = 0.5f;  // seconds
     float speed = 2.0f;     // metres per second at emission
     float size = 0.1f;      // metres across at emission
@@ -46,11 +46,11 @@ public:
 
     ParticlePreset preset = ParticlePreset::Smoke;
     bool burstOnEnable = false;
-    int32_t count = 0;       // per burst; 0 takes the preset's
-    float lifetime = 0.0f;   // 0 takes the preset's
-    float speed = 0.0f;      // 0 takes the preset's
-    float size = 0.0f;       // 0 takes the preset's
-    float rate = 0.0f;       // particles per second emitted continuously while enabled
+    int32_t count = 0;      // per burst; 0 takes the preset's
+    float lifetime = 0.0f;  // 0 takes the preset's
+    float speed = 0.0f;     // 0 takes the preset's
+    float size = 0.0f;      // 0 takes the preset's
+    float rate = 0.0f;      // particles per second emitted continuously while enabled
     bool customColors = false;
     Color startColor;
     Color endColor{1, 1, 1, 0};

@@ -22,8 +22,8 @@ struct PngImage {
 
 }  // namespace
 
-bool writePng(const std::string& path, int32_t width, int32_t height,
-              std::span<const uint8_t> rgba, std::string* error) {
+bool writePng(const std::string& path, int32_t width, int32_t height, std::span<const uint8_t> rgba,
+              std::string* error) {
     if (width <= 0 || height <= 0 || width > kMaxPngSide || height > kMaxPngSide)
         return fail(error, path + ": cannot write a " + std::to_string(width) + "x" +
                                std::to_string(height) + " picture");

@@ -10,7 +10,7 @@ namespace rf {
 // the UI's decoder (platform/ui/ImageDecode.h).
 inline constexpr int32_t kMaxPngSide = 8192;
 
-bool writePng(const std::string& path, int32_t width, int32_t height,
-              std::span<const uint8_t> rgba, std::string* error);
+bool writePng(const std::string& path, int32_t width, int32_t height, std::span<const uint8_t> rgba,
+              std::string* error);
 
 }  // namespace rf

@@ -23,16 +23,19 @@ const void* byteOffset(size_t offset) {
     return reinterpret_cast<const void*>(offset);
 }
 
-void setVec3(GLint location, Vec3 v) { glUniform3f(location, v.x, v.y, v.z); }
-void setColor3(GLint location, Color c) { glUniform3f(location, c.r, c.g, c.b); }
+void setVec3(GLint location, Vec3 v) {
+    glUniform3f(location, v.x, v.y, v.z);
+}
+void setColor3(GLint location, Color c) {
+    glUniform3f(location, c.r, c.g, c.b);
+}
 
 GLint uniform(const GlName& program, const char* name) {
     return glGetUniformLocation(program.get(), name);
 }
 
 // Uploads RGBA8 rows (top first) with mipmaps; v = 0 is the top row.
-void uploadImage(GLuint texture, int32_t width, int32_t height, const uint8_t* rgba,
-                 bool mipmaps) {
+void uploadImage(GLuint texture, int32_t width, int32_t height, const uint8_t* rgba, bool mipmaps) {
     glBindTexture(GL_TEXTURE_2D, texture);
     glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
     glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, width, height, 0, GL_RGBA, GL_UNSIGNED_BYTE, rgba);
@@ -164,7 +167,7 @@ bool RenderDevice::init(std::string* error) {
 }
 
 bool RenderDevice::initShadowMap(std::string* error) {
-    constexpr GLsizei size = 2048;
+    constexpr GLsizei size = kShadowMapTexels;
     shadowMap_ = makeTexture();
     glBindTexture(GL_TEXTURE_2D, shadowMap_.get());
     glTexImage2D(GL_TEXTURE_2D, 0, GL_DEPTH_COMPONENT24, size, size, 0, GL_DEPTH_COMPONENT,
@@ -178,8 +181,7 @@ bool RenderDevice::initShadowMap(std::string* error) {
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_COMPARE_FUNC, GL_LEQUAL);
     shadowFramebuffer_ = makeFramebuffer();
     glBindFramebuffer(GL_FRAMEBUFFER, shadowFramebuffer_.get());
-    glFramebufferTexture2D(GL_FRAMEBUFFER, GL_DEPTH_ATTACHMENT, GL_TEXTURE_2D, shadowMap_.get(),
-                           0);
+    glFramebufferTexture2D(GL_FRAMEBUFFER, GL_DEPTH_ATTACHMENT, GL_TEXTURE_2D, shadowMap_.get(), 0);
     const GLenum none = GL_NONE;
     glDrawBuffers(1, &none);
     glReadBuffer(GL_NONE);
@@ -427,7 +429,7 @@ void forEachRun(std::span<const DrawItem* const> items, Draw draw) {
 void RenderDevice::renderShadowMap(std::span<const DrawItem* const> casters,
                                    const Mat4& lightViewProjection) {
     glBindFramebuffer(GL_FRAMEBUFFER, shadowFramebuffer_.get());
-    glViewport(0, 0, 2048, 2048);
+    glViewport(0, 0, kShadowMapTexels, kShadowMapTexels);
     glDisable(GL_SCISSOR_TEST);
     glDisable(GL_BLEND);
     glEnable(GL_DEPTH_TEST);
@@ -533,8 +535,8 @@ void RenderDevice::drawItems(std::span<const DrawItem* const> items, const ViewS
     glUniform4f(lit_.shadowParams, view.shadows ? 1.0f : 0.0f, view.shadowTexel,
                 lighting.shadowStrength, view.shadowBias);
     setColor3(lit_.ambient, lighting.ambient);
-    float positions[16] = {};
-    float colors[16] = {};
+    float positions[kPointLightsPerView * 4] = {};
+    float colors[kPointLightsPerView * 4] = {};
     for (int32_t i = 0; i < view.pointCount; ++i) {
         const PointLightData& p = view.points[i];
         const size_t k = static_cast<size_t>(i) * 4;
@@ -548,8 +550,8 @@ void RenderDevice::drawItems(std::span<const DrawItem* const> items, const ViewS
         colors[k + 3] = 1.0f;
     }
     glUniform1i(lit_.pointCount, view.pointCount);
-    glUniform4fv(lit_.pointPosition, 4, positions);
-    glUniform4fv(lit_.pointColor, 4, colors);
+    glUniform4fv(lit_.pointPosition, kPointLightsPerView, positions);
+    glUniform4fv(lit_.pointColor, kPointLightsPerView, colors);
     setFog(lit_.fogColor, lit_.fogParams, lighting);
     glUniform1f(lit_.transparent, transparent ? 1.0f : 0.0f);
     glUniform1f(lit_.flatness, kFlatness);
@@ -646,10 +648,10 @@ void RenderDevice::drawUi(const UiDrawList& list, float uiWidth, float uiHeight)
                 continue;
             const float x0 = std::clamp(b.clip.x * sx, 0.0f, static_cast<float>(targetWidth_));
             const float y0 = std::clamp(b.clip.y * sy, 0.0f, static_cast<float>(targetHeight_));
-            const float x1 = std::clamp((b.clip.x + b.clip.z) * sx, x0,
-                                        static_cast<float>(targetWidth_));
-            const float y1 = std::clamp((b.clip.y + b.clip.w) * sy, y0,
-                                        static_cast<float>(targetHeight_));
+            const float x1 =
+                std::clamp((b.clip.x + b.clip.z) * sx, x0, static_cast<float>(targetWidth_));
+            const float y1 =
+                std::clamp((b.clip.y + b.clip.w) * sy, y0, static_cast<float>(targetHeight_));
             if (x1 - x0 < 0.5f || y1 - y0 < 0.5f) continue;
             glScissor(static_cast<GLint>(std::floor(x0)), static_cast<GLint>(std::floor(y0)),
                       static_cast<GLsizei>(std::ceil(x1 - x0)),

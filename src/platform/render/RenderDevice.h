@@ -17,6 +17,9 @@ namespace rf {
 struct ImageData;
 struct UiDrawList;
 
+inline constexpr int32_t kShadowMapTexels = 2048;  // a side
+inline constexpr int32_t kPointLightsPerView = 4;  // as many as the lit program takes
+
 struct GpuMesh {
     GlName vertexArray;
     GlName vertices;
@@ -71,12 +74,12 @@ struct ViewSetup {
     float tanHalfFov = 0.577f;
     float aspect = 1.0f;
     int32_t x = 0, y = 0, width = 1, height = 1;  // pixels, from the bottom left
-    PointLightData points[4];
+    PointLightData points[kPointLightsPerView];
     int32_t pointCount = 0;
     bool shadows = false;
     Mat4 shadowMatrix;
-    float shadowTexel = 0.0f;      // in shadow-map coordinates
-    float shadowBias = 0.0f;       // in shadow-map depth
+    float shadowTexel = 0.0f;         // in shadow-map coordinates
+    float shadowBias = 0.0f;          // in shadow-map depth
     float shadowNormalOffset = 0.0f;  // metres
 };
 
@@ -146,9 +149,9 @@ private:
     };
     struct LitProgram {
         GlName program;
-        GLint viewProjection, shadowMatrix, shadowNormalOffset, texture, shadowMap,
-            cameraPosition, sunDirection, sunColor, shadowParams, ambient, pointCount,
-            pointPosition, pointColor, fogColor, fogParams, transparent, flatness;
+        GLint viewProjection, shadowMatrix, shadowNormalOffset, texture, shadowMap, cameraPosition,
+            sunDirection, sunColor, shadowParams, ambient, pointCount, pointPosition, pointColor,
+            fogColor, fogParams, transparent, flatness;
     };
     struct UiTexture {
         GlName texture;
@@ -158,8 +161,8 @@ private:
     };
     struct Target {
         int32_t width = 0, height = 0;
-        GlName framebuffer, color, depth;           // drawn into (multisampled when possible)
-        GlName resolveFramebuffer, resolveColor;    // read back from
+        GlName framebuffer, color, depth;         // drawn into (multisampled when possible)
+        GlName resolveFramebuffer, resolveColor;  // read back from
         bool multisampled = false;
     };
 

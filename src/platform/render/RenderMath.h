@@ -34,8 +34,7 @@ inline Vec4 operator*(const Mat4& m, Vec4 v) {
 
 // Vertical field of view in degrees; `aspect` is width over height.
 Mat4 perspective(float fovYDegrees, float aspect, float nearClip, float farClip);
-Mat4 orthographic(float left, float right, float bottom, float top, float nearClip,
-                  float farClip);
+Mat4 orthographic(float left, float right, float bottom, float top, float nearClip, float farClip);
 // The inverse of a camera's pose (scale ignored): world space into view space.
 Mat4 viewMatrix(Vec3 position, Quat rotation);
 // Any invertible matrix; a singular one gives identity.

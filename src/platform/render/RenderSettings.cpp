@@ -5,7 +5,9 @@
 
 namespace rf {
 
-void RenderSettings::onEnable() { world().service<Renderer>().add(*this); }
+void RenderSettings::onEnable() {
+    world().service<Renderer>().add(*this);
+}
 
 void RenderSettings::onDisable() {
     if (auto* r = world().findService<Renderer>()) r->remove(*this);

@@ -12,7 +12,7 @@ enum class FogMode { Linear, Exponential };
 // the defaults below apply.
 class RenderSettings : public Component {
 public:
-    Color ambientColor{0.46f, 0.50f, 0.58f, 1};
+    Color ambientColor{0.40f, 0.44f, 0.52f, 1};
     Color fogColor{0.80f, 0.84f, 0.86f, 1};
     bool fogEnabled = false;
     FogMode fogMode = FogMode::Linear;

@@ -31,6 +31,7 @@ constexpr Color kMarkColor{0.05f, 0.045f, 0.04f, 0.85f};
 constexpr float kShadowReachBack = 80.0f;
 constexpr float kShadowBiasMetres = 0.04f;
 constexpr const char* kPartMeshes[] = {"box", "capsule", "sphere"};
+static_assert(Renderer::kMaxPointLights == kPointLightsPerView);
 
 struct ShadowFit {
     Mat4 viewProjection;
@@ -123,7 +124,9 @@ Renderer::Renderer(World& world) : world_(world), frame_(std::make_unique<Frame>
     world_.addService(FramePhase::SceneChange, [this] { clearImpactMarks(); });
 }
 
-Renderer::~Renderer() { releaseDevice(); }
+Renderer::~Renderer() {
+    releaseDevice();
+}
 
 // --- contexts --------------------------------------------------------------------------------
 
@@ -132,6 +135,10 @@ void Renderer::attachWindow(std::unique_ptr<Window> window) {
     window_ = std::move(window);
     contextFailed_ = false;
     if (window_) {
+        // SDL unloads the GL driver with its window; holding the surfaceless display keeps it
+        // loaded, so what the driver leaks stays attributable to it (and suppressible).
+        std::string ignored;
+        OffscreenContext::holdDisplay(&ignored);
         // The UI lays itself out for the window from now on; it is taken here, outside any
         // frame hook, since it adds hooks of its own when made.
         world_.service<UiSystem>().setScreenSize(window_->windowWidth(), window_->windowHeight());
@@ -181,7 +188,9 @@ bool Renderer::makeCurrent() {
     return true;
 }
 
-bool Renderer::ensureContext() { return makeCurrent(); }
+bool Renderer::ensureContext() {
+    return makeCurrent();
+}
 
 // --- frames ----------------------------------------------------------------------------------
 
@@ -232,7 +241,8 @@ void Renderer::drawWorld(int32_t width, int32_t height) {
 
     // Lowest depth first; equal depths keep the order the cameras were enabled in.
     f.cameraOrder.clear();
-    for (uint32_t i = 0; i < cameras_.size(); ++i) f.cameraOrder.emplace_back(cameras_[i]->depth, i);
+    for (uint32_t i = 0; i < cameras_.size(); ++i)
+        f.cameraOrder.emplace_back(cameras_[i]->depth, i);
     std::sort(f.cameraOrder.begin(), f.cameraOrder.end());
     for (const auto& [depth, index] : f.cameraOrder) drawCamera(*cameras_[index], width, height);
 
@@ -366,8 +376,8 @@ void Renderer::drawShadows(Camera& camera, ViewSetup* v) {
     Frame& f = *frame_;
     const SceneLighting& l = f.lighting;
     const float reach = std::min(l.shadowDistance, std::max(camera.farClip, 1.0f));
-    const ShadowFit fit = fitSunShadow(*v, std::max(camera.nearClip, 1e-3f), reach,
-                                       l.sunDirection, kShadowMapSize);
+    const ShadowFit fit =
+        fitSunShadow(*v, std::max(camera.nearClip, 1e-3f), reach, l.sunDirection, kShadowMapTexels);
     const Frustum lightFrustum = Frustum::fromViewProjection(fit.viewProjection);
     f.casters.clear();
     for (const DrawItem& d : f.items) {
@@ -379,7 +389,7 @@ void Renderer::drawShadows(Camera& camera, ViewSetup* v) {
     stats_.shadowCasters += static_cast<int32_t>(f.casters.size());
     v->shadows = true;
     v->shadowMatrix = fit.viewProjection;
-    v->shadowTexel = 1.0f / static_cast<float>(kShadowMapSize);
+    v->shadowTexel = 1.0f / static_cast<float>(kShadowMapTexels);
     v->shadowBias = kShadowBiasMetres / fit.depthRange;
     v->shadowNormalOffset = fit.texelMetres * 1.5f;
 }
@@ -545,8 +555,8 @@ const GpuMesh* Renderer::meshFor(const std::string& key, const std::string& sour
     bool ok = true;
     if (terrain) {
         ImageData picture;
-        const bool pictured = !heightmap.empty() &&
-                              loadImageFile(assetPath("textures", heightmap), &picture, &error);
+        const bool pictured =
+            !heightmap.empty() && loadImageFile(assetPath("textures", heightmap), &picture, &error);
         if (!heightmap.empty() && !pictured)
             world_.log().error("renderer: terrain heightmap: " + error + "; using noise");
         data = makeTerrain(*terrain, pictured ? &picture : nullptr);

@@ -45,8 +45,7 @@ struct ImpactMark {
 class Renderer : public WorldService {
 public:
     static constexpr size_t kMaxImpactMarks = 128;
-    static constexpr int32_t kMaxPointLights = 4;
-    static constexpr int32_t kShadowMapSize = 2048;
+    static constexpr int32_t kMaxPointLights = 4;  // per view
 
     explicit Renderer(World& world);
     ~Renderer() override;

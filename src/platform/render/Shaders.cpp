@@ -93,6 +93,13 @@ float fogAmount(float distance) {
     return 0.0;
 }
 
+// Leaves everything below the knee alone and rolls the rest off towards white, so a sunlit
+// colour keeps its hue instead of clipping.
+vec3 softClip(vec3 c) {
+    vec3 over = max(c - 0.8, 0.0);
+    return min(c, vec3(0.8)) + 0.2 * (1.0 - exp(-over / 0.2));
+}
+
 void main() {
     vec4 base = texture(uTexture, vUv) * vColor;
     // Low-poly look: lean the smooth normal towards the face's own.
@@ -104,7 +111,7 @@ void main() {
     float ndl = dot(n, -uSunDirection);
     float diffuse = smoothstep(-0.1, 0.6, ndl);
     float shadow = uShadowParams.x > 0.5 && ndl > 0.0 ? sunShadow() : 1.0;
-    vec3 light = mix(uAmbient * 0.55, uAmbient, n.y * 0.5 + 0.5) + uSunColor * diffuse * shadow;
+    vec3 light = mix(uAmbient * 0.7, uAmbient, n.y * 0.5 + 0.5) + uSunColor * diffuse * shadow;
     for (int i = 0; i < 4; ++i) {
         if (i >= uPointCount) break;
         vec3 toLight = uPointPosition[i].xyz - vWorld;
@@ -113,7 +120,7 @@ void main() {
         float lambert = max(dot(n, toLight / max(d, 1e-4)), 0.0);
         light += uPointColor[i].rgb * reach * reach * (0.25 + 0.75 * lambert);
     }
-    vec3 color = base.rgb * light + base.rgb * vEmissive;
+    vec3 color = softClip(base.rgb * light + base.rgb * vEmissive);
     color = mix(color, uFogColor, fogAmount(length(vWorld - uCameraPosition)));
     fragColor = vec4(color, uTransparent > 0.5 ? base.a : 1.0);
 }

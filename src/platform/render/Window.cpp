@@ -33,6 +33,14 @@ std::unique_ptr<Window> Window::open(const std::string& title, int32_t width, in
         return nullptr;
     }
     made->videoStarted_ = true;
+    // With nothing to show on, SDL falls back on drivers that draw nowhere; those count as no
+    // display unless asked for by name.
+    const std::string driver = SDL_GetCurrentVideoDriver() ? SDL_GetCurrentVideoDriver() : "";
+    const char* asked = SDL_getenv("SDL_VIDEODRIVER");
+    if ((driver == "offscreen" || driver == "dummy") && !(asked && driver == asked)) {
+        *error = "no display (SDL found only its \"" + driver + "\" video driver)";
+        return nullptr;
+    }
     const Uint32 flags = SDL_WINDOW_OPENGL | SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI;
     for (bool multisample : {true, false}) {
         requestContext(multisample);
@@ -63,9 +71,13 @@ bool Window::makeCurrent() {
     return SDL_GL_MakeCurrent(window_, static_cast<SDL_GLContext>(context_)) == 0;
 }
 
-void Window::swap() { SDL_GL_SwapWindow(window_); }
+void Window::swap() {
+    SDL_GL_SwapWindow(window_);
+}
 
-bool Window::setVsync(bool on) { return SDL_GL_SetSwapInterval(on ? 1 : 0) == 0; }
+bool Window::setVsync(bool on) {
+    return SDL_GL_SetSwapInterval(on ? 1 : 0) == 0;
+}
 
 bool Window::handleEvent(const SDL_Event& event) {
     if (event.type == SDL_QUIT) return true;

@@ -25,8 +25,8 @@ TEST(ProjectionTest, NearAndFarMapToTheEndsOfClipDepth) {
 }
 
 TEST(ProjectionTest, InverseUndoesAView) {
-    const Mat4 m = perspective(70.0f, 1.5f, 0.1f, 50.0f) *
-                   viewMatrix({1, 2, 3}, Quat::fromEuler({10, 30, 0}));
+    const Mat4 m =
+        perspective(70.0f, 1.5f, 0.1f, 50.0f) * viewMatrix({1, 2, 3}, Quat::fromEuler({10, 30, 0}));
     const Mat4 identity = inverse(m) * m;
     for (int i = 0; i < 16; ++i) EXPECT_NEAR(identity.m[i], Mat4::identity().m[i], 1e-4f);
 }
@@ -58,20 +58,19 @@ TEST(FrustumTest, KeepsWhatTheCameraSeesAndDropsTheRest) {
 
 TEST(FrustumTest, FollowsTheCameraAndTheObjectsPose) {
     // Turned to look down -X.
-    const Quat turned = Quat::fromEuler({0, -90, 0});
-    const Frustum f =
-        Frustum::fromViewProjection(perspective(60.0f, 1.0f, 0.1f, 100.0f) *
-                                    viewMatrix({5, 0, 0}, turned));
+    const Quat west = Quat::fromEuler({0, -90, 0});
+    const Frustum f = Frustum::fromViewProjection(perspective(60.0f, 1.0f, 0.1f, 100.0f) *
+                                                  viewMatrix({5, 0, 0}, west));
     EXPECT_TRUE(f.intersects(boxAt({-5, 0, 0})));
     EXPECT_FALSE(f.intersects(boxAt({15, 0, 0})));
-    // A long thin box out of view until it is turned to reach into it.
+    // A long thin box off to the side that reaches into the view, until it is turned.
     Aabb rod;
     rod.min = {-0.1f, -0.1f, -10.0f};
     rod.max = {0.1f, 0.1f, 10.0f};
-    const Mat4 along = Mat4::trs({5, 0, 12}, {}, {1, 1, 1});
-    const Mat4 across = Mat4::trs({5, 0, 12}, Quat::fromEuler({0, 90, 0}), {1, 1, 1});
-    EXPECT_FALSE(f.intersects(transformAabb(rod, along)));
-    EXPECT_TRUE(f.intersects(transformAabb(rod, across)));
+    const Mat4 reaching = Mat4::trs({-5, 0, 14}, {}, {1, 1, 1});
+    const Mat4 turned = Mat4::trs({-5, 0, 14}, Quat::fromEuler({0, 90, 0}), {1, 1, 1});
+    EXPECT_TRUE(f.intersects(transformAabb(rod, reaching)));
+    EXPECT_FALSE(f.intersects(transformAabb(rod, turned)));
 }
 
 class CameraMathTest : public test::RenderWorld {};

@@ -83,9 +83,8 @@ protected:
     }
     // A pixel of the last picture, from the top left.
     Rgb at(int32_t x, int32_t y) const {
-        const size_t i = (static_cast<size_t>(y) * static_cast<size_t>(width) +
-                          static_cast<size_t>(x)) *
-                         4;
+        const size_t i =
+            (static_cast<size_t>(y) * static_cast<size_t>(width) + static_cast<size_t>(x)) * 4;
         return {pixels[i], pixels[i + 1], pixels[i + 2]};
     }
     Rgb center() const { return at(width / 2, height / 2); }
@@ -94,10 +93,19 @@ protected:
     int32_t width = 0, height = 0;
 };
 
-inline bool reddish(Rgb c) { return c.r > 100 && c.r > c.g + 60 && c.r > c.b + 60; }
-inline bool bluish(Rgb c) { return c.b > 100 && c.b > c.r + 60 && c.b > c.g + 60; }
-inline bool greenish(Rgb c) { return c.g > 100 && c.g > c.r + 60 && c.g > c.b + 60; }
-inline int brightness(Rgb c) { return c.r + c.g + c.b; }
+// Tolerant on purpose: lighting and shading move the exact values.
+inline bool reddish(Rgb c) {
+    return c.r > 60 && c.r > c.g + 40 && c.r > c.b + 40;
+}
+inline bool bluish(Rgb c) {
+    return c.b > 60 && c.b > c.r + 40 && c.b > c.g + 40;
+}
+inline bool greenish(Rgb c) {
+    return c.g > 60 && c.g > c.r + 40 && c.g > c.b + 40;
+}
+inline int brightness(Rgb c) {
+    return c.r + c.g + c.b;
+}
 
 inline std::ostream& operator<<(std::ostream& os, Rgb c) {
     return os << "(" << c.r << ", " << c.g << ", " << c.b << ")";

@@ -1,0 +1,138 @@
+#include "platform/render/GltfMesh.h"
+
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <string>
+#include <vector>
+
+namespace rf {
+namespace {
+
+const std::string kModels = std::string(RIDGEFIRE_ASSETS_DIR) + "/models/";
+
+std::string base64(const std::vector<uint8_t>& bytes) {
+    static const char* digits = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789+/";
+    std::string out;
+    for (size_t i = 0; i < bytes.size(); i += 3) {
+        uint32_t n = static_cast<uint32_t>(bytes[i]) << 16;
+        if (i + 1 < bytes.size()) n |= static_cast<uint32_t>(bytes[i + 1]) << 8;
+        if (i + 2 < bytes.size()) n |= bytes[i + 2];
+        out += digits[(n >> 18) & 63];
+        out += digits[(n >> 12) & 63];
+        out += i + 1 < bytes.size() ? digits[(n >> 6) & 63] : '=';
+        out += i + 2 < bytes.size() ? digits[n & 63] : '=';
+    }
+    return out;
+}
+
+// One triangle facing +Z in the file's right-handed frame, with `extra` spliced into the
+// accessor of its positions (to break it).
+std::string oneTriangle(const std::string& positionsExtra = "") {
+    const float data[] = {1, 0, 0, 0, 1, 0, 0, 0, 0, 0, 0, 1, 0, 0, 1, 0, 0, 1};
+    std::vector<uint8_t> bytes(sizeof data);
+    std::memcpy(bytes.data(), data, sizeof data);
+    return R"({"asset": {"version": "2.0"}, "scene": 0, "scenes": [{"nodes": [0]}],
+      "nodes": [{"mesh": 0, "translation": [0, 2, 0]}],
+      "meshes": [{"primitives": [{"attributes": {"POSITION": 0, "NORMAL": 1}, "material": 0}]}],
+      "materials": [{"pbrMetallicRoughness": {"baseColorFactor": [1, 0.5, 0, 1]}}],
+      "accessors": [
+        {"bufferView": 0, "componentType": 5126, "count": 3, "type": "VEC3")" +
+           positionsExtra + R"(},
+        {"bufferView": 0, "byteOffset": 36, "componentType": 5126, "count": 3, "type": "VEC3"}],
+      "bufferViews": [{"buffer": 0, "byteLength": 72}],
+      "buffers": [{"byteLength": 72, "uri": "data:application/octet-stream;base64,)" +
+           base64(bytes) + R"("}]})";
+}
+
+class GltfMeshTest : public ::testing::Test {
+protected:
+    std::string write(const std::string& name, const std::string& text) {
+        dir_ = std::filesystem::temp_directory_path() / ("rf-gltf-" + std::to_string(getpid()));
+        std::filesystem::create_directories(dir_);
+        const std::string path = (dir_ / name).string();
+        std::ofstream(path) << text;
+        return path;
+    }
+    void TearDown() override {
+        std::error_code ec;
+        if (!dir_.empty()) std::filesystem::remove_all(dir_, ec);
+    }
+
+private:
+    std::filesystem::path dir_;
+};
+
+TEST_F(GltfMeshTest, OurPropsLoadAsOneMeterLowPolyModelsStandingOnTheirPivot) {
+    for (const char* name : {"crate.gltf", "barrel.gltf"}) {
+        MeshData m;
+        std::string error;
+        ASSERT_TRUE(loadGltfMesh(kModels + name, &m, &error)) << error;
+        EXPECT_GT(m.triangleCount(), 20u) << name;
+        EXPECT_LT(m.triangleCount(), 2000u) << name << " is meant to be low-poly";
+        EXPECT_NEAR(m.bounds.min.y, 0.0f, 1e-3f) << name;
+        EXPECT_NEAR(m.bounds.max.y, 1.0f, 1e-3f) << name;
+        EXPECT_NEAR(m.bounds.center().x, 0.0f, 0.02f) << name;
+        EXPECT_NEAR(m.bounds.center().z, 0.0f, 0.02f) << name;
+        EXPECT_LE(m.bounds.size().x, 1.01f) << name;
+        // Two materials: two colours baked into the vertices, neither of them white.
+        bool twoColours = false;
+        for (const MeshVertex& v : m.vertices) {
+            EXPECT_NE(v.color, (std::array<uint8_t, 4>{255, 255, 255, 255})) << name;
+            twoColours = twoColours || v.color != m.vertices.front().color;
+        }
+        EXPECT_TRUE(twoColours) << name;
+        for (size_t i = 0; i < m.indices.size(); i += 3) {
+            const MeshVertex& a = m.vertices[m.indices[i]];
+            const MeshVertex& b = m.vertices[m.indices[i + 1]];
+            const MeshVertex& c = m.vertices[m.indices[i + 2]];
+            ASSERT_GT(dot(cross(b.position - a.position, c.position - a.position), a.normal), 0.0f)
+                << name << ": triangle " << i / 3 << " winds against its normal";
+        }
+    }
+}
+
+TEST_F(GltfMeshTest, TheFilesFrameTurnsLeftHandedWithNodesAndMaterialsApplied) {
+    MeshData m;
+    std::string error;
+    ASSERT_TRUE(loadGltfMesh(write("tri.gltf", oneTriangle()), &m, &error)) << error;
+    ASSERT_EQ(m.vertices.size(), 3u);
+    ASSERT_EQ(m.indices.size(), 3u);
+    EXPECT_EQ(m.vertices[0].position, (Vec3{-1, 2, 0})) << "x mirrored, node moved it up";
+    EXPECT_EQ(m.vertices[0].normal, (Vec3{0, 0, 1})) << "still facing +Z";
+    const Vec3 a = m.vertices[m.indices[0]].position, b = m.vertices[m.indices[1]].position,
+               c = m.vertices[m.indices[2]].position;
+    EXPECT_GT(dot(cross(b - a, c - a), Vec3{0, 0, 1}), 0.0f) << "the winding turned with it";
+    EXPECT_EQ(m.vertices[0].color, (std::array<uint8_t, 4>{255, 128, 0, 255}));
+}
+
+TEST_F(GltfMeshTest, BrokenFilesFailWithAReason) {
+    struct Case {
+        const char* what;
+        std::string text;
+        const char* message;
+    };
+    const Case cases[] = {
+        {"not json", "{nope", ""},
+        {"accessor past its buffer", oneTriangle(R"(, "byteOffset": 60)"), "past its buffer"},
+        {"no triangles", R"({"asset": {"version": "2.0"}, "scenes": [{"nodes": []}]})",
+         "no triangles"},
+    };
+    for (const Case& c : cases) {
+        MeshData m;
+        std::string error;
+        EXPECT_FALSE(loadGltfMesh(write("bad.gltf", c.text), &m, &error)) << c.what;
+        EXPECT_NE(error.find(c.message), std::string::npos) << c.what << ": " << error;
+        EXPECT_NE(error.find("bad.gltf"), std::string::npos) << c.what << ": " << error;
+    }
+    MeshData m;
+    std::string error;
+    EXPECT_FALSE(loadGltfMesh("/no/such/model.gltf", &m, &error));
+    EXPECT_FALSE(error.empty());
+}
+
+}  // namespace
+}  // namespace rf

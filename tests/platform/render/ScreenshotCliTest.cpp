@@ -1,0 +1,101 @@
+#include <gtest/gtest.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "app/App.h"
+#include "platform/ui/ImageDecode.h"
+
+namespace rf {
+namespace {
+
+namespace fs = std::filesystem;
+
+const std::string kAssets = std::string(RIDGEFIRE_TEST_DATA_DIR) + "/scenario/assets";
+
+struct CliRun {
+    int code = -1;
+    std::string out, err;
+};
+
+CliRun ridgefire(std::vector<std::string> args) {
+    args.insert(args.begin(),
+                {"ridgefire", "--headless", "--prefs", ":memory:", "--assets", kAssets});
+    std::vector<char*> argv;
+    for (std::string& a : args) argv.push_back(a.data());
+    argv.push_back(nullptr);
+    std::ostringstream out, err;
+    CliRun r;
+    r.code = runRidgefire(static_cast<int>(args.size()), argv.data(), out, err);
+    r.out = out.str();
+    r.err = err.str();
+    return r;
+}
+
+class ScreenshotCliTest : public ::testing::Test {
+protected:
+    ScreenshotCliTest()
+        : dir_(fs::temp_directory_path() / ("rf-shot-cli-" + std::to_string(getpid()))) {
+        fs::create_directories(dir_);
+    }
+    ~ScreenshotCliTest() override {
+        std::error_code ec;
+        fs::remove_all(dir_, ec);
+    }
+    std::string file(const std::string& name) const { return (dir_ / name).string(); }
+
+private:
+    fs::path dir_;
+};
+
+TEST_F(ScreenshotCliTest, TheFinalStateIsWrittenAs1280x720) {
+    const std::string path = file("final.png");
+    CliRun r = ridgefire({"--scene", "plain", "--frames", "3", "--screenshot", path});
+    ASSERT_EQ(r.code, 0) << r.err;
+    EXPECT_EQ(r.out, "ran 3 frames (0.05 s) in scene \"plain\"\n");
+    ImageData picture;
+    std::string error;
+    ASSERT_TRUE(loadImageFile(path, &picture, &error)) << error;
+    EXPECT_EQ(picture.width, 1280);
+    EXPECT_EQ(picture.height, 720);
+}
+
+TEST_F(ScreenshotCliTest, APictureThatCannotBeMadeExitsTwo) {
+    CliRun unwritable = ridgefire(
+        {"--scene", "plain", "--frames", "1", "--screenshot", "/no/such/folder/final.png"});
+    EXPECT_EQ(unwritable.code, 2);
+    EXPECT_NE(unwritable.err.find("--screenshot /no/such/folder/final.png"), std::string::npos)
+        << unwritable.err;
+
+    CliRun noValue = ridgefire({"--screenshot"});
+    EXPECT_EQ(noValue.code, 2);
+    EXPECT_NE(noValue.err.find("--screenshot needs a value"), std::string::npos);
+
+    CliRun noScene = ridgefire({"--scene", "missing", "--screenshot", file("never.png")});
+    EXPECT_EQ(noScene.code, 2);
+    EXPECT_FALSE(fs::exists(file("never.png"))) << "nothing ran, so nothing to show";
+}
+
+// In a process of its own, where EGL finds no driver at all.
+TEST_F(ScreenshotCliTest, WithoutOpenGlTheProgramSaysSoAndExitsTwo) {
+    const std::string command = "__EGL_VENDOR_LIBRARY_FILENAMES=/nonexistent.json " +
+                                std::string(RIDGEFIRE_BINARY) +
+                                " --headless --prefs :memory: --assets " + kAssets +
+                                " --scene plain --frames 1 --screenshot " + file("none.png") +
+                                " >/dev/null 2>" + file("err.txt");
+    const int status = std::system(command.c_str());
+    ASSERT_TRUE(WIFEXITED(status));
+    EXPECT_EQ(WEXITSTATUS(status), 2);
+    std::ostringstream err;
+    err << std::ifstream(file("err.txt")).rdbuf();
+    EXPECT_NE(err.str().find("no OpenGL ES 3 context"), std::string::npos) << err.str();
+}
+
+}  // namespace
+}  // namespace rf

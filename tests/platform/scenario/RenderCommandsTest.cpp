@@ -1,0 +1,84 @@
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+#include <string>
+
+#include "platform/engine/Engine.h"
+#include "platform/engine/PlatformTypes.h"
+#include "platform/render/Renderer.h"
+#include "platform/scenario/ScenarioRunner.h"
+#include "platform/ui/ImageDecode.h"
+
+namespace rf {
+namespace {
+
+namespace fs = std::filesystem;
+
+// An assets folder with one scene: a red box in front of a camera that clears to blue.
+class RenderCommandsTest : public ::testing::Test {
+protected:
+    RenderCommandsTest()
+        : dir_(fs::temp_directory_path() /
+               ("rf_render_commands_" +
+                std::string(::testing::UnitTest::GetInstance()->current_test_info()->name()))) {
+        fs::create_directories(dir_ / "scenes");
+        std::ofstream(dir_ / "scenes" / "build.json") << R"({"scenes": ["box"]})";
+        std::ofstream(dir_ / "scenes" / "box.json") << R"({"objects": [
+            {"name": "Camera", "position": [0, 0, -3],
+             "components": [{"type": "Camera", "fields": {"useSky": false,
+                                                          "clearColor": [0, 0, 1, 1]}}]},
+            {"name": "Box", "components": [{"type": "MeshRenderer",
+                                            "fields": {"color": [1, 0, 0, 1]}}]}]})";
+    }
+    ~RenderCommandsTest() override {
+        std::error_code ec;
+        fs::remove_all(dir_, ec);
+    }
+
+    EngineConfig config() const {
+        EngineConfig c;
+        c.prefsPath = ":memory:";
+        c.assetsDir = dir_.string();
+        c.echoLog = false;
+        return c;
+    }
+    int run(const std::string& script) { return runner_.runText(script, "shot.scn"); }
+    std::string file(const std::string& name) const { return (dir_ / name).string(); }
+
+    fs::path dir_;
+    std::ostringstream out_, err_;
+    Engine engine_{config(), registerPlatformTypes};
+    ScenarioRunner runner_{engine_, out_, err_};
+};
+
+TEST_F(RenderCommandsTest, ScreenshotWritesTheCurrentFrame) {
+    if (!engine_.world().service<Renderer>().ensureContext())
+        GTEST_SKIP() << engine_.world().service<Renderer>().lastError();
+    const std::string path = file("frame.png");
+    ASSERT_EQ(run("load box\nframes 2\nscreenshot " + path + "\n"), ScenarioRunner::kPassed)
+        << err_.str();
+    ImageData picture;
+    std::string error;
+    ASSERT_TRUE(loadImageFile(path, &picture, &error)) << error;
+    EXPECT_EQ(picture.width, 1280);
+    EXPECT_EQ(picture.height, 720);
+    const size_t middle = (360u * 1280u + 640u) * 4u;
+    EXPECT_GT(picture.rgba[middle], picture.rgba[middle + 2]) << "the red box";
+    EXPECT_GT(picture.rgba[6], picture.rgba[4]) << "the blue clear colour in the corner";
+}
+
+TEST_F(RenderCommandsTest, ScreenshotErrorsStopTheScript) {
+    EXPECT_EQ(run("screenshot\n"), ScenarioRunner::kError);
+    EXPECT_NE(err_.str().find("screenshot FILE"), std::string::npos) << err_.str();
+
+    err_.str("");
+    EXPECT_EQ(run("load box\nscreenshot /no/such/folder/frame.png\nframes 1\n"),
+              ScenarioRunner::kError);
+    EXPECT_NE(err_.str().find("shot.scn:2:"), std::string::npos) << err_.str();
+    EXPECT_NE(err_.str().find("/no/such/folder/frame.png"), std::string::npos) << err_.str();
+}
+
+}  // namespace
+}  // namespace rf
