@@ -60,6 +60,8 @@ const Comparison kComparisons[] = {
     {"raycast", 1.15, "ms", 1.0},  // per 100,000 casts
     {"crowd_update", 1.15, "ms/frame", 1.0},
     {"physics_step", 1.1, "ms/step", 1.0},
+    {"render_frame", 1.3, "ms/frame", 1.0},
+    {"ui_frame", 2.0, "ms/frame", 1.0},
 };
 
 // A goal on a figure of ours alone, read in milliseconds: there is nothing to divide it by.
@@ -88,6 +90,13 @@ const Workload kWorkloads[] = {
     {"physics_step_500", "physics_step", "ms/step"},
     {"nav_bake", "nav_bake", "ms"},
     {"nav_path_200", "nav_path_200", "ms/frame"},
+    {"render_2k", "render_frame", "ms/frame"},
+    {"render_2k_ground_only", "render_2k_ground_only", "ms/frame"},
+};
+
+// Figures shown as a rate: their median frame time turned into frames per second.
+const Workload kRates[] = {
+    {"testrange_fps", "testrange_frame", "frames/s"},
 };
 
 void printAbs(const std::string& name, double value, const char* unit) {
@@ -108,6 +117,10 @@ void printSummary(const SummaryReporter& reporter) {
     }
     for (const Workload& w : kWorkloads) {
         if (const double* ms = reporter.medianMs(w.bench, kMedian)) printAbs(w.name, *ms, w.unit);
+    }
+    for (const Workload& r : kRates) {
+        const double* ms = reporter.medianMs(r.bench, kMedian);
+        if (ms && *ms > 0.0) printAbs(r.name, 1e3 / *ms, r.unit);
     }
     for (const Comparison& c : kComparisons) {
         const double* ours = reporter.medianMs(c.name, kMedian);
