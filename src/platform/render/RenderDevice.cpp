@@ -48,6 +48,22 @@ void uploadImage(GLuint texture, int32_t width, int32_t height, const uint8_t* r
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, wrap);
 }
 
+// Which lit variant a draw needs; the order matches the bits litDefines reads back.
+size_t litVariant(bool shadows, bool points, bool textured, int32_t fogMode) {
+    const size_t fog = fogMode >= 2 ? 2 : (fogMode == 1 ? 1 : 0);
+    return (shadows ? 12u : 0u) + (points ? 6u : 0u) + (textured ? 3u : 0u) + fog;
+}
+
+std::string litDefines(size_t variant) {
+    std::string d = "#version 300 es\n";
+    if (variant >= 12) d += "#define SHADOWS\n";
+    if (variant % 12 >= 6) d += "#define POINT_LIGHTS\n";
+    if (variant % 6 >= 3) d += "#define TEXTURED\n";
+    if (variant % 3 == 1) d += "#define FOG_LINEAR\n";
+    if (variant % 3 == 2) d += "#define FOG_EXP\n";
+    return d;
+}
+
 bool usableImage(const ImageData* image) {
     return image && image->width > 0 && image->height > 0 &&
            image->rgba.size() >=
@@ -66,26 +82,9 @@ RenderDevice::~RenderDevice() = default;
 
 bool RenderDevice::init(std::string* error) {
     generation_ = nextGeneration.fetch_add(1);
-    lit_.program = makeProgram(shaders::kLitVertex, shaders::kLitFragment, error);
-    if (!lit_.program) return false;
-    const GlName& p = lit_.program;
-    lit_.viewProjection = uniform(p, "uViewProjection");
-    lit_.shadowMatrix = uniform(p, "uShadowMatrix");
-    lit_.shadowNormalOffset = uniform(p, "uShadowNormalOffset");
-    lit_.texture = uniform(p, "uTexture");
-    lit_.shadowMap = uniform(p, "uShadowMap");
-    lit_.cameraPosition = uniform(p, "uCameraPosition");
-    lit_.sunDirection = uniform(p, "uSunDirection");
-    lit_.sunColor = uniform(p, "uSunColor");
-    lit_.shadowParams = uniform(p, "uShadowParams");
-    lit_.ambient = uniform(p, "uAmbient");
-    lit_.pointCount = uniform(p, "uPointCount");
-    lit_.pointPosition = uniform(p, "uPointPosition");
-    lit_.pointColor = uniform(p, "uPointColor");
-    lit_.fogColor = uniform(p, "uFogColor");
-    lit_.fogParams = uniform(p, "uFogParams");
-    lit_.transparent = uniform(p, "uTransparent");
-    lit_.flatness = uniform(p, "uFlatness");
+    // The richest variant up front, so a broken lit source fails here rather than mid-frame;
+    // the others are built the first time a frame asks for them.
+    if (!litProgram(kLitVariants - 1, error)) return false;
 
     shadowProgram_ = makeProgram(shaders::kShadowVertex, shaders::kShadowFragment, error);
     if (!shadowProgram_) return false;
@@ -164,6 +163,35 @@ bool RenderDevice::init(std::string* error) {
         return false;
     }
     return true;
+}
+
+RenderDevice::LitProgram* RenderDevice::litProgram(size_t variant, std::string* error) {
+    LitProgram& lit = lit_[variant];
+    if (lit.tried) return lit.program ? &lit : nullptr;
+    lit.tried = true;
+    const std::string prelude = litDefines(variant);
+    lit.program = makeProgram((prelude + shaders::kLitVertex).c_str(),
+                              (prelude + shaders::kLitFragment).c_str(), error);
+    if (!lit.program) return nullptr;
+    const GlName& p = lit.program;
+    lit.viewProjection = uniform(p, "uViewProjection");
+    lit.shadowMatrix = uniform(p, "uShadowMatrix");
+    lit.shadowNormalOffset = uniform(p, "uShadowNormalOffset");
+    lit.texture = uniform(p, "uTexture");
+    lit.shadowMap = uniform(p, "uShadowMap");
+    lit.cameraPosition = uniform(p, "uCameraPosition");
+    lit.sunDirection = uniform(p, "uSunDirection");
+    lit.sunColor = uniform(p, "uSunColor");
+    lit.shadowParams = uniform(p, "uShadowParams");
+    lit.ambient = uniform(p, "uAmbient");
+    lit.pointCount = uniform(p, "uPointCount");
+    lit.pointPosition = uniform(p, "uPointPosition");
+    lit.pointColor = uniform(p, "uPointColor");
+    lit.fogColor = uniform(p, "uFogColor");
+    lit.fogParams = uniform(p, "uFogParams");
+    lit.transparent = uniform(p, "uTransparent");
+    lit.flatness = uniform(p, "uFlatness");
+    return &lit;
 }
 
 bool RenderDevice::initShadowMap(std::string* error) {
@@ -345,15 +373,14 @@ bool RenderDevice::readOffscreen(std::vector<uint8_t>* rgba) {
                       GL_NEAREST);
     glBindFramebuffer(GL_READ_FRAMEBUFFER, t.resolveFramebuffer.get());
     const size_t row = static_cast<size_t>(t.width) * 4;
-    rgba->resize(row * static_cast<size_t>(t.height));
+    const size_t rows = static_cast<size_t>(t.height);
+    readback_.resize(row * rows);
+    rgba->resize(row * rows);
     glPixelStorei(GL_PACK_ALIGNMENT, 1);
-    glReadPixels(0, 0, t.width, t.height, GL_RGBA, GL_UNSIGNED_BYTE, rgba->data());
+    glReadPixels(0, 0, t.width, t.height, GL_RGBA, GL_UNSIGNED_BYTE, readback_.data());
     // OpenGL reads from the bottom row up; pictures go from the top down.
-    for (size_t y = 0; y < static_cast<size_t>(t.height) / 2; ++y) {
-        uint8_t* a = rgba->data() + y * row;
-        uint8_t* b = rgba->data() + (static_cast<size_t>(t.height) - 1 - y) * row;
-        std::swap_ranges(a, a + row, b);
-    }
+    for (size_t y = 0; y < rows; ++y)
+        std::memcpy(rgba->data() + y * row, readback_.data() + (rows - 1 - y) * row, row);
     bindCurrentTarget();
     return glGetError() == GL_NO_ERROR;
 }
@@ -523,49 +550,34 @@ void RenderDevice::drawItems(std::span<const DrawItem* const> items, const ViewS
     glCullFace(GL_BACK);
     glFrontFace(GL_CW);
 
-    glUseProgram(lit_.program.get());
-    glUniformMatrix4fv(lit_.viewProjection, 1, GL_FALSE, view.viewProjection.m);
-    glUniformMatrix4fv(lit_.shadowMatrix, 1, GL_FALSE, view.shadowMatrix.m);
-    glUniform1f(lit_.shadowNormalOffset, view.shadows ? view.shadowNormalOffset : 0.0f);
-    glUniform1i(lit_.texture, 0);
-    glUniform1i(lit_.shadowMap, 1);
-    setVec3(lit_.cameraPosition, view.position);
-    setVec3(lit_.sunDirection, lighting.sunDirection);
-    setColor3(lit_.sunColor, lighting.sunColor);
-    glUniform4f(lit_.shadowParams, view.shadows ? 1.0f : 0.0f, view.shadowTexel,
-                lighting.shadowStrength, view.shadowBias);
-    setColor3(lit_.ambient, lighting.ambient);
-    float positions[kPointLightsPerView * 4] = {};
-    float colors[kPointLightsPerView * 4] = {};
-    for (int32_t i = 0; i < view.pointCount; ++i) {
-        const PointLightData& p = view.points[i];
-        const size_t k = static_cast<size_t>(i) * 4;
-        positions[k] = p.position.x;
-        positions[k + 1] = p.position.y;
-        positions[k + 2] = p.position.z;
-        positions[k + 3] = p.range;
-        colors[k] = p.color.r;
-        colors[k + 1] = p.color.g;
-        colors[k + 2] = p.color.b;
-        colors[k + 3] = 1.0f;
-    }
-    glUniform1i(lit_.pointCount, view.pointCount);
-    glUniform4fv(lit_.pointPosition, kPointLightsPerView, positions);
-    glUniform4fv(lit_.pointColor, kPointLightsPerView, colors);
-    setFog(lit_.fogColor, lit_.fogParams, lighting);
-    glUniform1f(lit_.transparent, transparent ? 1.0f : 0.0f);
-    glUniform1f(lit_.flatness, kFlatness);
-
     glActiveTexture(GL_TEXTURE1);
     glBindTexture(GL_TEXTURE_2D, shadowMap_.get());
     glActiveTexture(GL_TEXTURE0);
 
+    // Uniforms belong to a program: each variant gets this call's values the first time one
+    // of its batches comes up.
+    ++litPass_;
+    const bool shadows = view.shadows;
+    const bool points = view.pointCount > 0;
+    const LitProgram* current = nullptr;
     uploadInstances(items);
     forEachRun(items, [&](size_t first, size_t count) {
         const DrawItem& d = *items[first];
+        std::string error;
+        LitProgram* lit =
+            litProgram(litVariant(shadows, points, d.texture != 0, lighting.fogMode), &error);
+        if (!lit) return;  // a variant that does not build draws nothing, and is tried once
+        if (lit != current) {
+            glUseProgram(lit->program.get());
+            if (lit->uniformPass != litPass_) {
+                setLitUniforms(*lit, view, lighting, transparent);
+                lit->uniformPass = litPass_;
+            }
+            current = lit;
+        }
         glBindVertexArray(d.mesh->vertexArray.get());
         bindInstanceAttributes(first);
-        glBindTexture(GL_TEXTURE_2D, d.texture ? d.texture : white_.get());
+        if (d.texture) glBindTexture(GL_TEXTURE_2D, d.texture);
         glDrawElementsInstanced(GL_TRIANGLES, d.mesh->indexCount, GL_UNSIGNED_INT, nullptr,
                                 static_cast<GLsizei>(count));
         ++drawCalls_;
@@ -573,6 +585,43 @@ void RenderDevice::drawItems(std::span<const DrawItem* const> items, const ViewS
     });
     glBindVertexArray(0);
     glDepthMask(GL_TRUE);
+}
+
+void RenderDevice::setLitUniforms(const LitProgram& lit, const ViewSetup& view,
+                                  const SceneLighting& lighting, bool transparent) {
+    glUniformMatrix4fv(lit.viewProjection, 1, GL_FALSE, view.viewProjection.m);
+    glUniformMatrix4fv(lit.shadowMatrix, 1, GL_FALSE, view.shadowMatrix.m);
+    glUniform1f(lit.shadowNormalOffset, view.shadows ? view.shadowNormalOffset : 0.0f);
+    glUniform1i(lit.texture, 0);
+    glUniform1i(lit.shadowMap, 1);
+    setVec3(lit.cameraPosition, view.position);
+    setVec3(lit.sunDirection, lighting.sunDirection);
+    setColor3(lit.sunColor, lighting.sunColor);
+    glUniform4f(lit.shadowParams, view.shadows ? 1.0f : 0.0f, view.shadowTexel,
+                lighting.shadowStrength, view.shadowBias);
+    setColor3(lit.ambient, lighting.ambient);
+    if (lit.pointCount >= 0) {
+        float positions[kPointLightsPerView * 4] = {};
+        float colors[kPointLightsPerView * 4] = {};
+        for (int32_t i = 0; i < view.pointCount; ++i) {
+            const PointLightData& p = view.points[i];
+            const size_t k = static_cast<size_t>(i) * 4;
+            positions[k] = p.position.x;
+            positions[k + 1] = p.position.y;
+            positions[k + 2] = p.position.z;
+            positions[k + 3] = p.range;
+            colors[k] = p.color.r;
+            colors[k + 1] = p.color.g;
+            colors[k + 2] = p.color.b;
+            colors[k + 3] = 1.0f;
+        }
+        glUniform1i(lit.pointCount, view.pointCount);
+        glUniform4fv(lit.pointPosition, kPointLightsPerView, positions);
+        glUniform4fv(lit.pointColor, kPointLightsPerView, colors);
+    }
+    setFog(lit.fogColor, lit.fogParams, lighting);
+    glUniform1f(lit.transparent, transparent ? 1.0f : 0.0f);
+    glUniform1f(lit.flatness, kFlatness);
 }
 
 void RenderDevice::drawBillboards(std::span<const BillboardVertex> quads, const ViewSetup& view,

@@ -1,5 +1,7 @@
 #pragma once
 
+#include <array>
+#include <cstddef>
 #include <cstdint>
 #include <memory>
 #include <span>
@@ -147,12 +149,17 @@ private:
         float tint[4];
         float params[4];
     };
+    // One compiled variant of the lit program; a location is -1 where the variant lacks it.
     struct LitProgram {
         GlName program;
+        bool tried = false;        // built, or failed once and never tried again
+        uint64_t uniformPass = 0;  // the drawItems call its uniforms were last set for
         GLint viewProjection, shadowMatrix, shadowNormalOffset, texture, shadowMap, cameraPosition,
             sunDirection, sunColor, shadowParams, ambient, pointCount, pointPosition, pointColor,
             fogColor, fogParams, transparent, flatness;
     };
+    // Shadows x point lights x texture x fog (off, linear, exponential).
+    static constexpr size_t kLitVariants = 2 * 2 * 2 * 3;
     struct UiTexture {
         GlName texture;
         uint32_t version = 0;
@@ -172,10 +179,14 @@ private:
     void bindInstanceAttributes(size_t firstInstance);
     void bindCurrentTarget();
     void setFog(GLint colorLocation, GLint paramsLocation, const SceneLighting& lighting);
+    LitProgram* litProgram(size_t variant, std::string* error);
+    void setLitUniforms(const LitProgram& lit, const ViewSetup& view, const SceneLighting& lighting,
+                        bool transparent);
     GLuint uiTexture(const ImageData* image);
 
     uint64_t generation_ = 0;
-    LitProgram lit_{};
+    std::array<LitProgram, kLitVariants> lit_{};
+    uint64_t litPass_ = 0;
     GlName shadowProgram_;
     GLint shadowViewProjection_ = -1;
     GlName skyProgram_;
@@ -203,6 +214,7 @@ private:
     uint64_t uiFrame_ = 0;
 
     Target offscreen_;
+    std::vector<uint8_t> readback_;  // bottom row first, as OpenGL reads it
     bool offscreenBound_ = false;
     int32_t targetWidth_ = 0, targetHeight_ = 0;
     int32_t drawCalls_ = 0, instances_ = 0;

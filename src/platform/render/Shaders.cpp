@@ -2,7 +2,10 @@
 
 namespace rf::shaders {
 
-const char* const kLitVertex = R"(#version 300 es
+// The lit program's bodies come without their #version line: RenderDevice puts it first and
+// the variant's defines after it (SHADOWS, POINT_LIGHTS, TEXTURED, FOG_LINEAR or FOG_EXP), so
+// a frame pays only for the features it uses.
+const char* const kLitVertex = R"(
 layout(location = 0) in vec3 aPosition;
 layout(location = 1) in vec3 aNormal;
 layout(location = 2) in vec2 aUv;
@@ -15,14 +18,18 @@ layout(location = 8) in vec4 aTint;
 layout(location = 9) in vec4 aParams;
 
 uniform mat4 uViewProjection;
+#ifdef SHADOWS
 uniform mat4 uShadowMatrix;
 uniform float uShadowNormalOffset;
+out vec4 vShadowPos;
+#endif
+#ifdef TEXTURED
+out vec2 vUv;
+#endif
 
 out vec3 vWorld;
 out vec3 vNormal;
-out vec2 vUv;
 out vec4 vColor;
-out vec4 vShadowPos;
 flat out float vEmissive;
 
 void main() {
@@ -34,41 +41,45 @@ void main() {
     vec3 normal = normalize(mat3(model) * (aNormal / max(scale2, vec3(1e-8))));
     vWorld = world.xyz;
     vNormal = normal;
-    vUv = aUv;
     vColor = aColor * aTint;
     vEmissive = aParams.x;
+#ifdef TEXTURED
+    vUv = aUv;
+#endif
+#ifdef SHADOWS
     vShadowPos = uShadowMatrix * vec4(world.xyz + normal * uShadowNormalOffset, 1.0);
+#endif
     gl_Position = uViewProjection * world;
 }
 )";
 
-const char* const kLitFragment = R"(#version 300 es
+const char* const kLitFragment = R"(
 precision highp float;
 precision highp sampler2DShadow;
 
-uniform sampler2D uTexture;
-uniform sampler2DShadow uShadowMap;
 uniform vec3 uCameraPosition;
 uniform vec3 uSunDirection;  // the way the light travels
 uniform vec3 uSunColor;      // colour times intensity; black without a sun
-uniform vec4 uShadowParams;  // x on, y texel size, z strength, w depth bias
 uniform vec3 uAmbient;
-uniform int uPointCount;
-uniform vec4 uPointPosition[4];  // xyz position, w range
-uniform vec4 uPointColor[4];
-uniform vec3 uFogColor;
-uniform vec4 uFogParams;  // x start, y end, z density, w mode (0 off, 1 linear, 2 exp)
 uniform float uTransparent;
 uniform float uFlatness;
 
 in vec3 vWorld;
 in vec3 vNormal;
-in vec2 vUv;
 in vec4 vColor;
-in vec4 vShadowPos;
 flat in float vEmissive;
 
 out vec4 fragColor;
+
+#ifdef TEXTURED
+uniform sampler2D uTexture;
+in vec2 vUv;
+#endif
+
+#ifdef SHADOWS
+uniform sampler2DShadow uShadowMap;
+uniform vec4 uShadowParams;  // y texel size, z strength, w depth bias
+in vec4 vShadowPos;
 
 float sunShadow() {
     vec3 p = vShadowPos.xyz / vShadowPos.w * 0.5 + 0.5;
@@ -85,13 +96,39 @@ float sunShadow() {
     float fade = smoothstep(0.0, 0.08, min(edge.x, edge.y));
     return mix(1.0, sum / 9.0, fade * uShadowParams.z);
 }
+#endif
+
+#ifdef POINT_LIGHTS
+uniform int uPointCount;
+uniform vec4 uPointPosition[4];  // xyz position, w range
+uniform vec4 uPointColor[4];
+
+vec3 pointLight(vec3 n) {
+    vec3 sum = vec3(0.0);
+    for (int i = 0; i < 4; ++i) {
+        if (i >= uPointCount) break;
+        vec3 toLight = uPointPosition[i].xyz - vWorld;
+        float d = length(toLight);
+        float reach = clamp(1.0 - d / max(uPointPosition[i].w, 1e-4), 0.0, 1.0);
+        float lambert = max(dot(n, toLight / max(d, 1e-4)), 0.0);
+        sum += uPointColor[i].rgb * reach * reach * (0.25 + 0.75 * lambert);
+    }
+    return sum;
+}
+#endif
+
+#if defined(FOG_LINEAR) || defined(FOG_EXP)
+uniform vec3 uFogColor;
+uniform vec4 uFogParams;  // x start, y end, z density
 
 float fogAmount(float distance) {
-    if (uFogParams.w > 1.5) return 1.0 - exp(-uFogParams.z * distance);
-    if (uFogParams.w > 0.5)
-        return clamp((distance - uFogParams.x) / max(uFogParams.y - uFogParams.x, 1e-4), 0.0, 1.0);
-    return 0.0;
+#ifdef FOG_EXP
+    return 1.0 - exp(-uFogParams.z * distance);
+#else
+    return clamp((distance - uFogParams.x) / max(uFogParams.y - uFogParams.x, 1e-4), 0.0, 1.0);
+#endif
 }
+#endif
 
 // Leaves everything below the knee alone and rolls the rest off towards white, so a sunlit
 // colour keeps its hue instead of clipping.
@@ -101,7 +138,11 @@ vec3 softClip(vec3 c) {
 }
 
 void main() {
+#ifdef TEXTURED
     vec4 base = texture(uTexture, vUv) * vColor;
+#else
+    vec4 base = vColor;
+#endif
     // Low-poly look: lean the smooth normal towards the face's own.
     vec3 n = normalize(vNormal);
     vec3 face = normalize(cross(dFdx(vWorld), dFdy(vWorld)));
@@ -110,18 +151,20 @@ void main() {
 
     float ndl = dot(n, -uSunDirection);
     float diffuse = smoothstep(-0.1, 0.6, ndl);
-    float shadow = uShadowParams.x > 0.5 && ndl > 0.0 ? sunShadow() : 1.0;
-    vec3 light = mix(uAmbient * 0.7, uAmbient, n.y * 0.5 + 0.5) + uSunColor * diffuse * shadow;
-    for (int i = 0; i < 4; ++i) {
-        if (i >= uPointCount) break;
-        vec3 toLight = uPointPosition[i].xyz - vWorld;
-        float d = length(toLight);
-        float reach = clamp(1.0 - d / max(uPointPosition[i].w, 1e-4), 0.0, 1.0);
-        float lambert = max(dot(n, toLight / max(d, 1e-4)), 0.0);
-        light += uPointColor[i].rgb * reach * reach * (0.25 + 0.75 * lambert);
-    }
+#ifdef SHADOWS
+    float shadow = ndl > 0.0 ? sunShadow() : 1.0;
+    vec3 sun = uSunColor * diffuse * shadow;
+#else
+    vec3 sun = uSunColor * diffuse;
+#endif
+    vec3 light = mix(uAmbient * 0.7, uAmbient, n.y * 0.5 + 0.5) + sun;
+#ifdef POINT_LIGHTS
+    light += pointLight(n);
+#endif
     vec3 color = softClip(base.rgb * light + base.rgb * vEmissive);
+#if defined(FOG_LINEAR) || defined(FOG_EXP)
     color = mix(color, uFogColor, fogAmount(length(vWorld - uCameraPosition)));
+#endif
     fragColor = vec4(color, uTransparent > 0.5 ? base.a : 1.0);
 }
 )";

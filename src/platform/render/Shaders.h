@@ -5,7 +5,8 @@
 namespace rf::shaders {
 
 // Lit meshes: per-vertex position 0, normal 1, uv 2, colour 3; per-instance model matrix
-// 4..7, tint 8 and parameters 9 (x = emissive).
+// 4..7, tint 8 and parameters 9 (x = emissive). No #version line: the device prepends it and
+// the variant's defines.
 extern const char* const kLitVertex;
 extern const char* const kLitFragment;
 // Depth only, for the sun's shadow map; same attributes as the lit program.
