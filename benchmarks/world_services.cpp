@@ -348,9 +348,12 @@ bool navCacheOff() {
 }
 
 rf::NavMeshSettings navBakeSettings() {
-    rf::NavMeshSettings s;  // the defaults are the goal's level, bar these two
+    rf::NavMeshSettings s;  // the defaults are the goal's level, bar these
     s.agentRadius = 0.6f;
     s.agentClimb = 0.9f;
+    // The peer workload is one tile, partitioned by watershed regions.
+    s.tileSize = 0.0f;
+    s.partition = rf::NavPartition::Watershed;
     return s;
 }
 
@@ -383,6 +386,8 @@ void apply(const rf::NavMeshSettings& s, rf::NavMesh& mesh) {
     mesh.vertsPerPoly = s.vertsPerPoly;
     mesh.detailSampleDistance = s.detailSampleDistance;
     mesh.detailSampleMaxError = s.detailSampleMaxError;
+    mesh.partition = s.partition;
+    mesh.tileSize = s.tileSize;
 }
 
 // The mesh bakes as its object becomes active, with its settings already in place.

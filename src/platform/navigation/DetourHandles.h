@@ -6,6 +6,7 @@
 #include <DetourNavMeshQuery.h>
 
 #include <memory>
+#include <vector>
 
 #include "platform/core/Math.h"
 
@@ -36,6 +37,15 @@ struct NavMeshData {
     int size = 0;
 
     bool empty() const { return !bytes || size <= 0; }
+};
+
+// A whole mesh: the grid its tiles sit on and every tile that has polygons, in tile order
+// (row by row), which is also the order they are added to a dtNavMesh.
+struct NavMeshTiles {
+    dtNavMeshParams grid{};
+    std::vector<NavMeshData> tiles;
+
+    bool empty() const { return tiles.empty(); }
 };
 
 inline void toDetour(Vec3 v, float* out) {

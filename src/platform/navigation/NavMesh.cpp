@@ -58,18 +58,34 @@ bool gatherInput(World& world, NavMeshInput* input) {
     return true;
 }
 
-// Takes the data over when Detour accepts it.
-NavMeshPtr makeNavMesh(NavMeshData& data) {
-    NavMeshPtr mesh(dtAllocNavMesh());
-    if (!mesh || dtStatusFailed(mesh->init(data.bytes.get(), data.size, DT_TILE_FREE_DATA)))
+// Takes each tile over as Detour accepts it; null when it refuses the grid or any tile (a tile
+// with more polygons than the grid numbers would get references that name other polygons).
+NavMeshPtr makeNavMesh(NavMeshTiles& data) {
+    const dtNavMeshParams& grid = data.grid;
+    if (data.empty() || grid.maxTiles != static_cast<int>(data.tiles.size()) || grid.maxPolys <= 0)
         return {};
-    data.bytes.release();
+    NavMeshPtr mesh(dtAllocNavMesh());
+    if (!mesh || dtStatusFailed(mesh->init(&grid))) return {};
+    for (NavMeshData& tile : data.tiles) {
+        if (tile.empty() || static_cast<size_t>(tile.size) < sizeof(dtMeshHeader)) return {};
+        const auto* header = reinterpret_cast<const dtMeshHeader*>(tile.bytes.get());
+        if (header->polyCount > grid.maxPolys) return {};
+        if (dtStatusFailed(
+                mesh->addTile(tile.bytes.get(), tile.size, DT_TILE_FREE_DATA, 0, nullptr)))
+            return {};
+        tile.bytes.release();
+    }
+    data.tiles.clear();
     return mesh;
 }
 
 int32_t polygonCount(const dtNavMesh& mesh) {
-    const dtMeshTile* tile = mesh.getTile(0);
-    return tile && tile->header ? tile->header->polyCount : 0;
+    int32_t count = 0;
+    for (int i = 0; i < mesh.getMaxTiles(); ++i) {
+        const dtMeshTile* tile = mesh.getTile(i);
+        if (tile && tile->header) count += tile->header->polyCount;
+    }
+    return count;
 }
 
 }  // namespace
@@ -101,6 +117,8 @@ NavMeshSettings NavMesh::settings() const {
     s.vertsPerPoly = vertsPerPoly;
     s.detailSampleDistance = detailSampleDistance;
     s.detailSampleMaxError = detailSampleMaxError;
+    s.partition = partition;
+    s.tileSize = tileSize;
     return s;
 }
 
@@ -150,7 +168,7 @@ bool NavMesh::bake() {
 
 NavMeshPtr NavMesh::loadCached(uint64_t digest) {
     if (report_.cacheFile.empty()) return {};
-    NavMeshData data;
+    NavMeshTiles data;
     std::string problem;
     const CacheRead read = readNavMeshCache(report_.cacheFile, digest, &data, &problem);
     if (read == CacheRead::Missing) return {};
@@ -188,6 +206,8 @@ void NavMesh::describe(TypeBuilder<NavMesh>& t) {
         .field("vertsPerPoly", &NavMesh::vertsPerPoly)
         .field("detailSampleDistance", &NavMesh::detailSampleDistance)
         .field("detailSampleMaxError", &NavMesh::detailSampleMaxError)
+        .field("partition", &NavMesh::partition)
+        .field("tileSize", &NavMesh::tileSize)
         .field("maxAgents", &NavMesh::maxAgents)
         .state("lastBake", &NavMesh::report_);
     t.op("bake", &NavMesh::bake);

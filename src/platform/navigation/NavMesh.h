@@ -13,7 +13,9 @@ namespace rf {
 // How the last bake of a NavMesh went.
 struct NavMeshBakeReport {
     bool ok = false;
-    bool fromCache = false;  // the cache file matched: Recast did not run
+    // The cache file matched: Recast did not run. Not registered: a cached and a fresh bake of
+    // the same scene are the same world, and must hash the same.
+    bool fromCache = false;
     int32_t triangles = 0;   // input triangles gathered from the colliders
     int32_t polygons = 0;
     std::string cacheFile;  // empty when caching is off
@@ -21,7 +23,6 @@ struct NavMeshBakeReport {
 
     static void describe(TypeBuilder<NavMeshBakeReport>& t) {
         t.field("ok", &NavMeshBakeReport::ok)
-            .field("fromCache", &NavMeshBakeReport::fromCache)
             .field("triangles", &NavMeshBakeReport::triangles)
             .field("polygons", &NavMeshBakeReport::polygons)
             .field("error", &NavMeshBakeReport::error);
@@ -47,7 +48,12 @@ public:
     int32_t vertsPerPoly = 6;
     float detailSampleDistance = 6.0f;  // in cells; below 0.9 the height detail is skipped
     float detailSampleMaxError = 1.0f;  // in cell heights
-    int32_t maxAgents = 256;            // crowd size; the crowd grows (with a warning) past it
+    NavPartition partition = NavPartition::Layers;  // see NavPartition
+    // The widest a tile may be: the level is cut into equal square tiles, baked side by side on
+    // several threads. 0 bakes it as one tile: slower even on one thread, and very slow with
+    // Layers.
+    float tileSize = 32.0f;
+    int32_t maxAgents = 256;  // crowd size; the crowd grows (with a warning) past it
 
     void onCreate();
     void onEnable();

@@ -1,13 +1,17 @@
 #include "platform/navigation/NavMeshBaker.h"
 
+#include <DetourCommon.h>
 #include <DetourNavMeshBuilder.h>
 #include <Recast.h>
 
 #include <algorithm>
+#include <atomic>
 #include <cmath>
 #include <cstring>
 #include <limits>
 #include <memory>
+#include <system_error>
+#include <thread>
 
 #include "platform/navigation/NavHash.h"
 
@@ -18,8 +22,14 @@ namespace {
 // Convex shapes above this size are treated as plain surfaces: filling them costs more than the
 // floor hidden inside them is worth.
 constexpr int kMaxSolidTriangles = 256;
-// One tile at the default cell size covers about 1.2 km square; past that the grid is a mistake.
+// The whole level's grid: at the default cell size about 1.2 km square; past that the grid is a
+// mistake.
 constexpr int64_t kMaxGridCells = 4096LL * 4096LL;
+// A narrower tile would spend most of its cells on the border it shares with its neighbours.
+constexpr int kMinTileCells = 32;
+// Detour's 32-bit polygon references keep at least 10 bits for the salt; tiles and polygons
+// share the rest.
+constexpr unsigned kReferenceBits = 22;
 
 struct HeightfieldDeleter {
     void operator()(rcHeightfield* p) const { rcFreeHeightField(p); }
@@ -112,6 +122,12 @@ const char* badSetting(const NavMeshSettings& s) {
     if (!finite(s.detailSampleDistance) || s.detailSampleDistance < 0.0f ||
         !finite(s.detailSampleMaxError) || s.detailSampleMaxError < 0.0f)
         return "detail sampling values must not be negative";
+    if (s.partition != NavPartition::Watershed && s.partition != NavPartition::Monotone &&
+        s.partition != NavPartition::Layers)
+        return "partition must be Watershed, Monotone or Layers";
+    if (!finite(s.tileSize) || s.tileSize < 0.0f) return "tileSize must not be negative";
+    if (s.tileSize > 0.0f && s.tileSize < static_cast<float>(kMinTileCells) * s.cellSize)
+        return "tileSize must be 0 (one tile) or at least 32 cells wide";
     return nullptr;
 }
 
@@ -148,11 +164,13 @@ uint64_t NavMeshInput::digest(const NavMeshSettings& s) const {
     NavHash h;
     h.value(kNavMeshFormatVersion);
     h.value(DT_NAVMESH_VERSION);
-    for (float v :
-         {s.agentRadius, s.agentHeight, s.agentClimb, s.agentMaxSlope, s.cellSize, s.cellHeight,
-          s.edgeMaxLength, s.edgeMaxError, s.detailSampleDistance, s.detailSampleMaxError})
+    for (float v : {s.agentRadius, s.agentHeight, s.agentClimb, s.agentMaxSlope, s.cellSize,
+                    s.cellHeight, s.edgeMaxLength, s.edgeMaxError, s.detailSampleDistance,
+                    s.detailSampleMaxError, s.tileSize})
         h.value(v);
-    for (int32_t v : {s.regionMinSize, s.regionMergeSize, s.vertsPerPoly}) h.value(v);
+    for (int32_t v :
+         {s.regionMinSize, s.regionMergeSize, s.vertsPerPoly, static_cast<int32_t>(s.partition)})
+        h.value(v);
     h.value(vertices_.size());
     h.bytes(vertices_.data(), vertices_.size() * sizeof(float));
     h.value(triangles_.size());
@@ -165,17 +183,51 @@ uint64_t NavMeshInput::digest(const NavMeshSettings& s) const {
     return h.result();
 }
 
-// --- the pipeline ---------------------------------------------------------------------------
+// --- one tile -------------------------------------------------------------------------------
 
-class NavMeshBake {
+namespace {
+
+// A convex shape to fill, with its footprint, so the tiles it does not reach pass it by.
+struct SolidShape {
+    const int* triangles = nullptr;
+    int triangleCount = 0;
+    float minX = 0.0f;
+    float minZ = 0.0f;
+    float maxX = 0.0f;
+    float maxZ = 0.0f;
+};
+
+// The level as every tile reads it: nothing in it changes once the tiles start.
+struct LevelView {
+    const float* vertices = nullptr;
+    int vertexCount = 0;
+    const int* triangles = nullptr;
+    const unsigned char* areas = nullptr;  // after the slope test
+    int triangleCount = 0;
+    std::vector<SolidShape> solids;
+};
+
+// A tile's polygons as Detour data; neither data nor a failed step when no floor is in it.
+struct TileResult {
+    NavMeshData data;
+    int polygons = 0;
+    std::string failedStep;
+    std::string detail;
+};
+
+// Recast from triangles to Detour data for one tile. The tile's grid reaches `borderSize`
+// cells past each side, so the agent radius and the regions near its edges see what lies
+// across them, and its polygons meet its neighbours' on the shared edge.
+class TileBake {
 public:
-    NavMeshBake(const NavMeshInput& input, const NavMeshSettings& settings)
-        : in_(input), s_(settings) {}
+    TileBake(const LevelView& level, const NavMeshSettings& settings, const rcConfig& cfg,
+             int tileX, int tileZ)
+        : level_(level), s_(settings), cfg_(cfg), tileX_(tileX), tileZ_(tileZ) {}
 
-    BakeResult run() {
-        // Each step records why it failed; the result carries that or the data.
-        (void)(checkInput() && configure() && rasterize() && filterAndCompact() && partition() &&
-               buildPolygons() && buildDetourData());
+    TileResult run() {
+        // Each step either records why it failed or stops the chain on a tile with no floor.
+        (void)(rasterize() && filterAndCompact() && partition() && buildPolygons() &&
+               buildDetourData());
         return std::move(result_);
     }
 
@@ -187,63 +239,16 @@ private:
         return false;
     }
 
-    bool checkInput() {
-        if (const char* why = badSetting(s_)) return failed("settings", why);
-        if (in_.walkableTriangleCount() == 0)
-            return failed("input", "no walkable geometry (no enabled static collider is walkable)");
-        return true;
-    }
-
-    bool configure() {
-        const float cs = s_.cellSize;
-        const float ch = s_.cellHeight;
-        cfg_.cs = cs;
-        cfg_.ch = ch;
-        cfg_.walkableSlopeAngle = s_.agentMaxSlope;
-        cfg_.walkableHeight = static_cast<int>(std::ceil(s_.agentHeight / ch));
-        cfg_.walkableClimb = static_cast<int>(std::floor(s_.agentClimb / ch));
-        cfg_.walkableRadius = static_cast<int>(std::ceil(s_.agentRadius / cs));
-        cfg_.maxEdgeLen = static_cast<int>(s_.edgeMaxLength / cs);
-        cfg_.maxSimplificationError = s_.edgeMaxError;
-        cfg_.minRegionArea = s_.regionMinSize * s_.regionMinSize;
-        cfg_.mergeRegionArea = s_.regionMergeSize * s_.regionMergeSize;
-        cfg_.maxVertsPerPoly = s_.vertsPerPoly;
-        cfg_.detailSampleDist =
-            s_.detailSampleDistance < 0.9f ? 0.0f : cs * s_.detailSampleDistance;
-        cfg_.detailSampleMaxError = ch * s_.detailSampleMaxError;
-        rcCalcBounds(in_.vertices_.data(), in_.vertexCount(), cfg_.bmin, cfg_.bmax);
-        rcCalcGridSize(cfg_.bmin, cfg_.bmax, cs, &cfg_.width, &cfg_.height);
-        const int64_t cells = static_cast<int64_t>(cfg_.width) * cfg_.height;
-        const float layers = (cfg_.bmax[1] - cfg_.bmin[1]) / ch;
-        if (cells <= 0 || cells > kMaxGridCells)
-            return failed("heightfield", "a grid of " + std::to_string(cfg_.width) + " x " +
-                                             std::to_string(cfg_.height) +
-                                             " cells is out of range; raise cellSize");
-        if (layers >= static_cast<float>(RC_SPAN_MAX_HEIGHT))
-            return failed("heightfield",
-                          "the geometry is too tall for the cell height; raise "
-                          "cellHeight");
-        return true;
-    }
-
     bool rasterize() {
         hf_.reset(rcAllocHeightfield());
         if (!hf_ || !rcCreateHeightfield(&ctx_, *hf_, cfg_.width, cfg_.height, cfg_.bmin, cfg_.bmax,
                                          cfg_.cs, cfg_.ch))
             return failed("heightfield", "could not allocate the voxel grid");
-        // Slope decides which walkable triangles really are floor; obstacles stay at 0.
-        std::vector<unsigned char> areas = in_.areas_;
-        for (size_t t = 0; t < areas.size(); ++t) {
-            if (areas[t] == RC_NULL_AREA) continue;
-            areas[t] = RC_NULL_AREA;
-            rcMarkWalkableTriangles(&ctx_, cfg_.walkableSlopeAngle, in_.vertices_.data(),
-                                    in_.vertexCount(), &in_.triangles_[t * 3], 1, &areas[t]);
-        }
-        if (!rcRasterizeTriangles(&ctx_, in_.vertices_.data(), in_.vertexCount(),
-                                  in_.triangles_.data(), areas.data(), in_.triangleCount(), *hf_,
-                                  cfg_.walkableClimb))
+        // Triangles outside the tile's grid are skipped by Recast itself.
+        if (!rcRasterizeTriangles(&ctx_, level_.vertices, level_.vertexCount, level_.triangles,
+                                  level_.areas, level_.triangleCount, *hf_, cfg_.walkableClimb))
             return failed("rasterize", "could not rasterize the input triangles");
-        for (const NavMeshInput::Solid& solid : in_.solids_) {
+        for (const SolidShape& solid : level_.solids) {
             if (!fillSolid(solid)) return failed("rasterize", "could not fill a solid shape");
         }
         return true;
@@ -251,41 +256,30 @@ private:
 
     // Closes the inside of a convex shape from its lowest to its highest surface, column by
     // column, so the ground it stands on is not kept as floor sealed inside it.
-    bool fillSolid(const NavMeshInput::Solid& solid) {
-        const float* v = in_.vertices_.data();
-        const int* tris = &in_.triangles_[static_cast<size_t>(solid.firstTriangle) * 3];
-        float lo[3] = {std::numeric_limits<float>::max(), 0, std::numeric_limits<float>::max()};
-        float hi[3] = {std::numeric_limits<float>::lowest(), 0,
-                       std::numeric_limits<float>::lowest()};
-        for (int i = 0; i < solid.triangleCount * 3; ++i) {
-            const float* p = &v[tris[i] * 3];
-            lo[0] = std::min(lo[0], p[0]);
-            lo[2] = std::min(lo[2], p[2]);
-            hi[0] = std::max(hi[0], p[0]);
-            hi[2] = std::max(hi[2], p[2]);
-        }
+    bool fillSolid(const SolidShape& solid) {
         const float ics = 1.0f / cfg_.cs;
-        const int x0 = std::max(0, static_cast<int>(std::floor((lo[0] - cfg_.bmin[0]) * ics)));
-        const int x1 =
-            std::min(cfg_.width - 1, static_cast<int>(std::floor((hi[0] - cfg_.bmin[0]) * ics)));
-        const int z0 = std::max(0, static_cast<int>(std::floor((lo[2] - cfg_.bmin[2]) * ics)));
-        const int z1 =
-            std::min(cfg_.height - 1, static_cast<int>(std::floor((hi[2] - cfg_.bmin[2]) * ics)));
+        const int x0 = std::max(0, static_cast<int>(std::floor((solid.minX - cfg_.bmin[0]) * ics)));
+        const int x1 = std::min(cfg_.width - 1,
+                                static_cast<int>(std::floor((solid.maxX - cfg_.bmin[0]) * ics)));
+        const int z0 = std::max(0, static_cast<int>(std::floor((solid.minZ - cfg_.bmin[2]) * ics)));
+        const int z1 = std::min(cfg_.height - 1,
+                                static_cast<int>(std::floor((solid.maxZ - cfg_.bmin[2]) * ics)));
         for (int z = z0; z <= z1; ++z) {
             for (int x = x0; x <= x1; ++x) {
-                if (!fillColumn(tris, solid.triangleCount, x, z)) return false;
+                if (!fillColumn(solid, x, z)) return false;
             }
         }
         return true;
     }
 
-    bool fillColumn(const int* tris, int triangleCount, int x, int z) {
-        const float* v = in_.vertices_.data();
+    bool fillColumn(const SolidShape& solid, int x, int z) {
+        const float* v = level_.vertices;
+        const int* tris = solid.triangles;
         const float px = cfg_.bmin[0] + (static_cast<float>(x) + 0.5f) * cfg_.cs;
         const float pz = cfg_.bmin[2] + (static_cast<float>(z) + 0.5f) * cfg_.cs;
         float bottom = std::numeric_limits<float>::max();
         float top = std::numeric_limits<float>::lowest();
-        for (int t = 0; t < triangleCount; ++t) {
+        for (int t = 0; t < solid.triangleCount; ++t) {
             float y = 0.0f;
             if (heightOver(&v[tris[t * 3] * 3], &v[tris[t * 3 + 1] * 3], &v[tris[t * 3 + 2] * 3],
                            px, pz, &y)) {
@@ -317,27 +311,40 @@ private:
         return true;
     }
 
+    bool buildRegions() {
+        const int border = cfg_.borderSize;
+        switch (s_.partition) {
+            case NavPartition::Watershed:
+                if (!rcBuildDistanceField(&ctx_, *chf_))
+                    return failed("distance field", "could not build the distance field");
+                return rcBuildRegions(&ctx_, *chf_, border, cfg_.minRegionArea,
+                                      cfg_.mergeRegionArea) ||
+                       failed("regions", "could not split the walkable area into regions");
+            case NavPartition::Monotone:
+                return rcBuildRegionsMonotone(&ctx_, *chf_, border, cfg_.minRegionArea,
+                                              cfg_.mergeRegionArea) ||
+                       failed("regions", "could not split the walkable area into regions");
+            case NavPartition::Layers:
+                return rcBuildLayerRegions(&ctx_, *chf_, border, cfg_.minRegionArea) ||
+                       failed("regions", "could not split the walkable area into layers");
+        }
+        return failed("regions", "unknown partition");
+    }
+
     bool partition() {
-        if (!rcBuildDistanceField(&ctx_, *chf_))
-            return failed("distance field", "could not build the distance field");
-        if (!rcBuildRegions(&ctx_, *chf_, 0, cfg_.minRegionArea, cfg_.mergeRegionArea))
-            return failed("regions", "could not split the walkable area into regions");
+        if (!buildRegions()) return false;
         cset_.reset(rcAllocContourSet());
         if (!cset_ ||
             !rcBuildContours(&ctx_, *chf_, cfg_.maxSimplificationError, cfg_.maxEdgeLen, *cset_))
             return failed("contours", "could not trace the region contours");
-        if (cset_->nconts == 0)
-            return failed("contours",
-                          "no walkable area is left once the agent radius, height "
-                          "and regionMinSize are applied");
-        return true;
+        return cset_->nconts > 0;  // none: no floor in this tile
     }
 
     bool buildPolygons() {
         pmesh_.reset(rcAllocPolyMesh());
         if (!pmesh_ || !rcBuildPolyMesh(&ctx_, *cset_, cfg_.maxVertsPerPoly, *pmesh_))
             return failed("poly mesh", "could not build polygons from the contours");
-        if (pmesh_->npolys == 0) return failed("poly mesh", "the contours gave no polygons");
+        if (pmesh_->npolys == 0) return false;
         dmesh_.reset(rcAllocPolyMeshDetail());
         if (!dmesh_ || !rcBuildPolyMeshDetail(&ctx_, *pmesh_, *chf_, cfg_.detailSampleDist,
                                               cfg_.detailSampleMaxError, *dmesh_))
@@ -376,6 +383,10 @@ private:
         p.walkableHeight = s_.agentHeight;
         p.walkableRadius = s_.agentRadius;
         p.walkableClimb = s_.agentClimb;
+        p.tileX = tileX_;
+        p.tileY = tileZ_;
+        p.tileLayer = 0;
+        // Without the border: the polygon mesh is already cut back to the tile.
         rcVcopy(p.bmin, pmesh_->bmin);
         rcVcopy(p.bmax, pmesh_->bmax);
         p.bmin[1] -= cfg_.ch;
@@ -388,27 +399,241 @@ private:
         if (!dtCreateNavMeshData(&p, &bytes, &size))
             return failed("detour data", "Detour refused the polygon mesh (" +
                                              std::to_string(pmesh_->nverts) +
-                                             " vertices; one tile holds fewer than 65535)");
+                                             " vertices; one tile holds fewer than 65535, so "
+                                             "lower tileSize)");
         result_.data.bytes.reset(bytes);
         result_.data.size = size;
         result_.polygons = pmesh_->npolys;
         return true;
     }
 
-    const NavMeshInput& in_;
+    const LevelView& level_;
     const NavMeshSettings& s_;
+    const rcConfig cfg_;
+    const int tileX_;
+    const int tileZ_;
     BakeContext ctx_;
-    rcConfig cfg_{};
     std::unique_ptr<rcHeightfield, HeightfieldDeleter> hf_;
     std::unique_ptr<rcCompactHeightfield, CompactDeleter> chf_;
     std::unique_ptr<rcContourSet, ContourDeleter> cset_;
     std::unique_ptr<rcPolyMesh, PolyMeshDeleter> pmesh_;
     std::unique_ptr<rcPolyMeshDetail, DetailDeleter> dmesh_;
+    TileResult result_;
+};
+
+// Runs work(0) .. work(count - 1) on up to `threads` threads (this one among them), each index
+// once. Fewer threads when the system will not start more.
+template <class Work>
+void runEach(int count, int threads, const Work& work) {
+    std::atomic<int> next{0};
+    auto drain = [&] {
+        for (int i = next.fetch_add(1); i < count; i = next.fetch_add(1)) work(i);
+    };
+    std::vector<std::jthread> helpers;
+    for (int t = 1; t < std::min(threads, count); ++t) {
+        try {
+            helpers.emplace_back(drain);
+        } catch (const std::system_error&) {
+            break;
+        }
+    }
+    drain();
+}  // the helpers join here
+
+}  // namespace
+
+// --- the whole level ------------------------------------------------------------------------
+
+class NavMeshBake {
+public:
+    NavMeshBake(const NavMeshInput& input, const NavMeshSettings& settings, int threads)
+        : in_(input), s_(settings), threads_(threads) {}
+
+    BakeResult run() {
+        // Each step records why it failed; the result carries that or the data.
+        (void)(checkInput() && configure() && bakeTiles() && assemble());
+        return std::move(result_);
+    }
+
+private:
+    bool failed(const std::string& step, std::string detail) {
+        result_.failedStep = step;
+        result_.detail = std::move(detail);
+        return false;
+    }
+
+    bool checkInput() {
+        if (const char* why = badSetting(s_)) return failed("settings", why);
+        if (in_.walkableTriangleCount() == 0)
+            return failed("input", "no walkable geometry (no enabled static collider is walkable)");
+        return true;
+    }
+
+    bool configure() {
+        const float cs = s_.cellSize;
+        const float ch = s_.cellHeight;
+        cfg_.cs = cs;
+        cfg_.ch = ch;
+        cfg_.walkableSlopeAngle = s_.agentMaxSlope;
+        cfg_.walkableHeight = static_cast<int>(std::ceil(s_.agentHeight / ch));
+        cfg_.walkableClimb = static_cast<int>(std::floor(s_.agentClimb / ch));
+        cfg_.walkableRadius = static_cast<int>(std::ceil(s_.agentRadius / cs));
+        cfg_.maxEdgeLen = static_cast<int>(s_.edgeMaxLength / cs);
+        cfg_.maxSimplificationError = s_.edgeMaxError;
+        cfg_.minRegionArea = s_.regionMinSize * s_.regionMinSize;
+        cfg_.mergeRegionArea = s_.regionMergeSize * s_.regionMergeSize;
+        cfg_.maxVertsPerPoly = s_.vertsPerPoly;
+        cfg_.detailSampleDist =
+            s_.detailSampleDistance < 0.9f ? 0.0f : cs * s_.detailSampleDistance;
+        cfg_.detailSampleMaxError = ch * s_.detailSampleMaxError;
+        // Recast's own rule: the radius, and a few cells more for the region and contour steps.
+        cfg_.borderSize = cfg_.walkableRadius + 3;
+        rcCalcBounds(in_.vertices_.data(), in_.vertexCount(), cfg_.bmin, cfg_.bmax);
+        rcCalcGridSize(cfg_.bmin, cfg_.bmax, cs, &cfg_.width, &cfg_.height);
+        const int64_t cells = static_cast<int64_t>(cfg_.width) * cfg_.height;
+        const float layers = (cfg_.bmax[1] - cfg_.bmin[1]) / ch;
+        if (cells <= 0 || cells > kMaxGridCells)
+            return failed("heightfield", "a grid of " + std::to_string(cfg_.width) + " x " +
+                                             std::to_string(cfg_.height) +
+                                             " cells is out of range; raise cellSize");
+        if (layers >= static_cast<float>(RC_SPAN_MAX_HEIGHT))
+            return failed("heightfield",
+                          "the geometry is too tall for the cell height; raise "
+                          "cellHeight");
+        layOutTiles();
+        return true;
+    }
+
+    // Equal square tiles no wider than tileSize: the last row and column are not left as thin
+    // strips, and the tiles take about the same time.
+    void layOutTiles() {
+        const int longest = std::max(cfg_.width, cfg_.height);
+        const int widest =
+            s_.tileSize > 0.0f
+                ? std::max(kMinTileCells, static_cast<int>(std::floor(s_.tileSize / s_.cellSize)))
+                : longest;
+        const int across = (longest + widest - 1) / widest;
+        tileCells_ = (longest + across - 1) / across;
+        tilesX_ = (cfg_.width + tileCells_ - 1) / tileCells_;
+        tilesZ_ = (cfg_.height + tileCells_ - 1) / tileCells_;
+    }
+
+    rcConfig tileConfig(int tx, int tz) const {
+        rcConfig c = cfg_;
+        c.tileSize = tileCells_;
+        c.width = tileCells_ + 2 * c.borderSize;
+        c.height = c.width;
+        const float size = static_cast<float>(tileCells_) * c.cs;
+        const float pad = static_cast<float>(c.borderSize) * c.cs;
+        c.bmin[0] = cfg_.bmin[0] + static_cast<float>(tx) * size - pad;
+        c.bmin[2] = cfg_.bmin[2] + static_cast<float>(tz) * size - pad;
+        c.bmax[0] = cfg_.bmin[0] + static_cast<float>(tx + 1) * size + pad;
+        c.bmax[2] = cfg_.bmin[2] + static_cast<float>(tz + 1) * size + pad;
+        return c;
+    }
+
+    // Slope decides which walkable triangles really are floor; obstacles stay at 0.
+    LevelView levelView() {
+        areas_ = in_.areas_;
+        for (size_t t = 0; t < areas_.size(); ++t) {
+            if (areas_[t] == RC_NULL_AREA) continue;
+            areas_[t] = RC_NULL_AREA;
+            rcMarkWalkableTriangles(&ctx_, cfg_.walkableSlopeAngle, in_.vertices_.data(),
+                                    in_.vertexCount(), &in_.triangles_[t * 3], 1, &areas_[t]);
+        }
+        LevelView view;
+        view.vertices = in_.vertices_.data();
+        view.vertexCount = in_.vertexCount();
+        view.triangles = in_.triangles_.data();
+        view.areas = areas_.data();
+        view.triangleCount = in_.triangleCount();
+        for (const NavMeshInput::Solid& solid : in_.solids_) view.solids.push_back(shapeOf(solid));
+        return view;
+    }
+
+    SolidShape shapeOf(const NavMeshInput::Solid& solid) const {
+        SolidShape shape;
+        shape.triangles = &in_.triangles_[static_cast<size_t>(solid.firstTriangle) * 3];
+        shape.triangleCount = solid.triangleCount;
+        shape.minX = shape.minZ = std::numeric_limits<float>::max();
+        shape.maxX = shape.maxZ = std::numeric_limits<float>::lowest();
+        for (int i = 0; i < solid.triangleCount * 3; ++i) {
+            const float* p = &in_.vertices_[static_cast<size_t>(shape.triangles[i]) * 3];
+            shape.minX = std::min(shape.minX, p[0]);
+            shape.minZ = std::min(shape.minZ, p[2]);
+            shape.maxX = std::max(shape.maxX, p[0]);
+            shape.maxZ = std::max(shape.maxZ, p[2]);
+        }
+        return shape;
+    }
+
+    bool bakeTiles() {
+        const LevelView level = levelView();
+        const int count = tilesX_ * tilesZ_;
+        const int hardware = static_cast<int>(std::thread::hardware_concurrency());
+        const int threads = threads_ > 0 ? threads_ : std::max(1, hardware);
+        tiles_.resize(static_cast<size_t>(count));
+        runEach(count, threads, [&](int i) {
+            const int tx = i % tilesX_;
+            const int tz = i / tilesX_;
+            tiles_[static_cast<size_t>(i)] = TileBake(level, s_, tileConfig(tx, tz), tx, tz).run();
+        });
+        // The first failure in tile order, so the message is the same on every run.
+        for (size_t i = 0; i < tiles_.size(); ++i) {
+            const TileResult& tile = tiles_[i];
+            if (tile.failedStep.empty()) continue;
+            if (count == 1) return failed(tile.failedStep, tile.detail);
+            return failed(tile.failedStep, "tile " + std::to_string(i % tilesX_) + ", " +
+                                               std::to_string(i / tilesX_) + ": " + tile.detail);
+        }
+        return true;
+    }
+
+    bool assemble() {
+        int most = 0;
+        for (TileResult& tile : tiles_) {
+            if (tile.data.empty()) continue;
+            most = std::max(most, tile.polygons);
+            result_.polygons += tile.polygons;
+            result_.data.tiles.push_back(std::move(tile.data));
+        }
+        tiles_.clear();
+        const auto count = static_cast<unsigned>(result_.data.tiles.size());
+        if (count == 0)
+            return failed("contours",
+                          "no walkable area is left once the agent radius, height "
+                          "and regionMinSize are applied");
+        const unsigned bits =
+            dtIlog2(dtNextPow2(count)) + dtIlog2(dtNextPow2(static_cast<unsigned>(most)));
+        if (bits > kReferenceBits)
+            return failed("detour data", std::to_string(count) + " tiles of up to " +
+                                             std::to_string(most) +
+                                             " polygons are more than Detour can number; "
+                                             "raise cellSize");
+        dtNavMeshParams& grid = result_.data.grid;
+        rcVcopy(grid.orig, cfg_.bmin);
+        grid.tileWidth = static_cast<float>(tileCells_) * cfg_.cs;
+        grid.tileHeight = grid.tileWidth;
+        grid.maxTiles = static_cast<int>(count);
+        grid.maxPolys = most;
+        return true;
+    }
+
+    const NavMeshInput& in_;
+    const NavMeshSettings& s_;
+    const int threads_;
+    BakeContext ctx_;
+    rcConfig cfg_{};
+    int tileCells_ = 0;
+    int tilesX_ = 0;
+    int tilesZ_ = 0;
+    std::vector<unsigned char> areas_;
+    std::vector<TileResult> tiles_;
     BakeResult result_;
 };
 
-BakeResult bakeNavMesh(const NavMeshInput& input, const NavMeshSettings& settings) {
-    return NavMeshBake(input, settings).run();
+BakeResult bakeNavMesh(const NavMeshInput& input, const NavMeshSettings& settings, int threads) {
+    return NavMeshBake(input, settings, threads).run();
 }
 
 }  // namespace rf

@@ -11,7 +11,16 @@
 namespace rf {
 
 // Bumped whenever the baked data or its cache file changes shape, so old cache files miss.
-inline constexpr uint32_t kNavMeshFormatVersion = 1;
+inline constexpr uint32_t kNavMeshFormatVersion = 2;
+
+// How the walkable area of a tile is cut into the regions polygons are made from.
+// Watershed costs about the same per cell whatever the level holds and makes well-shaped
+// regions; Monotone is the cheapest and leaves long thin polygons that lengthen paths; Layers
+// makes the fewest polygons (the quickest to search) and skips the distance field, but it joins
+// a whole floor into one region, and merging that region's triangles into polygons takes time
+// growing with the cube of their number: it wants small tiles (a 200 m level of 400 boxes baked
+// as one tile takes most of a minute, as 32 m tiles a few hundredths of a second).
+enum class NavPartition : int32_t { Watershed = 0, Monotone = 1, Layers = 2 };
 
 // What a bake needs to know about the agents and the voxel grid; see NavMesh for the meaning
 // of each value.
@@ -29,6 +38,8 @@ struct NavMeshSettings {
     int32_t vertsPerPoly = 6;
     float detailSampleDistance = 6.0f;
     float detailSampleMaxError = 1.0f;
+    NavPartition partition = NavPartition::Layers;
+    float tileSize = 32.0f;  // metres; 0 bakes the whole level as one tile
 };
 
 // The world-space triangles a mesh is baked from. Walkable triangles become floor where their
@@ -59,7 +70,7 @@ private:
 };
 
 struct BakeResult {
-    NavMeshData data;
+    NavMeshTiles data;
     std::string failedStep;  // empty on success
     std::string detail;
     int polygons = 0;
@@ -67,7 +78,9 @@ struct BakeResult {
     bool ok() const { return failedStep.empty(); }
 };
 
-// Recast's single-tile pipeline, from triangles to Detour tile data.
-BakeResult bakeNavMesh(const NavMeshInput& input, const NavMeshSettings& settings);
+// Recast's pipeline, from triangles to Detour tiles. The level is cut into equal square tiles
+// no wider than tileSize, baked on up to `threads` threads (0: one per hardware thread); each
+// tile depends only on the input, so the result is the same whatever the thread count.
+BakeResult bakeNavMesh(const NavMeshInput& input, const NavMeshSettings& settings, int threads = 0);
 
 }  // namespace rf

@@ -8,6 +8,7 @@
 #include <filesystem>
 #include <fstream>
 #include <system_error>
+#include <vector>
 
 #include "platform/navigation/NavHash.h"
 #include "platform/navigation/NavMeshBaker.h"
@@ -57,6 +58,78 @@ Header unpack(const char* in) {
     return h;
 }
 
+// After the header: the tile grid, the tile count, then each tile's size and bytes.
+constexpr size_t kGridSize = 5 * 4 + 2 * 4;
+
+template <class T>
+void put(std::vector<unsigned char>& out, const T& v) {
+    const auto* p = reinterpret_cast<const unsigned char*>(&v);
+    out.insert(out.end(), p, p + sizeof v);
+}
+
+// Reads a value from `in` at `*at`, moving past it; false when too few bytes are left.
+template <class T>
+bool take(const std::vector<unsigned char>& in, size_t* at, T* v) {
+    if (in.size() - *at < sizeof *v) return false;
+    std::memcpy(v, in.data() + *at, sizeof *v);
+    *at += sizeof *v;
+    return true;
+}
+
+std::vector<unsigned char> packTiles(const NavMeshTiles& data) {
+    std::vector<unsigned char> out;
+    size_t total = kGridSize + 4;
+    for (const NavMeshData& tile : data.tiles) total += 4 + static_cast<size_t>(tile.size);
+    out.reserve(total);
+    const dtNavMeshParams& g = data.grid;
+    for (float v : {g.orig[0], g.orig[1], g.orig[2], g.tileWidth, g.tileHeight}) put(out, v);
+    put(out, static_cast<int32_t>(g.maxTiles));
+    put(out, static_cast<int32_t>(g.maxPolys));
+    put(out, static_cast<uint32_t>(data.tiles.size()));
+    for (const NavMeshData& tile : data.tiles) {
+        put(out, static_cast<uint32_t>(tile.size));
+        out.insert(out.end(), tile.bytes.get(), tile.bytes.get() + tile.size);
+    }
+    return out;
+}
+
+bool unpackTiles(const std::vector<unsigned char>& in, NavMeshTiles* out, std::string* problem) {
+    NavMeshTiles data;
+    dtNavMeshParams& g = data.grid;
+    size_t at = 0;
+    int32_t maxTiles = 0;
+    int32_t maxPolys = 0;
+    uint32_t count = 0;
+    bool ok = take(in, &at, &g.orig[0]) && take(in, &at, &g.orig[1]) && take(in, &at, &g.orig[2]) &&
+              take(in, &at, &g.tileWidth) && take(in, &at, &g.tileHeight) &&
+              take(in, &at, &maxTiles) && take(in, &at, &maxPolys) && take(in, &at, &count);
+    g.maxTiles = maxTiles;
+    g.maxPolys = maxPolys;
+    // Every tile takes at least its size field, so a count past that is a lie.
+    ok = ok && count > 0 && count <= (in.size() - at) / 4;
+    for (uint32_t i = 0; ok && i < count; ++i) {
+        uint32_t size = 0;
+        ok = take(in, &at, &size) && size > 0 && size <= in.size() - at;
+        if (!ok) break;
+        NavMeshData tile;
+        tile.bytes.reset(static_cast<unsigned char*>(dtAlloc(size, DT_ALLOC_PERM)));
+        tile.size = static_cast<int>(size);
+        if (!tile.bytes) {
+            *problem = "is too large to load";
+            return false;
+        }
+        std::memcpy(tile.bytes.get(), in.data() + at, size);
+        at += size;
+        data.tiles.push_back(std::move(tile));
+    }
+    if (!ok || at != in.size()) {
+        *problem = "does not hold a whole tile grid";
+        return false;
+    }
+    *out = std::move(data);
+    return true;
+}
+
 std::string envOr(const char* name) {
     const char* v = std::getenv(name);
     return v ? std::string(v) : std::string();
@@ -104,7 +177,7 @@ std::string navMeshCachePath(uint64_t digest) {
     return (fs::path(dir) / name).string();
 }
 
-CacheRead readNavMeshCache(const std::string& path, uint64_t digest, NavMeshData* out,
+CacheRead readNavMeshCache(const std::string& path, uint64_t digest, NavMeshTiles* out,
                            std::string* problem) {
     std::error_code ec;
     if (!fs::is_regular_file(path, ec)) return CacheRead::Missing;
@@ -137,30 +210,31 @@ CacheRead readNavMeshCache(const std::string& path, uint64_t digest, NavMeshData
         *problem = "has the wrong size";
         return CacheRead::Invalid;
     }
-    NavMeshData data;
-    data.bytes.reset(static_cast<unsigned char*>(dtAlloc(h.dataSize, DT_ALLOC_PERM)));
-    data.size = static_cast<int>(h.dataSize);
-    if (!data.bytes) {
-        *problem = "is too large to load";
-        return CacheRead::Invalid;
-    }
-    in.read(reinterpret_cast<char*>(data.bytes.get()), static_cast<std::streamsize>(h.dataSize));
+    std::vector<unsigned char> payload(h.dataSize);
+    in.read(reinterpret_cast<char*>(payload.data()), static_cast<std::streamsize>(h.dataSize));
     if (!in) {
         *problem = "is truncated";
         return CacheRead::Invalid;
     }
-    if (hashOf(data.bytes.get(), h.dataSize) != h.dataHash) {
+    if (hashOf(payload.data(), payload.size()) != h.dataHash) {
         *problem = "is damaged";
         return CacheRead::Invalid;
     }
-    *out = std::move(data);
+    NavMeshTiles tiles;
+    if (!unpackTiles(payload, &tiles, problem)) return CacheRead::Invalid;
+    *out = std::move(tiles);
     return CacheRead::Loaded;
 }
 
-bool writeNavMeshCache(const std::string& path, uint64_t digest, const NavMeshData& data,
+bool writeNavMeshCache(const std::string& path, uint64_t digest, const NavMeshTiles& data,
                        std::string* problem) {
     if (data.empty()) {
         *problem = "nothing to write";
+        return false;
+    }
+    const std::vector<unsigned char> payload = packTiles(data);
+    if (payload.size() > kMaxDataSize) {
+        *problem = "the mesh is too large to cache";
         return false;
     }
     std::error_code ec;
@@ -175,14 +249,15 @@ bool writeNavMeshCache(const std::string& path, uint64_t digest, const NavMeshDa
     h.format = kNavMeshFormatVersion;
     h.detourVersion = DT_NAVMESH_VERSION;
     h.digest = digest;
-    h.dataSize = static_cast<uint32_t>(data.size);
-    h.dataHash = hashOf(data.bytes.get(), static_cast<size_t>(data.size));
+    h.dataSize = static_cast<uint32_t>(payload.size());
+    h.dataHash = hashOf(payload.data(), payload.size());
     char raw[kHeaderSize];
     pack(h, raw);
     {
         std::ofstream out(temp, std::ios::binary | std::ios::trunc);
         out.write(raw, kHeaderSize);
-        out.write(reinterpret_cast<const char*>(data.bytes.get()), data.size);
+        out.write(reinterpret_cast<const char*>(payload.data()),
+                  static_cast<std::streamsize>(payload.size()));
         out.close();
         if (!out) {
             fs::remove(temp, ec);

@@ -15,13 +15,13 @@ std::string navMeshCachePath(uint64_t digest);  // empty when caching is off
 
 enum class CacheRead { Loaded, Missing, Invalid };
 
-// Checks the size, magic, format versions, digest and a hash of the tile data before handing it
-// back; `problem` says what was wrong with an Invalid file.
-CacheRead readNavMeshCache(const std::string& path, uint64_t digest, NavMeshData* out,
+// Checks the size, magic, format versions, digest, a hash of the tile data and that the tiles
+// fill the file before handing them back; `problem` says what was wrong with an Invalid file.
+CacheRead readNavMeshCache(const std::string& path, uint64_t digest, NavMeshTiles* out,
                            std::string* problem);
 
 // Writes a temporary file beside `path` and renames it over, so a reader never sees half a file.
-bool writeNavMeshCache(const std::string& path, uint64_t digest, const NavMeshData& data,
+bool writeNavMeshCache(const std::string& path, uint64_t digest, const NavMeshTiles& data,
                        std::string* problem);
 
 }  // namespace rf

@@ -6,6 +6,8 @@
 namespace rf {
 
 void registerNavigationTypes(TypeRegistry& registry) {
+    registry.addEnum<NavPartition>("NavPartition",
+                                   {{"Watershed", 0}, {"Monotone", 1}, {"Layers", 2}});
     registry.addRecord<NavMeshBakeReport>("NavMeshBakeReport");
     registry.addComponent<NavMesh>("NavMesh");
     registry.addComponent<NavMeshAgent>("NavMeshAgent");

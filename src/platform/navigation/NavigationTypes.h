@@ -4,7 +4,7 @@
 
 namespace rf {
 
-// Registers NavMesh and NavMeshAgent.
+// Registers NavMesh, NavMeshAgent and the NavPartition names scenes use.
 void registerNavigationTypes(TypeRegistry& registry);
 
 }  // namespace rf

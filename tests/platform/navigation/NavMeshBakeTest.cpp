@@ -1,9 +1,16 @@
 #include <gtest/gtest.h>
 
+#include <cmath>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
 #include <functional>
 #include <string>
+#include <vector>
 
 #include "NavFixture.h"
+#include "platform/core/SceneManager.h"
+#include "platform/navigation/NavMeshBaker.h"
 #include "platform/physics/Rigidbody.h"
 
 namespace {
@@ -14,10 +21,20 @@ using rf::Vec3;
 
 class NavBakeTest : public NavTest {};
 
-TEST_F(NavBakeTest, FloorIsKeptOnWalkableTopsAndCutAroundObstacles) {
+struct BakeShape {
+    const char* name;
+    rf::NavPartition partition;
+    float tileSize;  // 10 m cuts the 20 m test floor into 3 x 3 tiles
+};
+
+class NavBakeShapeTest : public NavTest, public ::testing::WithParamInterface<BakeShape> {};
+
+TEST_P(NavBakeShapeTest, FloorIsKeptOnWalkableTopsAndCutAroundObstacles) {
     Level level;
     level.standard();
     rf::NavMesh& mesh = level.navMesh();
+    mesh.partition = GetParam().partition;
+    mesh.tileSize = GetParam().tileSize;
     level.commit();
     ASSERT_TRUE(mesh.lastBake().ok) << mesh.lastBake().error;
     EXPECT_FALSE(mesh.lastBake().fromCache);
@@ -32,6 +49,7 @@ TEST_F(NavBakeTest, FloorIsKeptOnWalkableTopsAndCutAroundObstacles) {
     };
     const Probe probes[] = {
         {"open floor", {-5, 0, -8}, true, 0.0f},
+        {"open floor on a tile corner", {-3.1f, 0, -3.1f}, true, 0.0f},
         {"platform top", {7, 1, 7}, true, 1.0f},
         {"inside the wall", {0, 0, 0}, false, 0.0f},
         {"just beside the wall, within the agent radius", {-0.8f, 0, 0}, false, 0.0f},
@@ -43,6 +61,146 @@ TEST_F(NavBakeTest, FloorIsKeptOnWalkableTopsAndCutAroundObstacles) {
         EXPECT_EQ(s.found, p.found) << p.where;
         if (s.found && p.found) {
             EXPECT_NEAR(s.point.y, p.y, 0.15f) << p.where;
+        }
+    }
+    // Around the wall, not through it, whichever tiles the path crosses.
+    const std::vector<Vec3> path = level.nav().calculatePath({-5, 0, 0}, {5, 0, 0});
+    ASSERT_GE(path.size(), 3u);
+    for (size_t i = 1; i < path.size(); ++i) {
+        const bool crossesWall = (path[i - 1].x < 0.0f) != (path[i].x < 0.0f);
+        if (crossesWall) {
+            const float t = path[i - 1].x / (path[i - 1].x - path[i].x);
+            EXPECT_GT(std::fabs(path[i - 1].z + t * (path[i].z - path[i - 1].z)), 5.0f);
+        }
+    }
+    EXPECT_LT(navtest::flatDistance(path.back(), {5, 0, 0}), 0.05f);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, NavBakeShapeTest,
+    ::testing::Values(BakeShape{"WatershedOneTile", rf::NavPartition::Watershed, 0.0f},
+                      BakeShape{"MonotoneOneTile", rf::NavPartition::Monotone, 0.0f},
+                      BakeShape{"LayersOneTile", rf::NavPartition::Layers, 0.0f},
+                      BakeShape{"WatershedTiles", rf::NavPartition::Watershed, 10.0f},
+                      BakeShape{"MonotoneTiles", rf::NavPartition::Monotone, 10.0f},
+                      BakeShape{"LayersTiles", rf::NavPartition::Layers, 10.0f}),
+    [](const ::testing::TestParamInfo<BakeShape>& param) { return std::string(param.param.name); });
+
+// A directory of its own, gone with the test.
+class TempDir {
+public:
+    TempDir() {
+        std::string pattern =
+            (std::filesystem::temp_directory_path() / "rf-navscene-XXXXXX").string();
+        if (mkdtemp(pattern.data())) path_ = pattern;
+    }
+    ~TempDir() {
+        std::error_code ec;
+        if (!path_.empty()) std::filesystem::remove_all(path_, ec);
+    }
+    TempDir(const TempDir&) = delete;
+    TempDir& operator=(const TempDir&) = delete;
+    const std::filesystem::path& path() const { return path_; }
+
+private:
+    std::filesystem::path path_;
+};
+
+// Scenes name the partition by its name.
+TEST_F(NavBakeTest, SceneFileChoosesThePartitionAndTiles) {
+    TempDir dir;
+    ASSERT_FALSE(dir.path().empty());
+    std::filesystem::create_directories(dir.path() / "scenes");
+    std::ofstream(dir.path() / "scenes" / "Nav.json") << R"({"objects": [
+        {"name": "Floor", "components": [{"type": "MeshCollider", "fields": {
+            "vertices": [[-10, 0, -10], [-10, 0, 10], [10, 0, 10], [10, 0, -10]],
+            "indices": [0, 1, 2, 0, 2, 3], "walkable": true}}]},
+        {"name": "Navigation", "components": [{"type": "NavMesh", "fields": {
+            "partition": "Monotone", "tileSize": 0}}]}]})";
+    Level level;
+    level.world->scenes().setAssetsDir(dir.path().string());
+    std::string error;
+    ASSERT_TRUE(level.world->scenes().load("Nav", false, &error)) << error;
+    level.frames(1);  // the scene switches at the end of the frame
+    const rf::NavMesh* mesh = level.world->findFirst<rf::NavMesh>();
+    ASSERT_NE(mesh, nullptr);
+    EXPECT_EQ(mesh->partition, rf::NavPartition::Monotone);
+    EXPECT_EQ(mesh->tileSize, 0.0f);
+    EXPECT_TRUE(mesh->lastBake().ok);
+}
+
+int tileCount(const dtNavMesh& mesh) {
+    int n = 0;
+    for (int i = 0; i < mesh.getMaxTiles(); ++i) {
+        const dtMeshTile* tile = mesh.getTile(i);
+        n += tile && tile->header ? 1 : 0;
+    }
+    return n;
+}
+
+TEST_F(NavBakeTest, PathsAndAgentsGoStraightOverTileEdges) {
+    Level level;
+    level.floor();
+    rf::NavMesh& mesh = level.navMesh();
+    mesh.tileSize = 10.0f;
+    rf::NavMeshAgent& agent = level.agent("Walker", {-8, 0, -8});
+    level.commit();
+    ASSERT_TRUE(mesh.lastBake().ok) << mesh.lastBake().error;
+    EXPECT_EQ(tileCount(*mesh.mesh()), 9);
+
+    // Corner to corner over five tiles, and along a row of tile edges.
+    EXPECT_NEAR(level.nav().pathLength({-8, 0, -8}, {8, 0, 8}), 16.0f * std::sqrt(2.0f), 0.05f);
+    const float edge = level.nav().samplePosition({-3.1f, 0, 0}, 0.5f).point.x;
+    EXPECT_NEAR(level.nav().pathLength({edge, 0, -8}, {edge, 0, 8}), 16.0f, 0.05f);
+
+    ASSERT_TRUE(agent.setDestination({8, 0, 8}));
+    EXPECT_FALSE(agent.isPathPartial());
+    level.frames(600);
+    EXPECT_LT(navtest::flatDistance(agent.object().position(), {8, 0, 8}), 0.2f);
+}
+
+// A level of boxes a few tiles across, built without a world.
+rf::NavMeshInput boxedLevel() {
+    rf::NavMeshInput input;
+    const Vec3 floor[] = {{-20, 0, -20}, {-20, 0, 20}, {20, 0, 20}, {20, 0, -20}};
+    const int32_t floorTris[] = {0, 1, 2, 0, 2, 3};
+    EXPECT_TRUE(input.addShape(floor, floorTris, true));
+    const int32_t boxTris[] = {0, 1, 3, 0, 3, 2, 4, 6, 7, 4, 7, 5, 0, 4, 5, 0, 5, 1,
+                               2, 3, 7, 2, 7, 6, 0, 2, 6, 0, 6, 4, 1, 5, 7, 1, 7, 3};
+    for (int i = 0; i < 12; ++i) {
+        const Vec3 c{-15.0f + 2.7f * static_cast<float>(i), 1.0f,
+                     11.0f - 2.1f * static_cast<float>(i)};
+        Vec3 corners[8];
+        for (int k = 0; k < 8; ++k)
+            corners[k] = c + Vec3{k & 4 ? 1.0f : -1.0f, k & 2 ? 1.0f : -1.0f, k & 1 ? 1.0f : -1.0f};
+        EXPECT_TRUE(input.addShape(corners, boxTris, false));
+    }
+    return input;
+}
+
+std::string bytesOf(const rf::NavMeshTiles& mesh) {
+    std::string out(reinterpret_cast<const char*>(&mesh.grid), sizeof mesh.grid);
+    for (const rf::NavMeshData& tile : mesh.tiles)
+        out.append(reinterpret_cast<const char*>(tile.bytes.get()), static_cast<size_t>(tile.size));
+    return out;
+}
+
+TEST_F(NavBakeTest, TilesAreTheSameOnAnyNumberOfThreads) {
+    const rf::NavMeshInput input = boxedLevel();
+    rf::NavMeshSettings settings;
+    settings.tileSize = 12.0f;
+    for (rf::NavPartition partition :
+         {rf::NavPartition::Watershed, rf::NavPartition::Monotone, rf::NavPartition::Layers}) {
+        settings.partition = partition;
+        const rf::BakeResult alone = rf::bakeNavMesh(input, settings, 1);
+        ASSERT_TRUE(alone.ok()) << alone.failedStep << ": " << alone.detail;
+        EXPECT_EQ(alone.data.tiles.size(), 16u);
+        for (int threads : {3, 16}) {
+            const rf::BakeResult shared = rf::bakeNavMesh(input, settings, threads);
+            ASSERT_TRUE(shared.ok());
+            EXPECT_EQ(shared.polygons, alone.polygons);
+            EXPECT_TRUE(bytesOf(shared.data) == bytesOf(alone.data))
+                << threads << " threads, partition " << static_cast<int>(partition);
         }
     }
 }
@@ -109,6 +267,24 @@ INSTANTIATE_TEST_SUITE_P(
                               [](Level& l, rf::NavMesh& m) {
                                   l.standard();
                                   m.vertsPerPoly = 9;
+                              },
+                              "settings"},
+                      BadBake{"NegativeTileSize",
+                              [](Level& l, rf::NavMesh& m) {
+                                  l.standard();
+                                  m.tileSize = -1.0f;
+                              },
+                              "settings"},
+                      BadBake{"TileNarrowerThan32Cells",
+                              [](Level& l, rf::NavMesh& m) {
+                                  l.standard();
+                                  m.tileSize = 9.0f;
+                              },
+                              "settings"},
+                      BadBake{"UnknownPartition",
+                              [](Level& l, rf::NavMesh& m) {
+                                  l.standard();
+                                  m.partition = static_cast<rf::NavPartition>(7);
                               },
                               "settings"},
                       BadBake{"AgentWiderThanTheFloor",

@@ -8,6 +8,7 @@
 #include <string>
 
 #include "NavFixture.h"
+#include "platform/navigation/NavHash.h"
 #include "platform/navigation/NavMeshCache.h"
 
 namespace {
@@ -47,14 +48,24 @@ protected:
     fs::path dir_;
 };
 
-std::string tileBytes(const rf::NavMesh& mesh) {
-    const dtMeshTile* tile = static_cast<const dtNavMesh*>(mesh.mesh())->getTile(0);
-    return std::string(reinterpret_cast<const char*>(tile->data),
-                       static_cast<size_t>(tile->dataSize));
+// Every tile's data, in the mesh's own order.
+std::string meshBytes(const rf::NavMesh& mesh) {
+    const dtNavMesh& m = *mesh.mesh();
+    std::string bytes;
+    for (int i = 0; i < m.getMaxTiles(); ++i) {
+        const dtMeshTile* tile = m.getTile(i);
+        if (tile && tile->header)
+            bytes.append(reinterpret_cast<const char*>(tile->data),
+                         static_cast<size_t>(tile->dataSize));
+    }
+    return bytes;
 }
 
-TEST_F(NavCacheTest, SecondLoadReadsTheSameMeshFromTheCache) {
-    auto first = load();
+class NavCacheTilesTest : public NavCacheTest, public ::testing::WithParamInterface<float> {};
+
+TEST_P(NavCacheTilesTest, SecondLoadReadsTheSameMeshFromTheCache) {
+    const auto tiles = [](rf::NavMesh& m) { m.tileSize = GetParam(); };
+    auto first = load(tiles);
     const rf::NavMeshBakeReport baked = meshOf(*first).lastBake();
     ASSERT_TRUE(baked.ok) << baked.error;
     EXPECT_FALSE(baked.fromCache);
@@ -63,18 +74,24 @@ TEST_F(NavCacheTest, SecondLoadReadsTheSameMeshFromTheCache) {
     EXPECT_EQ(file.filename().string().size(), std::string("navmesh-0123456789abcdef.bin").size());
     EXPECT_TRUE(fs::is_regular_file(file));
 
-    auto second = load();
+    auto second = load(tiles);
     const rf::NavMeshBakeReport loaded = meshOf(*second).lastBake();
     EXPECT_TRUE(loaded.ok);
     EXPECT_TRUE(loaded.fromCache);
     EXPECT_EQ(loaded.cacheFile, baked.cacheFile);
     EXPECT_EQ(loaded.polygons, baked.polygons);
-    EXPECT_EQ(tileBytes(meshOf(*second)), tileBytes(meshOf(*first)));
+    EXPECT_EQ(meshBytes(meshOf(*second)), meshBytes(meshOf(*first)));
     EXPECT_EQ(second->log.countContaining("baking again"), 0u);
     // Nothing is left behind but the one file.
     EXPECT_EQ(std::distance(fs::directory_iterator(dir_ / "ridgefire"), fs::directory_iterator()),
               1);
 }
+
+// One tile, and 3 x 3 tiles over the 20 m test floor.
+INSTANTIATE_TEST_SUITE_P(Cases, NavCacheTilesTest, ::testing::Values(0.0f, 10.0f),
+                         [](const ::testing::TestParamInfo<float>& param) {
+                             return param.param > 0.0f ? "Tiles" : "OneTile";
+                         });
 
 TEST_F(NavCacheTest, OtherSettingsUseAnotherFile) {
     auto first = load();
@@ -125,10 +142,13 @@ TEST_F(NavCacheTest, FileDetourRefusesIsRebaked) {
     const std::string file = meshOf(*load()).lastBake().cacheFile;
     const std::string name = fs::path(file).filename().string();  // navmesh-<digest>.bin
     const uint64_t digest = std::stoull(name.substr(8, 16), nullptr, 16);
-    rf::NavMeshData junk;
-    junk.size = 64;
-    junk.bytes.reset(static_cast<unsigned char*>(dtAlloc(64, DT_ALLOC_PERM)));
-    std::memset(junk.bytes.get(), 0x5a, 64);
+    rf::NavMeshTiles junk;
+    junk.grid = *meshOf(*load()).mesh()->getParams();
+    junk.grid.maxTiles = 1;
+    junk.tiles.emplace_back();
+    junk.tiles[0].size = 64;
+    junk.tiles[0].bytes.reset(static_cast<unsigned char*>(dtAlloc(64, DT_ALLOC_PERM)));
+    std::memset(junk.tiles[0].bytes.get(), 0x5a, 64);
     std::string problem;
     ASSERT_TRUE(rf::writeNavMeshCache(file, digest, junk, &problem)) << problem;
 
@@ -137,6 +157,54 @@ TEST_F(NavCacheTest, FileDetourRefusesIsRebaked) {
     EXPECT_FALSE(meshOf(*again).lastBake().fromCache);
     EXPECT_TRUE(again->log.containsSince(0, "is not navigation mesh data Detour accepts"));
 }
+
+// Files with a valid hash, so only the checks on the tiles themselves can catch them.
+struct BadTiles {
+    const char* name;
+    size_t offset;  // into the data after the header: the tile grid, then the tile count
+    int32_t add;
+    const char* problem;
+};
+
+class NavCacheBadTilesTest : public NavCacheTest, public ::testing::WithParamInterface<BadTiles> {};
+
+TEST_P(NavCacheBadTilesTest, IsRebakedWithTheReason) {
+    constexpr size_t kHeader = 36;
+    constexpr size_t kHashAt = 28;
+    const auto tiles = [](rf::NavMesh& m) { m.tileSize = 10.0f; };
+    const std::string file = meshOf(*load(tiles)).lastBake().cacheFile;
+    std::string bytes;
+    {
+        std::ifstream in(file, std::ios::binary);
+        bytes.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+    }
+    ASSERT_GT(bytes.size(), kHeader + GetParam().offset + 4);
+    int32_t value = 0;
+    char* at = bytes.data() + kHeader + GetParam().offset;
+    std::memcpy(&value, at, 4);
+    value += GetParam().add;
+    std::memcpy(at, &value, 4);
+    rf::NavHash hash;
+    hash.bytes(bytes.data() + kHeader, bytes.size() - kHeader);
+    const uint64_t sum = hash.result();
+    std::memcpy(bytes.data() + kHashAt, &sum, 8);
+    std::ofstream(file, std::ios::binary | std::ios::trunc) << bytes;
+
+    auto again = load(tiles);
+    EXPECT_TRUE(meshOf(*again).lastBake().ok);
+    EXPECT_FALSE(meshOf(*again).lastBake().fromCache);
+    EXPECT_TRUE(again->log.containsSince(0, GetParam().problem));
+    EXPECT_TRUE(load(tiles)->world->findFirst<rf::NavMesh>()->lastBake().fromCache);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, NavCacheBadTilesTest,
+    ::testing::Values(
+        BadTiles{"MoreTilesThanItHolds", 28, 1, "does not hold a whole tile grid"},
+        BadTiles{"FewerTilesThanItHolds", 28, -1, "does not hold a whole tile grid"},
+        BadTiles{"GridForMoreTiles", 20, 1, "not navigation mesh data Detour accepts"},
+        BadTiles{"GridNumberingTooFewPolygons", 24, -1, "not navigation mesh data Detour accepts"}),
+    [](const ::testing::TestParamInfo<BadTiles>& param) { return std::string(param.param.name); });
 
 TEST_F(NavCacheTest, SwitchedOffNothingIsWritten) {
     setenv("RIDGEFIRE_NO_NAV_CACHE", "1", 1);
