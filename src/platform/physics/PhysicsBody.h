@@ -27,7 +27,17 @@ struct PoseStamp {
     uint64_t chain = 0;
     friend bool operator==(const PoseStamp&, const PoseStamp&) = default;
 };
-PoseStamp poseStampOf(const Object& object);
+// Every body is stamped at every step: inline, it costs a few adds for a root object.
+inline PoseStamp poseStampOf(const Object& object) {
+    PoseStamp stamp;
+    stamp.chain = 14695981039346656037ull;
+    for (const Object* o = &object; o; o = o->parent()) {
+        stamp.versions += o->transformVersion();
+        const uint64_t id = (static_cast<uint64_t>(o->id().generation) << 32) | o->id().index;
+        stamp.chain = (stamp.chain ^ id) * 1099511628211ull;
+    }
+    return stamp;
+}
 
 // The Rigidbody settings last handed to Bullet.
 struct BodySettings {
@@ -40,12 +50,26 @@ struct BodySettings {
     friend bool operator==(const BodySettings&, const BodySettings&) = default;
 };
 
+// Which components an object has, without naming them all: components are only appended and
+// every new one has a handle never seen before, so any change of the list changes its length or
+// its last entry.
+struct ComponentPrint {
+    size_t count = 0;
+    ComponentId last;
+    friend bool operator==(const ComponentPrint&, const ComponentPrint&) = default;
+};
+inline ComponentPrint componentPrintOf(const Object& object) {
+    const std::vector<ComponentId>& ids = object.componentIds();
+    return {ids.size(), ids.empty() ? ComponentId{} : ids.back()};
+}
+
+// What every step reads comes first, so a dynamic body's sync and write-back touch few cache
+// lines.
 struct PhysicsBody {
     Collider* collider = nullptr;  // valid while held: colliders leave in onDisable
-    ComponentId colliderId;
-    ObjectId objectId;
-    size_t index = 0;  // position in PhysicsWorld::bodies_
-    bool needsRebuild = true;
+    btRigidBody* rigid = nullptr;  // `object` when it is a rigid body (not static)
+    bool inWorld = false;          // `object` exists and is in the Bullet world
+    size_t index = 0;              // position in PhysicsWorld::bodies_ and PhysicsWorld::watch_
 
     // What the Bullet objects were built from.
     ColliderShape shape;
@@ -58,9 +82,18 @@ struct PhysicsBody {
     bool primary = false;
     bool ownerKinematic = false;  // the owner's isKinematic when this body was built
     int32_t layer = 0;
-    PoseStamp stamp;
     BodySettings settings;
     btVector3 stepVelocity{0, 0, 0};  // linear velocity as the step began
+    // stepVelocity as the last contacts were taken, once a sync between steps has moved it on
+    // (valid while velocitySerial matches the world's count of contact passes).
+    btVector3 contactVelocity{0, 0, 0};
+    uint64_t velocitySerial = 0;
+    // Whether the object had a component with a contact callback at the last step: pairs where
+    // neither side has one are not tracked.
+    bool listens = false;
+    bool gainedListener = false;  // only while PhysicsWorld::adoptListeners runs
+    ComponentId colliderId;
+    ObjectId objectId;
 
     // So a bad value is reported once, not at every rebuild.
     ColliderShape reportedShape;
@@ -75,9 +108,39 @@ struct PhysicsBody {
     std::unique_ptr<btTriangleIndexVertexArray> meshData;
     std::unique_ptr<btCollisionShape> btShape;
     std::unique_ptr<btCollisionObject> object;  // a btRigidBody unless static
-    btRigidBody* rigid = nullptr;
-    bool inWorld = false;
 };
+
+// What the per-step checks read, packed together and in PhysicsWorld::bodies_ order, so that
+// bodies nothing touched cost a few compares each: the object's pose stamp and component
+// list, and copies of what the collider's fields were built into.
+struct BodyWatch {
+    Object* object = nullptr;  // outlives the body: colliders leave before it goes
+    const Collider* collider = nullptr;
+    PhysicsBody* body = nullptr;
+    PoseStamp stamp;
+    ComponentPrint components;  // what body->listens was decided from
+    ColliderShape shape;        // body->shape
+    int32_t layer = 0;          // body->layer
+    bool trigger = false;       // body->trigger
+    bool needsRebuild = true;
+    // Neither a Rigidbody's carrier nor a Bullet rigid body: when nothing above changed, a
+    // sync has nothing to do.
+    bool still = false;
+};
+
+// Bits of a Bullet object's user index (Bullet starts it at -1), so that passes over Bullet's
+// pairs need not visit our bodies; the second user index holds the object's handle index.
+enum BodyBits : int {
+    kBodyListens = 1,  // PhysicsBody::listens
+    kBodyStatic = 2,   // kind Static: no Rigidbody, so no owner
+    kBodyDynamic = 4,  // kind Dynamic
+    kBodyTrigger = 8,  // PhysicsBody::trigger
+};
+
+inline int bodyBits(const PhysicsBody& b) {
+    return (b.listens ? kBodyListens : 0) | (b.kind == BodyKind::Static ? kBodyStatic : 0) |
+           (b.kind == BodyKind::Dynamic ? kBodyDynamic : 0) | (b.trigger ? kBodyTrigger : 0);
+}
 
 // Builds body.btShape (and mesh data) for body.shape at body.scale. Returns false, with the
 // problem logged once, when the collider's values cannot make a shape.

@@ -128,17 +128,6 @@ bool buildMesh(PhysicsBody& body, Log& log) {
 
 }  // namespace
 
-PoseStamp poseStampOf(const Object& object) {
-    PoseStamp stamp;
-    stamp.chain = 14695981039346656037ull;
-    for (const Object* o = &object; o; o = o->parent()) {
-        stamp.versions += o->transformVersion();
-        const uint64_t id = (static_cast<uint64_t>(o->id().generation) << 32) | o->id().index;
-        stamp.chain = (stamp.chain ^ id) * 1099511628211ull;
-    }
-    return stamp;
-}
-
 bool buildShape(PhysicsBody& body, Log& log) {
     body.btShape.reset();
     body.meshData.reset();

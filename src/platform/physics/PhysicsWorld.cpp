@@ -200,19 +200,46 @@ struct Overlaps final : btCollisionWorld::ContactResultCallback {
 }  // namespace
 
 // Decides, once per new broadphase pair, whether two colliders can ever report anything.
+// Bullet asks again for every candidate pair of a body that moved: what canInteract decides
+// for a static side is read from the Bullet objects themselves.
 struct PhysicsWorld::PairFilter final : btOverlapFilterCallback {
     explicit PairFilter(const PhysicsWorld& owner) : physics(owner) {}
 
     bool needBroadphaseCollision(btBroadphaseProxy* p0, btBroadphaseProxy* p1) const override {
-        const PhysicsBody* a =
-            bodyOfObject(static_cast<const btCollisionObject*>(p0->m_clientObject));
-        const PhysicsBody* b =
-            bodyOfObject(static_cast<const btCollisionObject*>(p1->m_clientObject));
+        const auto* o0 = static_cast<const btCollisionObject*>(p0->m_clientObject);
+        const auto* o1 = static_cast<const btCollisionObject*>(p1->m_clientObject);
+        const int bits0 = o0->getUserIndex();
+        const int bits1 = o1->getUserIndex();
+        if (bits0 >= 0 && bits1 >= 0 && ((bits0 | bits1) & kBodyStatic)) {
+            if (bits0 & bits1 & kBodyStatic) return false;
+            const bool solid = ((bits0 | bits1) & kBodyTrigger) == 0;
+            if (solid && ((bits0 | bits1) & kBodyDynamic) == 0) return false;
+            if (o0->getUserIndex2() == o1->getUserIndex2()) return false;  // one object
+            if (physics.ignored_.empty()) return true;
+        }
+        const PhysicsBody* a = bodyOfObject(o0);
+        const PhysicsBody* b = bodyOfObject(o1);
         if (!a || !b) return true;
         return physics.canInteract(*a, *b);
     }
 
     const PhysicsWorld& physics;
+};
+
+// Bullet frees a pair's manifold through here: when a body leaves or is rebuilt, when a pair is
+// ignored, and when Bullet itself finds two bodies apart.
+class PhysicsWorld::Dispatcher final : public btCollisionDispatcher {
+public:
+    Dispatcher(btCollisionConfiguration* config, PhysicsWorld& owner)
+        : btCollisionDispatcher(config), physics_(owner) {}
+
+    void releaseManifold(btPersistentManifold* manifold) override {
+        physics_.manifoldReleased(*manifold);
+        btCollisionDispatcher::releaseManifold(manifold);
+    }
+
+private:
+    PhysicsWorld& physics_;
 };
 
 // --- life ------------------------------------------------------------------------------------
@@ -223,7 +250,7 @@ PhysicsWorld::PhysicsWorld(World& world)
       rigidbodyType_(world.registry().find(typeid(Rigidbody))),
       filter_(std::make_unique<PairFilter>(*this)),
       config_(std::make_unique<btDefaultCollisionConfiguration>()),
-      dispatcher_(std::make_unique<btCollisionDispatcher>(config_.get())),
+      dispatcher_(std::make_unique<Dispatcher>(config_.get(), *this)),
       broadphase_(std::make_unique<btDbvtBroadphase>()),
       solver_(std::make_unique<btSequentialImpulseConstraintSolver>()),
       dynamics_(std::make_unique<btDiscreteDynamicsWorld>(dispatcher_.get(), broadphase_.get(),
@@ -236,6 +263,7 @@ PhysicsWorld::PhysicsWorld(World& world)
 }
 
 PhysicsWorld::~PhysicsWorld() {
+    trackDrops_ = false;
     // Normally empty by now: colliders leave when the world destroys them.
     for (auto& body : bodies_) {
         removeFromBullet(*body);
@@ -243,19 +271,29 @@ PhysicsWorld::~PhysicsWorld() {
         if (body->primary && body->owner) body->owner->body_ = nullptr;
     }
     bodies_.clear();
+    watch_.clear();
 }
 
 // --- membership ------------------------------------------------------------------------------
 
 void PhysicsWorld::addCollider(Collider& c) {
     if (c.body_) return;
+    Object& o = c.object();
     auto body = std::make_unique<PhysicsBody>();
     body->collider = &c;
     body->colliderId = c.id();
-    body->objectId = c.object().id();
+    body->objectId = o.id();
     body->index = bodies_.size();
+    body->listens = takesContacts(o);
+    if (body->listens) ++listeningBodies_;
+    BodyWatch watch;
+    watch.object = &o;
+    watch.collider = &c;
+    watch.body = body.get();
+    watch.components = componentPrintOf(o);
     c.body_ = body.get();
     bodies_.push_back(std::move(body));
+    watch_.push_back(watch);
     pending_ = true;
 }
 
@@ -267,13 +305,17 @@ void PhysicsWorld::removeCollider(Collider& c) {
         markBodiesOwnedBy(*body->owner);  // another collider may carry it now
     }
     removeFromBullet(*body);
+    if (body->listens) --listeningBodies_;
     c.body_ = nullptr;
     const size_t i = body->index;
     if (i + 1 != bodies_.size()) {
         std::swap(bodies_[i], bodies_.back());
+        std::swap(watch_[i], watch_.back());
         bodies_[i]->index = i;
     }
     bodies_.pop_back();
+    watch_.pop_back();
+    moversStale_ = true;
     pending_ = true;
 }
 
@@ -295,18 +337,19 @@ void PhysicsWorld::removeRigidbody(Rigidbody& rb) {
         body->primary = false;
     }
     rb.body_ = nullptr;
+    moversStale_ = true;
     pending_ = true;
 }
 
 void PhysicsWorld::markBodiesAt(const Object& object) {
     for (Collider* c : object.getAllInChildren<Collider>(true)) {
-        if (c->body_) c->body_->needsRebuild = true;
+        if (c->body_) watch_[c->body_->index].needsRebuild = true;
     }
 }
 
 void PhysicsWorld::markBodiesOwnedBy(const Rigidbody& owner) {
     for (auto& body : bodies_) {
-        if (body->owner == &owner) body->needsRebuild = true;
+        if (body->owner == &owner) watch_[body->index].needsRebuild = true;
     }
 }
 
@@ -398,37 +441,64 @@ void PhysicsWorld::setGravity(Vec3 g) {
 // --- syncing the scene into Bullet -----------------------------------------------------------
 
 void PhysicsWorld::syncTransforms() {
-    syncAll();
+    syncAll(false);
 }
 
-void PhysicsWorld::syncAll() {
+namespace {
+
+// For a still body, whether syncBody would leave it as it is: the same checks, on the packed
+// copies, without visiting the body.
+bool asLastSeen(const BodyWatch& w) {
+    if (w.needsRebuild) return false;
+    const Collider& c = *w.collider;
+    const Object& o = *w.object;
+    return c.isTrigger == w.trigger && layerOf(o) == w.layer && poseStampOf(o) == w.stamp &&
+           c.shape() == w.shape;
+}
+
+}  // namespace
+
+void PhysicsWorld::syncAll(bool atStep) {
     pending_ = false;
-    for (size_t i = 0; i < bodies_.size(); ++i) syncBody(*bodies_[i]);
+    for (BodyWatch& watch : watch_) {
+        if (atStep && !(componentPrintOf(*watch.object) == watch.components)) noteListener(watch);
+        if (!watch.still || !asLastSeen(watch)) syncBody(*watch.body);
+    }
+    if (atStep) adoptListeners();
 }
 
 void PhysicsWorld::syncBody(PhysicsBody& b) {
+    BodyWatch& w = watch_[b.index];
     const Collider& c = *b.collider;
-    const Object& o = c.object();
+    const Object& o = *w.object;
     const PoseStamp stamp = poseStampOf(o);
-    const bool moved = !(stamp == b.stamp);
+    const bool moved = !(stamp == w.stamp);
     const ColliderShape shape = c.shape();
     const Vec3 scale = moved ? o.lossyScale() : b.scale;
     const bool kindChanged = b.primary && b.owner && b.owner->isKinematic != b.ownerKinematic;
-    if (b.needsRebuild || !(shape == b.shape) || c.isTrigger != b.trigger || !(scale == b.scale) ||
-        stamp.chain != b.stamp.chain || kindChanged) {
+    if (w.needsRebuild || !(shape == b.shape) || c.isTrigger != b.trigger || !(scale == b.scale) ||
+        stamp.chain != w.stamp.chain || kindChanged) {
         rebuild(b, shape, scale);
         return;
     }
-    b.stamp = stamp;
-    if (!b.object) return;
+    w.stamp = stamp;
+    if (!b.inWorld) return;
     const int32_t layer = layerOf(o);
     if (layer != b.layer) {
         b.layer = layer;
+        w.layer = layer;
         b.object->getBroadphaseHandle()->m_collisionFilterGroup = groupOf(layer);
     }
     if (b.primary && b.kind == BodyKind::Dynamic) applySettings(b);
     if (moved) place(b);
-    if (b.rigid) b.stepVelocity = b.rigid->getLinearVelocity();
+    if (b.rigid) {
+        // The first sync since contacts were taken keeps what they were taken with.
+        if (b.velocitySerial != contactPasses_) {
+            b.contactVelocity = b.stepVelocity;
+            b.velocitySerial = contactPasses_;
+        }
+        b.stepVelocity = b.rigid->getLinearVelocity();
+    }
 }
 
 void PhysicsWorld::rebuild(PhysicsBody& b, const ColliderShape& shape, Vec3 scale) {
@@ -440,16 +510,23 @@ void PhysicsWorld::rebuild(PhysicsBody& b, const ColliderShape& shape, Vec3 scal
     if (b.primary && b.owner && b.owner->body_ == &b) b.owner->body_ = nullptr;
     b.primary = false;
     b.owner = nullptr;
-    b.needsRebuild = false;
     b.shape = shape;
     b.scale = scale;
     b.trigger = b.collider->isTrigger;
-    const Object& o = b.collider->object();
-    b.stamp = poseStampOf(o);
+    BodyWatch& w = watch_[b.index];
+    const Object& o = *w.object;
     b.layer = layerOf(o);
-    if (!buildShape(b, world_.log())) return;
-    decideKind(b);
-    buildBulletObject(b);
+    w.needsRebuild = false;
+    w.shape = shape;
+    w.trigger = b.trigger;
+    w.stamp = poseStampOf(o);
+    w.layer = b.layer;
+    if (buildShape(b, world_.log())) {
+        decideKind(b);
+        buildBulletObject(b);
+    }
+    w.still = !b.primary && !b.rigid;
+    moversStale_ = true;
 }
 
 void PhysicsWorld::decideKind(PhysicsBody& b) {
@@ -493,6 +570,8 @@ void PhysicsWorld::buildBulletObject(PhysicsBody& b) {
         object->setWorldTransform(pose);
         object->setCollisionFlags(response | btCollisionObject::CF_STATIC_OBJECT);
         object->setUserPointer(&b);
+        object->setUserIndex(bodyBits(b));
+        object->setUserIndex2(static_cast<int>(b.objectId.index));
         dynamics_->addCollisionObject(object.get(), groupOf(b.layer), -1);
         // Asleep, a static is left out of the per-step bounds update.
         object->setActivationState(ISLAND_SLEEPING);
@@ -510,6 +589,8 @@ void PhysicsWorld::buildBulletObject(PhysicsBody& b) {
     body->setCollisionFlags(response | (dynamic ? 0 : btCollisionObject::CF_KINEMATIC_OBJECT));
     body->setActivationState(DISABLE_DEACTIVATION);
     body->setUserPointer(&b);
+    body->setUserIndex(bodyBits(b));
+    body->setUserIndex2(static_cast<int>(b.objectId.index));
     if (dynamic && !b.owner->useGravity)
         body->setFlags(body->getFlags() | BT_DISABLE_WORLD_GRAVITY);
     b.rigid = body.get();
@@ -617,24 +698,36 @@ void PhysicsWorld::place(PhysicsBody& b) {
 // --- the step --------------------------------------------------------------------------------
 
 void PhysicsWorld::step() {
-    syncAll();
+    syncAll(true);
+    trackDrops_ = false;
     // Zero substeps: exactly one internal step of the fixed step, no interpolation.
     dynamics_->stepSimulation(world_.time().fixedDeltaTime(), 0);
     writeBack();
     collectPairs();
+    trackDrops_ = true;
     deliverEvents();
 }
 
-void PhysicsWorld::writeBack() {
+void PhysicsWorld::listMovers() {
+    movers_.clear();
     for (auto& owned : bodies_) {
         PhysicsBody& b = *owned;
-        if (!b.primary || b.kind != BodyKind::Dynamic || !b.rigid) continue;
+        if (b.primary && b.kind == BodyKind::Dynamic && b.rigid) movers_.push_back(&b);
+    }
+    moversStale_ = false;
+}
+
+void PhysicsWorld::writeBack() {
+    if (moversStale_) listMovers();
+    for (PhysicsBody* mover : movers_) {
+        PhysicsBody& b = *mover;
+        BodyWatch& w = watch_[b.index];
         const btTransform& t = b.rigid->getWorldTransform();
         const Quat rotation = toRf(t.getRotation());
-        Object& o = b.collider->object();
+        Object& o = *w.object;
         o.setRotation(rotation);
-        o.setPosition(toRf(t.getOrigin()) - rotation * scaled(b.collider->center, b.scale));
-        b.stamp = poseStampOf(o);  // our own write is not a teleport
+        o.setPosition(toRf(t.getOrigin()) - rotation * scaled(w.collider->center, b.scale));
+        w.stamp = poseStampOf(o);  // our own write is not a teleport
     }
 }
 
@@ -651,49 +744,152 @@ bool samePair(const P& x, const P& y) {
     return x.a == y.a && x.b == y.b;
 }
 
+// Manifolds come in a stable order from step to step, so the list is often sorted already.
+template <class P>
+void sortUnique(std::vector<P>& pairs) {
+    if (!std::is_sorted(pairs.begin(), pairs.end(), pairLess<P>))
+        std::sort(pairs.begin(), pairs.end(), pairLess<P>);
+    pairs.erase(std::unique(pairs.begin(), pairs.end(), samePair<P>), pairs.end());
+}
+
+// The velocity a body's contacts were last taken with: syncs between steps may have moved
+// stepVelocity on since.
+btVector3 velocityTaken(const PhysicsBody& b, uint64_t contactPasses) {
+    return b.velocitySerial == contactPasses ? b.contactVelocity : b.stepVelocity;
+}
+
 }  // namespace
+
+bool PhysicsWorld::takesContacts(const Object& o) const {
+    for (ComponentId id : o.componentIds()) {
+        const Component* c = world_.get(id);
+        if (!c) continue;
+        const LifecycleHooks& h = c->type().hooks;
+        if (h.onTriggerEnter || h.onTriggerStay || h.onTriggerExit || h.onCollisionEnter ||
+            h.onCollisionExit)
+            return true;
+    }
+    return false;
+}
+
+// Called when the object's component list changed: the body's listens flag is decided again,
+// to take effect in adoptListeners once every body has been looked at.
+void PhysicsWorld::noteListener(BodyWatch& w) {
+    w.components = componentPrintOf(*w.object);
+    const bool listens = takesContacts(*w.object);
+    if (listens != w.body->listens) listenChanges_.push_back({w.body, listens});
+}
+
+void PhysicsWorld::adoptListeners() {
+    const size_t tracked = previous_.size();
+    // A pair nobody tracked goes on, rather than begins, for a side that starts listening now.
+    // Between steps Bullet's manifolds hold what the last step found.
+    bool gained = false;
+    for (const ListenChange& change : listenChanges_) {
+        change.body->gainedListener = change.listens;
+        gained = gained || change.listens;
+    }
+    if (gained) {
+        const int count = dispatcher_->getNumManifolds();
+        for (int i = 0; i < count; ++i) {
+            const btPersistentManifold& m = *dispatcher_->getManifoldByIndexInternal(i);
+            const PhysicsBody* a = bodyOfObject(m.getBody0());
+            const PhysicsBody* b = bodyOfObject(m.getBody1());
+            if (!a || !b || a->listens || b->listens) continue;
+            if (!a->gainedListener && !b->gainedListener) continue;
+            Pair pair;
+            if (touchingPair(m, true, pair)) previous_.push_back(pair);
+        }
+    }
+    // The same for pairs whose manifold went since: they are owed an exit.
+    for (const Pair& pair : dropped_) {
+        const Object* a = world_.get(pair.sideA.object);
+        const Object* b = world_.get(pair.sideB.object);
+        if ((a && takesContacts(*a)) || (b && takesContacts(*b))) previous_.push_back(pair);
+    }
+    dropped_.clear();
+    for (const ListenChange& change : listenChanges_) {
+        PhysicsBody& b = *change.body;
+        b.listens = change.listens;
+        if (b.listens) {
+            ++listeningBodies_;
+        } else {
+            --listeningBodies_;
+        }
+        b.gainedListener = false;
+        if (b.object) b.object->setUserIndex(bodyBits(b));
+    }
+    listenChanges_.clear();
+    if (previous_.size() != tracked) sortUnique(previous_);
+}
+
+void PhysicsWorld::manifoldReleased(const btPersistentManifold& m) {
+    if (!trackDrops_) return;
+    const PhysicsBody* a = bodyOfObject(m.getBody0());
+    const PhysicsBody* b = bodyOfObject(m.getBody1());
+    if (!a || !b || a->listens || b->listens) return;  // a tracked pair ends by itself
+    Pair pair;
+    if (touchingPair(m, true, pair)) dropped_.push_back(pair);
+}
+
+// The pair a manifold makes, when its bodies report and touch. `asTaken`: as the last step's
+// contacts were taken (a side that starts listening later hears it that way); otherwise as
+// now, just after a step. Pairs rebuilt for late listeners tell every side.
+bool PhysicsWorld::touchingPair(const btPersistentManifold& m, bool asTaken, Pair& pair) const {
+    const PhysicsBody* a = bodyOfObject(m.getBody0());
+    const PhysicsBody* b = bodyOfObject(m.getBody1());
+    if (!a || !b) return false;
+    const bool trigger = a->trigger || b->trigger;
+    if (!trigger && a->kind != BodyKind::Dynamic && b->kind != BodyKind::Dynamic) return false;
+    // Triggers report real overlap; solids report touching.
+    btScalar deepest = trigger ? btScalar(0) : kSolidContactOffset;
+    int found = -1;
+    for (int k = 0; k < m.getNumContacts(); ++k) {
+        const btScalar d = m.getContactPoint(k).getDistance();
+        if (d < deepest) {
+            deepest = d;
+            found = k;
+        }
+    }
+    if (found < 0) return false;
+    const btManifoldPoint& p = m.getContactPoint(found);
+    const auto sideOf = [&](const PhysicsBody& body) {
+        const BodyWatch& w = watch_[body.index];
+        return Side{body.objectId, w.components.count, w.components.last, asTaken || body.listens};
+    };
+    pair.a = a->colliderId;
+    pair.b = b->colliderId;
+    pair.sideA = sideOf(*a);
+    pair.sideB = sideOf(*b);
+    pair.trigger = trigger;
+    pair.point = toRf((p.getPositionWorldOnA() + p.getPositionWorldOnB()) * btScalar(0.5));
+    pair.normal = toRf(p.m_normalWorldOnB);  // Bullet's points from body 1 to body 0
+    const btVector3 va = asTaken ? velocityTaken(*a, contactPasses_) : a->stepVelocity;
+    const btVector3 vb = asTaken ? velocityTaken(*b, contactPasses_) : b->stepVelocity;
+    pair.relativeVelocity = toRf(va - vb);
+    if (handleLess(pair.b, pair.a)) {
+        std::swap(pair.a, pair.b);
+        std::swap(pair.sideA, pair.sideB);
+        pair.normal = -pair.normal;
+        pair.relativeVelocity = -pair.relativeVelocity;
+    }
+    return true;
+}
 
 void PhysicsWorld::collectPairs() {
     current_.clear();
+    ++contactPasses_;
+    if (listeningBodies_ == 0) return;
     const int count = dispatcher_->getNumManifolds();
     for (int i = 0; i < count; ++i) {
-        const btPersistentManifold* m = dispatcher_->getManifoldByIndexInternal(i);
-        const PhysicsBody* a = bodyOfObject(m->getBody0());
-        const PhysicsBody* b = bodyOfObject(m->getBody1());
-        if (!a || !b) continue;
-        const bool trigger = a->trigger || b->trigger;
-        if (!trigger && a->kind != BodyKind::Dynamic && b->kind != BodyKind::Dynamic) continue;
-        // Triggers report real overlap; solids report touching.
-        btScalar deepest = trigger ? btScalar(0) : kSolidContactOffset;
-        int found = -1;
-        for (int k = 0; k < m->getNumContacts(); ++k) {
-            const btScalar d = m->getContactPoint(k).getDistance();
-            if (d < deepest) {
-                deepest = d;
-                found = k;
-            }
-        }
-        if (found < 0) continue;
-        const btManifoldPoint& p = m->getContactPoint(found);
+        const btPersistentManifold& m = *dispatcher_->getManifoldByIndexInternal(i);
+        // Nobody on either side would hear of it.
+        if (((m.getBody0()->getUserIndex() | m.getBody1()->getUserIndex()) & kBodyListens) == 0)
+            continue;
         Pair pair;
-        pair.a = a->colliderId;
-        pair.b = b->colliderId;
-        pair.objectA = a->objectId;
-        pair.objectB = b->objectId;
-        pair.trigger = trigger;
-        pair.point = toRf((p.getPositionWorldOnA() + p.getPositionWorldOnB()) * btScalar(0.5));
-        pair.normal = toRf(p.m_normalWorldOnB);  // Bullet's points from body 1 to body 0
-        pair.relativeVelocity = toRf(a->stepVelocity - b->stepVelocity);
-        if (handleLess(pair.b, pair.a)) {
-            std::swap(pair.a, pair.b);
-            std::swap(pair.objectA, pair.objectB);
-            pair.normal = -pair.normal;
-            pair.relativeVelocity = -pair.relativeVelocity;
-        }
-        current_.push_back(pair);
+        if (touchingPair(m, false, pair)) current_.push_back(pair);
     }
-    std::sort(current_.begin(), current_.end(), pairLess<Pair>);
-    current_.erase(std::unique(current_.begin(), current_.end(), samePair<Pair>), current_.end());
+    sortUnique(current_);
 }
 
 void PhysicsWorld::deliverEvents() {
@@ -732,13 +928,18 @@ void PhysicsWorld::deliverEvents() {
 
 void PhysicsWorld::sendPair(const Pair& p, ContactHook hook) {
     // Each side hears how the other moves relative to it.
-    send(p.objectA, hook, Contact{p.b, p.objectB, p.point, p.normal, -p.relativeVelocity});
-    send(p.objectB, hook, Contact{p.a, p.objectA, p.point, -p.normal, p.relativeVelocity});
+    send(p.sideA, hook, Contact{p.b, p.sideB.object, p.point, p.normal, -p.relativeVelocity});
+    send(p.sideB, hook, Contact{p.a, p.sideA.object, p.point, -p.normal, p.relativeVelocity});
 }
 
-void PhysicsWorld::send(ObjectId target, ContactHook hook, const Contact& contact) {
+void PhysicsWorld::send(const Side& side, ContactHook hook, const Contact& contact) {
+    const ObjectId target = side.object;
     const Object* o = world_.get(target);
     if (!o || o->destroying() || !o->activeInHierarchy()) return;
+    // Still the components that had no contact callback when the pair was taken.
+    if (!side.listens &&
+        componentPrintOf(*o) == ComponentPrint{side.componentCount, side.lastComponent})
+        return;
     sendScratch_ = o->componentIds();  // callbacks may add or remove components
     for (ComponentId id : sendScratch_) {
         // Any callback may destroy or deactivate the object: look again before each call.

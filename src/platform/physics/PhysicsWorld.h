@@ -14,6 +14,7 @@
 
 class btDefaultCollisionConfiguration;
 class btCollisionDispatcher;
+class btPersistentManifold;
 class btBroadphaseInterface;
 class btSequentialImpulseConstraintSolver;
 class btDiscreteDynamicsWorld;
@@ -25,6 +26,7 @@ class Rigidbody;
 class CharacterController;
 struct ColliderShape;
 struct PhysicsBody;
+struct BodyWatch;
 
 // Whether a query reports trigger colliders.
 enum class QueryTriggers { Ignore, Collide };
@@ -54,6 +56,10 @@ struct RaycastHit {
 // order, each first to the side with the lower handle; a side whose object is inactive or
 // being destroyed hears nothing. Switching a collider off (disabled, deactivated, destroyed)
 // ends its pairs at the next step.
+//
+// Pairs where neither object has a component with a contact callback are not tracked, and a
+// component with one added later hears such a pair carry on (stay, exit) from the next step,
+// as if it had been.
 //
 // Queries see the state of the last step plus colliders added since; a collider whose object
 // was moved, or whose fields were changed, by a script is seen anew at the next step, or at
@@ -121,26 +127,46 @@ public:
 
 private:
     struct PairFilter;
+    class Dispatcher;
 
+    // One side of a pair as it was taken: when the object had no component with a contact
+    // callback then, and its components have not changed since, it has nobody to tell.
+    struct Side {
+        ObjectId object;
+        size_t componentCount = 0;
+        ComponentId lastComponent;
+        bool listens = true;
+    };
     // A touching pair of colliders; `a` sorts before `b` by handle.
     struct Pair {
         ComponentId a;
         ComponentId b;
-        ObjectId objectA;
-        ObjectId objectB;
+        Side sideA;
+        Side sideB;
         bool trigger = false;
         Vec3 point;
         Vec3 normal;            // from b towards a
         Vec3 relativeVelocity;  // a's velocity minus b's
     };
     using ContactHook = void (*LifecycleHooks::*)(Component&, const Contact&);
+    // A body whose object gained or lost its last contact callback since the last step.
+    struct ListenChange {
+        PhysicsBody* body;
+        bool listens;
+    };
 
     void step();
     void syncIfPending() {
-        if (pending_) syncAll();
+        if (pending_) syncAll(false);
     }
-    void syncAll();
+    // With `atStep`, also notices objects that gained or lost contact callbacks.
+    void syncAll(bool atStep);
     void syncBody(PhysicsBody& body);
+    void noteListener(BodyWatch& watch);
+    void adoptListeners();
+    void manifoldReleased(const btPersistentManifold& manifold);
+    bool takesContacts(const Object& object) const;
+    bool touchingPair(const btPersistentManifold& manifold, bool asTaken, Pair& pair) const;
     void rebuild(PhysicsBody& body, const ColliderShape& shape, Vec3 scale);
     void buildBulletObject(PhysicsBody& body);
     void removeFromBullet(PhysicsBody& body);
@@ -150,11 +176,12 @@ private:
     float validMass(PhysicsBody& body);
     void markBodiesAt(const Object& object);  // its own and its descendants'
     void markBodiesOwnedBy(const Rigidbody& owner);
+    void listMovers();
     void writeBack();
     void collectPairs();
     void deliverEvents();
     void sendPair(const Pair& pair, ContactHook hook);
-    void send(ObjectId target, ContactHook hook, const Contact& contact);
+    void send(const Side& target, ContactHook hook, const Contact& contact);
     bool canInteract(const PhysicsBody& a, const PhysicsBody& b) const;
     PhysicsBody* bodyOf(ComponentId collider) const;
     Rigidbody* liveRigidbodyAbove(const Object& object) const;
@@ -165,14 +192,26 @@ private:
     const TypeInfo* rigidbodyType_ = nullptr;
     std::unique_ptr<PairFilter> filter_;
     std::unique_ptr<btDefaultCollisionConfiguration> config_;
-    std::unique_ptr<btCollisionDispatcher> dispatcher_;
+    std::unique_ptr<Dispatcher> dispatcher_;
     std::unique_ptr<btBroadphaseInterface> broadphase_;
     std::unique_ptr<btSequentialImpulseConstraintSolver> solver_;
     std::unique_ptr<btDiscreteDynamicsWorld> dynamics_;
 
     std::vector<std::unique_ptr<PhysicsBody>> bodies_;  // in the order they were added
+    std::vector<BodyWatch> watch_;                      // one per body, same order
+    // The bodies carrying a dynamic Rigidbody, in bodies_ order as a pass over every body would
+    // write them back; listed again when any body's kind or place in bodies_ changes.
+    std::vector<PhysicsBody*> movers_;
+    bool moversStale_ = true;
     std::vector<Pair> previous_;
     std::vector<Pair> current_;
+    // Untracked pairs (no callback on either side) whose contact Bullet dropped between steps:
+    // owed an exit should a side take callbacks by the next step.
+    std::vector<Pair> dropped_;
+    std::vector<ListenChange> listenChanges_;
+    size_t listeningBodies_ = 0;  // bodies whose listens is set
+    bool trackDrops_ = true;      // false while Bullet steps: what it drops then has ended
+    uint64_t contactPasses_ = 0;  // steps whose contacts were taken
     std::vector<std::pair<ComponentId, ComponentId>> ignored_;  // sorted, lower handle first
     std::vector<ComponentId> sendScratch_;
     bool pending_ = false;  // colliders were added or changed since the last sync
