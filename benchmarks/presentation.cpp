@@ -28,6 +28,7 @@
 #include "platform/core/World.h"
 #include "platform/engine/PlatformTypes.h"
 #include "platform/render/Camera.h"
+#include "platform/render/Shaders.h"
 #include "platform/render/GlObjects.h"
 #include "platform/render/Light.h"
 #include "platform/render/MeshData.h"
@@ -527,38 +528,14 @@ void buildUi(rf::World& world) {
     }
 }
 
-const char* const kBareUiVertex = R"(#version 300 es
-layout(location = 0) in vec2 aPosition;
-layout(location = 1) in vec2 aUv;
-layout(location = 2) in vec4 aColor;
-uniform vec2 uScreen;
-out vec2 vUv;
-out vec4 vColor;
-void main() {
-    vUv = aUv;
-    vColor = aColor;
-    gl_Position = vec4(aPosition / uScreen * 2.0 - 1.0, 0.0, 1.0);
-}
-)";
-
-const char* const kBareUiFragment = R"(#version 300 es
-precision mediump float;
-uniform sampler2D uTexture;
-in vec2 vUv;
-in vec4 vColor;
-out vec4 fragColor;
-void main() {
-    fragColor = texture(uTexture, vUv) * vColor;
-}
-)";
-
 // The UI's quads as a hand-written overlay keeps them: one static vertex and index buffer,
 // one texture (the font atlas), one draw.
 class BareUi {
 public:
     bool create(const rf::UiDrawList& list, std::string* error) {
         if (!target_.create(error)) return false;
-        program_ = rf::makeProgram(kBareUiVertex, kBareUiFragment, error);
+        // The same program the renderer draws the UI with: only the drawing around it differs.
+        program_ = rf::makeProgram(rf::shaders::kUiVertex, rf::shaders::kUiFragment, error);
         if (!program_) return false;
         const rf::ImageData* atlas = nullptr;
         for (const rf::UiBatch& b : list.batches) atlas = b.image ? b.image : atlas;
