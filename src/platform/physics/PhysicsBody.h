@@ -63,35 +63,35 @@ inline ComponentPrint componentPrintOf(const Object& object) {
     return {ids.size(), ids.empty() ? ComponentId{} : ids.back()};
 }
 
-// What every step reads comes first, so a dynamic body's sync and write-back touch few cache
-// lines.
+// What a rigid body's sync reads at every step comes first, together, so the pass touches few
+// cache lines of it; the rest serves rebuilds and reports.
 struct PhysicsBody {
     Collider* collider = nullptr;  // valid while held: colliders leave in onDisable
     btRigidBody* rigid = nullptr;  // `object` when it is a rigid body (not static)
-    bool inWorld = false;          // `object` exists and is in the Bullet world
-    size_t index = 0;              // position in PhysicsWorld::bodies_ and PhysicsWorld::watch_
-
-    // What the Bullet objects were built from.
-    ColliderShape shape;
-    Vec3 scale{1, 1, 1};
-    bool trigger = false;
-    BodyKind kind = BodyKind::Static;
     // The live Rigidbody this body moves with (on its object or an ancestor); `primary` when
     // this body carries it: its mass, its collisions and the pose written back.
     Rigidbody* owner = nullptr;
+    size_t index = 0;  // position in PhysicsWorld::bodies_ and PhysicsWorld::watch_
+    BodySettings settings;
+    int32_t layer = 0;
+    BodyKind kind = BodyKind::Static;
+    bool trigger = false;
     bool primary = false;
     bool ownerKinematic = false;  // the owner's isKinematic when this body was built
-    int32_t layer = 0;
-    BodySettings settings;
+    bool inWorld = false;         // `object` exists and is in the Bullet world
+    // Whether the object had a component with a contact callback at the last step: pairs where
+    // neither side has one are not tracked.
+    bool listens = false;
+    bool gainedListener = false;  // only while PhysicsWorld::adoptListeners runs
+
     btVector3 stepVelocity{0, 0, 0};  // linear velocity as the step began
     // stepVelocity as the last contacts were taken, once a sync between steps has moved it on
     // (valid while velocitySerial matches the world's count of contact passes).
     btVector3 contactVelocity{0, 0, 0};
     uint64_t velocitySerial = 0;
-    // Whether the object had a component with a contact callback at the last step: pairs where
-    // neither side has one are not tracked.
-    bool listens = false;
-    bool gainedListener = false;  // only while PhysicsWorld::adoptListeners runs
+    Vec3 scale{1, 1, 1};  // what the Bullet objects were built at
+
+    ColliderShape shape;  // what the Bullet objects were built from
     ComponentId colliderId;
     ObjectId objectId;
 

@@ -200,8 +200,9 @@ struct Overlaps final : btCollisionWorld::ContactResultCallback {
 }  // namespace
 
 // Decides, once per new broadphase pair, whether two colliders can ever report anything.
-// Bullet asks again for every candidate pair of a body that moved: what canInteract decides
-// for a static side is read from the Bullet objects themselves.
+// Bullet asks again for every candidate pair of a body that moved, so the common cases are
+// read from the Bullet objects themselves. There canInteract's Rigidbody test cannot refuse
+// anything: a static body has no Rigidbody, and a Rigidbody carries one dynamic body at most.
 struct PhysicsWorld::PairFilter final : btOverlapFilterCallback {
     explicit PairFilter(const PhysicsWorld& owner) : physics(owner) {}
 
@@ -210,10 +211,12 @@ struct PhysicsWorld::PairFilter final : btOverlapFilterCallback {
         const auto* o1 = static_cast<const btCollisionObject*>(p1->m_clientObject);
         const int bits0 = o0->getUserIndex();
         const int bits1 = o1->getUserIndex();
-        if (bits0 >= 0 && bits1 >= 0 && ((bits0 | bits1) & kBodyStatic)) {
-            if (bits0 & bits1 & kBodyStatic) return false;
-            const bool solid = ((bits0 | bits1) & kBodyTrigger) == 0;
-            if (solid && ((bits0 | bits1) & kBodyDynamic) == 0) return false;
+        const int both = bits0 & bits1;
+        const int either = bits0 | bits1;
+        if (bits0 >= 0 && bits1 >= 0 && ((either & kBodyStatic) || (both & kBodyDynamic))) {
+            if (both & kBodyStatic) return false;
+            const bool solid = (either & kBodyTrigger) == 0;
+            if (solid && (either & kBodyDynamic) == 0) return false;
             if (o0->getUserIndex2() == o1->getUserIndex2()) return false;  // one object
             if (physics.ignored_.empty()) return true;
         }
@@ -476,7 +479,8 @@ void PhysicsWorld::syncBody(PhysicsBody& b) {
     const ColliderShape shape = c.shape();
     const Vec3 scale = moved ? o.lossyScale() : b.scale;
     const bool kindChanged = b.primary && b.owner && b.owner->isKinematic != b.ownerKinematic;
-    if (w.needsRebuild || !(shape == b.shape) || c.isTrigger != b.trigger || !(scale == b.scale) ||
+    // The watch's copies of the shape and trigger flag: the body's own lie further out.
+    if (w.needsRebuild || !(shape == w.shape) || c.isTrigger != w.trigger || !(scale == b.scale) ||
         stamp.chain != w.stamp.chain || kindChanged) {
         rebuild(b, shape, scale);
         return;
@@ -710,24 +714,23 @@ void PhysicsWorld::step() {
 
 void PhysicsWorld::listMovers() {
     movers_.clear();
-    for (auto& owned : bodies_) {
-        PhysicsBody& b = *owned;
-        if (b.primary && b.kind == BodyKind::Dynamic && b.rigid) movers_.push_back(&b);
+    for (size_t i = 0; i < bodies_.size(); ++i) {
+        const PhysicsBody& b = *bodies_[i];
+        if (!b.primary || b.kind != BodyKind::Dynamic || !b.rigid) continue;
+        movers_.push_back({b.rigid, watch_[i].object, b.collider, i, b.scale});
     }
     moversStale_ = false;
 }
 
 void PhysicsWorld::writeBack() {
     if (moversStale_) listMovers();
-    for (PhysicsBody* mover : movers_) {
-        PhysicsBody& b = *mover;
-        BodyWatch& w = watch_[b.index];
-        const btTransform& t = b.rigid->getWorldTransform();
+    for (const Mover& m : movers_) {
+        const btTransform& t = m.rigid->getWorldTransform();
         const Quat rotation = toRf(t.getRotation());
-        Object& o = *w.object;
+        Object& o = *m.object;
         o.setRotation(rotation);
-        o.setPosition(toRf(t.getOrigin()) - rotation * scaled(w.collider->center, b.scale));
-        w.stamp = poseStampOf(o);  // our own write is not a teleport
+        o.setPosition(toRf(t.getOrigin()) - rotation * scaled(m.collider->center, m.scale));
+        watch_[m.index].stamp = poseStampOf(o);  // our own write is not a teleport
     }
 }
 

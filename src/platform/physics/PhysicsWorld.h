@@ -15,6 +15,7 @@
 class btDefaultCollisionConfiguration;
 class btCollisionDispatcher;
 class btPersistentManifold;
+class btRigidBody;
 class btBroadphaseInterface;
 class btSequentialImpulseConstraintSolver;
 class btDiscreteDynamicsWorld;
@@ -149,6 +150,14 @@ private:
         Vec3 relativeVelocity;  // a's velocity minus b's
     };
     using ContactHook = void (*LifecycleHooks::*)(Component&, const Contact&);
+    // What writing a dynamic body's pose back reads, so that it need not visit the body.
+    struct Mover {
+        const btRigidBody* rigid;
+        Object* object;
+        const Collider* collider;
+        size_t index;  // into watch_
+        Vec3 scale;
+    };
     // A body whose object gained or lost its last contact callback since the last step.
     struct ListenChange {
         PhysicsBody* body;
@@ -201,7 +210,7 @@ private:
     std::vector<BodyWatch> watch_;                      // one per body, same order
     // The bodies carrying a dynamic Rigidbody, in bodies_ order as a pass over every body would
     // write them back; listed again when any body's kind or place in bodies_ changes.
-    std::vector<PhysicsBody*> movers_;
+    std::vector<Mover> movers_;
     bool moversStale_ = true;
     std::vector<Pair> previous_;
     std::vector<Pair> current_;
