@@ -28,14 +28,20 @@ struct PoseStamp {
     friend bool operator==(const PoseStamp&, const PoseStamp&) = default;
 };
 // Every body is stamped at every step: inline, it costs a few adds for a root object.
-inline PoseStamp poseStampOf(const Object& object) {
+inline void addToStamp(PoseStamp& stamp, const Object& o) {
+    stamp.versions += o.transformVersion();
+    const uint64_t id = (static_cast<uint64_t>(o.id().generation) << 32) | o.id().index;
+    stamp.chain = (stamp.chain ^ id) * 1099511628211ull;
+}
+inline PoseStamp rootStampOf(const Object& root) {
     PoseStamp stamp;
     stamp.chain = 14695981039346656037ull;
-    for (const Object* o = &object; o; o = o->parent()) {
-        stamp.versions += o->transformVersion();
-        const uint64_t id = (static_cast<uint64_t>(o->id().generation) << 32) | o->id().index;
-        stamp.chain = (stamp.chain ^ id) * 1099511628211ull;
-    }
+    addToStamp(stamp, root);
+    return stamp;
+}
+inline PoseStamp poseStampOf(const Object& object) {
+    PoseStamp stamp = rootStampOf(object);
+    for (const Object* o = object.parent(); o; o = o->parent()) addToStamp(stamp, *o);
     return stamp;
 }
 

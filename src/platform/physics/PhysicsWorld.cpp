@@ -279,10 +279,15 @@ PhysicsWorld::~PhysicsWorld() {
 
 // --- membership ------------------------------------------------------------------------------
 
+void PhysicsWorld::BodyDeleter::operator()(PhysicsBody* body) const {
+    std::pmr::polymorphic_allocator<PhysicsBody>(memory).delete_object(body);
+}
+
 void PhysicsWorld::addCollider(Collider& c) {
     if (c.body_) return;
     Object& o = c.object();
-    auto body = std::make_unique<PhysicsBody>();
+    std::pmr::polymorphic_allocator<PhysicsBody> allocator(&bodyMemory_);
+    BodyPtr body(allocator.new_object<PhysicsBody>(), BodyDeleter{&bodyMemory_});
     body->collider = &c;
     body->colliderId = c.id();
     body->objectId = o.id();
@@ -727,10 +732,19 @@ void PhysicsWorld::writeBack() {
     for (const Mover& m : movers_) {
         const btTransform& t = m.rigid->getWorldTransform();
         const Quat rotation = toRf(t.getRotation());
+        const Vec3 position = toRf(t.getOrigin()) - rotation * scaled(m.collider->center, m.scale);
         Object& o = *m.object;
-        o.setRotation(rotation);
-        o.setPosition(toRf(t.getOrigin()) - rotation * scaled(m.collider->center, m.scale));
-        watch_[m.index].stamp = poseStampOf(o);  // our own write is not a teleport
+        PoseStamp& stamp = watch_[m.index].stamp;  // our own write is not a teleport
+        // A root's world pose is its local one: no need to look the parent up again.
+        if (o.parent()) {
+            o.setRotation(rotation);
+            o.setPosition(position);
+            stamp = poseStampOf(o);
+        } else {
+            o.setLocalRotation(rotation);
+            o.setLocalPosition(position);
+            stamp = rootStampOf(o);
+        }
     }
 }
 

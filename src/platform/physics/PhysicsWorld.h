@@ -2,6 +2,7 @@
 
 #include <cstdint>
 #include <memory>
+#include <memory_resource>
 #include <optional>
 #include <utility>
 #include <vector>
@@ -150,6 +151,11 @@ private:
         Vec3 relativeVelocity;  // a's velocity minus b's
     };
     using ContactHook = void (*LifecycleHooks::*)(Component&, const Contact&);
+    struct BodyDeleter {
+        std::pmr::memory_resource* memory = nullptr;
+        void operator()(PhysicsBody* body) const;
+    };
+    using BodyPtr = std::unique_ptr<PhysicsBody, BodyDeleter>;
     // What writing a dynamic body's pose back reads, so that it need not visit the body.
     struct Mover {
         const btRigidBody* rigid;
@@ -206,8 +212,11 @@ private:
     std::unique_ptr<btSequentialImpulseConstraintSolver> solver_;
     std::unique_ptr<btDiscreteDynamicsWorld> dynamics_;
 
-    std::vector<std::unique_ptr<PhysicsBody>> bodies_;  // in the order they were added
-    std::vector<BodyWatch> watch_;                      // one per body, same order
+    // Bodies come from a pool of their own: allocated beside their objects, they would sit
+    // between the objects that the per-step pass reads one after another.
+    std::pmr::unsynchronized_pool_resource bodyMemory_;
+    std::vector<BodyPtr> bodies_;   // in the order they were added
+    std::vector<BodyWatch> watch_;  // one per body, same order
     // The bodies carrying a dynamic Rigidbody, in bodies_ order as a pass over every body would
     // write them back; listed again when any body's kind or place in bodies_ changes.
     std::vector<Mover> movers_;
