@@ -2,11 +2,14 @@
 
 #include "platform/animation/AnimationTypes.h"
 #include "platform/audio/AudioTypes.h"
+#include "platform/indicators/IndicatorTypes.h"
 #include "platform/input/InputTypes.h"
 #include "platform/navigation/NavigationTypes.h"
 #include "platform/physics/PhysicsTypes.h"
 #include "platform/render/RenderTypes.h"
+#include "platform/shooter/ShooterTypes.h"
 #include "platform/testrange/TestRangeTypes.h"
+#include "platform/touch/TouchTypes.h"
 #include "platform/ui/UiTypes.h"
 
 namespace rf {
@@ -18,7 +21,10 @@ void registerPlatformTypes(TypeRegistry& registry) {
     registerPhysicsTypes(registry);
     registerNavigationTypes(registry);
     registerRenderTypes(registry);
+    registerShooterTypes(registry);
     registerTestRangeTypes(registry);
+    registerTouchTypes(registry);
+    registerIndicatorTypes(registry);
     registerUiTypes(registry);
 }
 

@@ -1,0 +1,98 @@
+#pragma once
+
+#include <cstdint>
+#include <string>
+
+#include "platform/core/Component.h"
+#include "platform/core/Handle.h"
+#include "platform/core/TypeRegistry.h"
+#include "platform/shooter/ShooterLayers.h"
+
+namespace rf {
+
+class WeaponSwitcher;
+
+enum class WeaponKind : uint8_t {
+    Hitscan,  // rays from the camera: pistols, rifles, shotguns (pellets > 1)
+    Melee,    // a short ray after meleeSwingDelay
+    Thrown,   // grenades: throws a copy of `projectile`
+};
+
+// One weapon of the player, on its own object below the weapon switcher. The switcher shows
+// the weapon in hand and feeds it the input; the weapon fires, reloads and zooms itself.
+//
+// Counts: `magazine` bullets are loaded, `reserve` more are carried (up to `reserveMax`); a
+// reload moves min(magazineSize - magazine, reserve) from the reserve into the magazine. A
+// thrown weapon (grenades) has no magazine: each throw takes one from the reserve.
+class Weapon : public Component {
+public:
+    // --- per-weapon values other code reads and writes --------------------------------------
+    bool owned = false;
+    int32_t weaponNumber = 0;  // the slot it belongs in; pickups name weapons by it
+    int32_t magazine = 0;      // bullets loaded
+    int32_t magazineSize = 30;
+    int32_t reserve = 0;  // bullets carried besides the magazine
+    int32_t reserveMax = 120;
+    float damage = 20.0f;  // per hit (per pellet)
+    bool droppable = true;
+    bool countsTowardTotal = true;  // counts against the switcher's maxOwned
+    bool dropWillDuplicate =
+        false;  // dropping it leaves no pickup (it came from a pickup that stayed)
+    float meleeSwingDelay = 0.0f;  // seconds from the swing to the hit; 0 for guns
+
+    // --- how it fires (the framework's own) ------------------------------------------------
+    WeaponKind kind = WeaponKind::Hitscan;
+    std::string displayName;  // for HUDs and the pickup prompt of a dropped copy
+    float fireRate = 0.1f;    // seconds between shots
+    bool automatic = true;    // keeps firing while fire is held; otherwise one shot per press
+    int32_t pellets = 1;      // rays per shot
+    float range = 200.0f;
+    float spread = 1.5f;            // degrees, hip fire
+    float aimSpread = 0.3f;         // degrees, aiming down the sights
+    float recoil = 1.0f;            // degrees of upward kick per shot
+    float reloadTime = 1.8f;        // seconds
+    float zoomFieldOfView = 45.0f;  // camera field of view while zoomHold is set
+    bool scope = false;             // a rifle scope: the HUD shows the scope overlay while zoomed
+    uint32_t layerMask = kShotMask;
+    float impactAlertRadius = 10.0f;  // hit zones this close to an impact are alerted
+
+    // Effects: objects are children of the weapon or scene objects copied through the pool.
+    ObjectRef muzzleFlash;  // activated for muzzleFlashTime after each shot
+    float muzzleFlashTime = 0.05f;
+    ObjectRef tracerPrototype;         // pooled copies fly along each shot
+    ObjectRef fleshImpactPrototype;    // pooled copies at hits on characters
+    ObjectRef surfaceImpactPrototype;  // pooled copies at hits on anything else
+    ObjectRef projectile;              // thrown weapons: an inactive object copied at each throw
+    float throwSpeed = 14.0f;          // metres per second along the view, plus a little lift
+    std::string fireSound;
+    std::string reloadSound;
+    std::string emptySound;
+    std::string shellSound;     // the case hitting the ground, a moment after each shot
+    ObjectRef pickupPrototype;  // inactive object copied where the weapon is dropped
+
+    // --- state ----------------------------------------------------------------------------
+    bool reloading = false;
+    bool zoomed = false;
+    int32_t shotsFired = 0;  // shots (not pellets) since the scene started
+
+    void onCreate();
+    void onFrame();
+    void onDisable();
+
+    // Called by the switcher while this weapon is in hand.
+    void setSwitcher(WeaponSwitcher* switcher);
+    bool canFire() const;
+    void fireOnce();     // one shot now, if loaded; the switcher's fire input calls it
+    void startReload();  // false when full, empty reserve or already reloading
+    void cancelReload();
+
+    static void describe(TypeBuilder<Weapon>& t);
+
+private:
+    Routine reloadRoutine();
+    Ref<WeaponSwitcher> switcher_;
+    double nextShotTime_ = 0.0;
+    RoutineId reload_;
+};
+
+}  // namespace rf
