@@ -16,6 +16,7 @@
 #include <vector>
 
 #include "platform/core/Log.h"
+#include "platform/core/World.h"
 
 namespace ridgefire_bench {
 
@@ -90,6 +91,21 @@ inline rf::Log& quietLog(rf::Log& log) {
     log.setEcho(false);
     return log;
 }
+
+// A world with nothing but what a case puts in it, on the fixed seed; the log outlives the
+// world that writes to it.
+class BenchWorld {
+public:
+    explicit BenchWorld(const rf::TypeRegistry& types) : world_(types, quietLog(log_), kSeed) {}
+
+    rf::World& operator*() { return world_; }
+    rf::World* operator->() { return &world_; }
+    rf::Log& log() { return log_; }
+
+private:
+    rf::Log log_;
+    rf::World world_;
+};
 
 // What a sample found wrong, reported once the samples are done.
 class Problem {

@@ -28,7 +28,6 @@
 #include "platform/core/World.h"
 #include "platform/engine/PlatformTypes.h"
 #include "platform/render/Camera.h"
-#include "platform/render/Shaders.h"
 #include "platform/render/GlObjects.h"
 #include "platform/render/Light.h"
 #include "platform/render/MeshData.h"
@@ -37,6 +36,7 @@
 #include "platform/render/RenderMath.h"
 #include "platform/render/RenderSettings.h"
 #include "platform/render/Renderer.h"
+#include "platform/render/Shaders.h"
 #include "platform/ui/Canvas.h"
 #include "platform/ui/Image.h"
 #include "platform/ui/Text.h"
@@ -46,6 +46,7 @@
 namespace {
 
 using ridgefire_bench::add;
+using ridgefire_bench::BenchWorld;
 using ridgefire_bench::kFrameSeconds;
 using ridgefire_bench::kSeed;
 using ridgefire_bench::Problem;
@@ -73,18 +74,6 @@ const rf::TypeRegistry& platformTypes() {
     }();
     return *types;
 }
-
-class BenchWorld {
-public:
-    BenchWorld() : world_(platformTypes(), quietLog(log_), kSeed) {}
-
-    rf::World& operator*() { return world_; }
-    rf::World* operator->() { return &world_; }
-
-private:
-    rf::Log log_;
-    rf::World world_;
-};
 
 float uniform(std::mt19937& rng, float lo, float hi) {
     return std::uniform_real_distribution<float>(lo, hi)(rng);
@@ -451,7 +440,7 @@ private:
 // instanced draws, resolve, read-back). The baseline: BareScene's two draws, resolve and
 // read-back. Our median is also the render_2k workload figure.
 void renderFrame(benchmark::State& state) {
-    BenchWorld world;
+    BenchWorld world(platformTypes());
     buildRenderScene(*world, true);
     rf::Renderer& renderer = world->service<rf::Renderer>();
     if (!renderer.ensureContext()) {
@@ -481,7 +470,7 @@ void renderFrame(benchmark::State& state) {
 }
 
 void render2kGroundOnly(benchmark::State& state) {
-    BenchWorld world;
+    BenchWorld world(platformTypes());
     buildRenderScene(*world, false);
     rf::Renderer& renderer = world->service<rf::Renderer>();
     if (!renderer.ensureContext()) {
@@ -607,7 +596,7 @@ private:
 // read-back included. The baseline: the same quads, prebuilt, in one draw, resolve and
 // read-back.
 void uiFrame(benchmark::State& state) {
-    BenchWorld world;
+    BenchWorld world(platformTypes());
     rf::UiSystem& ui = world->service<rf::UiSystem>();
     ui.setScreenSize(kWidth, kHeight);
     rf::Renderer& renderer = world->service<rf::Renderer>();
@@ -652,7 +641,7 @@ void uiFrame(benchmark::State& state) {
 // A frame is the world's (walkers, crowd, physics, UI) and the renderer's at 1280 x 720; the
 // summary turns the median into frames per second.
 void testRangeFrame(benchmark::State& state) {
-    BenchWorld world;
+    BenchWorld world(platformTypes());
     rf::Renderer& renderer = world->service<rf::Renderer>();
     world->service<rf::UiSystem>().setScreenSize(kWidth, kHeight);
     std::string error;

@@ -40,6 +40,7 @@
 namespace {
 
 using ridgefire_bench::add;
+using ridgefire_bench::BenchWorld;
 using ridgefire_bench::kFrameSeconds;
 using ridgefire_bench::kSeed;
 using ridgefire_bench::Problem;
@@ -59,20 +60,6 @@ const rf::TypeRegistry& serviceTypes() {
     }();
     return *types;
 }
-
-// A world with nothing but what a case puts in it; the log outlives the world that writes to it.
-class BenchWorld {
-public:
-    BenchWorld() : world_(serviceTypes(), quietLog(log_), kSeed) {}
-
-    rf::World& operator*() { return world_; }
-    rf::World* operator->() { return &world_; }
-    rf::Log& log() { return log_; }
-
-private:
-    rf::Log log_;
-    rf::World world_;
-};
 
 float uniform(std::mt19937& rng, float lo, float hi) {
     return std::uniform_real_distribution<float>(lo, hi)(rng);
@@ -131,7 +118,7 @@ rf::Vec3 inRayVolume(std::mt19937& rng) {
 }
 
 void raycast(benchmark::State& state) {
-    BenchWorld world;
+    BenchWorld world(serviceTypes());
     std::mt19937 rng(kSeed);
     for (int i = 0; i < kRayBoxes; ++i) addBox(*world, inRayVolume(rng), 2.0f);
     std::vector<Ray> rays(kRays);
@@ -306,7 +293,7 @@ private:
 void physicsStep(benchmark::State& state) {
     const std::vector<rf::Vec3> statics = floorCubes();
     const std::vector<Pose> dynamics = fallingCubes();
-    BenchWorld world;
+    BenchWorld world(serviceTypes());
     world->time().setFixedDeltaTime(kPhysicsStep);
     for (rf::Vec3 c : statics) addBox(*world, c, 2.0f);
     float angularDrag = 0.0f;
@@ -414,7 +401,7 @@ void timeBakes(benchmark::State& state, const rf::NavMeshSettings& settings) {
         state.SkipWithError("cannot switch the navigation cache off");
         return;
     }
-    BenchWorld world;
+    BenchWorld world(serviceTypes());
     buildNavLevel(*world);
     rf::NavMesh& mesh = addNavMesh(*world, settings);
     Problem problem;
@@ -464,7 +451,7 @@ constexpr int kPathWarmup = 5;
 constexpr int kPathSamples = 30;
 
 void navPath200(benchmark::State& state) {
-    BenchWorld world;
+    BenchWorld world(serviceTypes());
     rf::NavigationWorld* nav = bakedLevel(state, world);
     if (!nav) return;
     std::mt19937 rng(kSeed);
@@ -560,7 +547,7 @@ float largestDrift(dtCrowd& a, dtCrowd& b) {
 // agents is left, so the frame is the navigation update (the agents read their objects, the
 // crowd moves, the objects are written back).
 void crowdUpdate(benchmark::State& state) {
-    BenchWorld world;
+    BenchWorld world(serviceTypes());
     rf::NavigationWorld* nav = bakedLevel(state, world);
     if (!nav) return;
     world->forEachObject(
