@@ -246,6 +246,7 @@ int prefsCommand(ArgReader& args, std::ostream& out, std::ostream& err) {
 
 int runScript(Engine& engine, const Options& o, std::ostream& out, std::ostream& err) {
     ScenarioRunner runner(engine, out, err);
+    game::addGameCommands(runner);
     Script script;
     if (!runner.parseFile(o.script, &script)) return ScenarioRunner::kError;
     if (o.scene) {

@@ -1,16 +1,14 @@
 #include "game/GameTypes.h"
 
-#include "game/progress/GameData.h"
-#include "game/progress/Level.h"
-#include "game/progress/Mission.h"
-
 namespace game {
 
 void registerTypes(rf::TypeRegistry& registry) {
-    registry.addRecord<TargetAchievement>("TargetAchievement");
-    registry.addRecord<Level>("Level");
-    registry.addRecord<Mission>("Mission");
-    registry.addComponent<GameData>("GameData");
+    registerProgressTypes(registry);
+    registerLevelTypes(registry);
+    registerEnemiesTypes(registry);
+    registerWeaponsTypes(registry);
+    registerFrontendTypes(registry);
+    registerMonetizationTypes(registry);
 }
 
 }  // namespace game

@@ -1,6 +1,7 @@
 #include "platform/testrange/TestRangeTypes.h"
 
 #include "platform/testrange/PatrolWalker.h"
+#include "platform/testrange/TargetDummy.h"
 #include "platform/testrange/TriggerCounter.h"
 
 namespace rf {
@@ -8,6 +9,7 @@ namespace rf {
 void registerTestRangeTypes(TypeRegistry& registry) {
     registry.addComponent<PatrolWalker>("PatrolWalker");
     registry.addComponent<TriggerCounter>("TriggerCounter");
+    registry.addComponent<TargetDummy>("TargetDummy");
 }
 
 }  // namespace rf

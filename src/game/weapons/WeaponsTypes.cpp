@@ -1,0 +1,9 @@
+#include "game/GameTypes.h"
+
+namespace game {
+
+void registerWeaponsTypes(rf::TypeRegistry& registry) {
+    (void)registry;
+}
+
+}  // namespace game
