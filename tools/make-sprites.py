@@ -1,0 +1,238 @@
+#!/usr/bin/env python3
+"""Writes the HUD and touch-control pictures under assets/ui/ (PNG, RGBA).
+
+Every picture is drawn here from simple shapes (discs, rings, boxes, polygons) measured as
+signed distances, so the edges are smooth at any size. Run it again after changing a shape;
+the output is committed."""
+import math
+import os
+import struct
+import zlib
+
+OUT = os.path.join(os.path.dirname(__file__), "..", "assets", "ui")
+
+
+# --- a tiny raster --------------------------------------------------------------------------
+
+class Picture:
+    def __init__(self, w, h):
+        self.w, self.h = w, h
+        self.px = [[0.0, 0.0, 0.0, 0.0] for _ in range(w * h)]
+
+    def paint(self, shape, color):
+        """Blends `color` (r, g, b, a in 0..1) over the picture where `shape` covers it."""
+        r, g, b, a = color
+        for y in range(self.h):
+            for x in range(self.w):
+                # Pixel centres, y up, in units of the picture's shorter side around the middle.
+                u = (x + 0.5 - self.w / 2) / (min(self.w, self.h) / 2)
+                v = (self.h / 2 - y - 0.5) / (min(self.w, self.h) / 2)
+                d = shape(u, v) * min(self.w, self.h) / 2  # in pixels
+                cover = max(0.0, min(1.0, 0.5 - d)) * a
+                if cover <= 0.0:
+                    continue
+                p = self.px[y * self.w + x]
+                out_a = cover + p[3] * (1 - cover)
+                for i, c in enumerate((r, g, b)):
+                    p[i] = (c * cover + p[i] * p[3] * (1 - cover)) / out_a if out_a > 0 else 0
+                p[3] = out_a
+        return self
+
+    def save(self, name):
+        rows = bytearray()
+        for y in range(self.h):
+            rows.append(0)
+            for x in range(self.w):
+                p = self.px[y * self.w + x]
+                rows += bytes(int(round(max(0.0, min(1.0, c)) * 255)) for c in p)
+
+        def chunk(kind, data):
+            body = kind + data
+            return struct.pack(">I", len(data)) + body + struct.pack(">I", zlib.crc32(body))
+
+        png = b"\x89PNG\r\n\x1a\n"
+        png += chunk(b"IHDR", struct.pack(">IIBBBBB", self.w, self.h, 8, 6, 0, 0, 0))
+        png += chunk(b"IDAT", zlib.compress(bytes(rows), 9))
+        png += chunk(b"IEND", b"")
+        with open(os.path.join(OUT, name + ".png"), "wb") as f:
+            f.write(png)
+
+
+# --- shapes: signed distance, negative inside ------------------------------------------------
+
+def disc(cx, cy, r):
+    return lambda u, v: math.hypot(u - cx, v - cy) - r
+
+
+def ring(cx, cy, r, width):
+    return lambda u, v: abs(math.hypot(u - cx, v - cy) - r) - width / 2
+
+
+def box(cx, cy, hw, hh, round_=0.0):
+    def f(u, v):
+        qx = abs(u - cx) - hw + round_
+        qy = abs(v - cy) - hh + round_
+        return math.hypot(max(qx, 0), max(qy, 0)) + min(max(qx, qy), 0) - round_
+    return f
+
+
+def rotated(shape, degrees, cx=0.0, cy=0.0):
+    c, s = math.cos(math.radians(degrees)), math.sin(math.radians(degrees))
+    return lambda u, v: shape(cx + (u - cx) * c + (v - cy) * s, cy - (u - cx) * s + (v - cy) * c)
+
+
+def polygon(points):
+    """Convex or concave polygon, points counter-clockwise or not."""
+    def f(u, v):
+        d = float("inf")
+        inside = False
+        n = len(points)
+        for i in range(n):
+            ax, ay = points[i]
+            bx, by = points[(i + 1) % n]
+            ex, ey = bx - ax, by - ay
+            wx, wy = u - ax, v - ay
+            t = max(0.0, min(1.0, (wx * ex + wy * ey) / (ex * ex + ey * ey)))
+            d = min(d, math.hypot(wx - ex * t, wy - ey * t))
+            if (ay > v) != (by > v) and u < ax + (v - ay) * ex / ey:
+                inside = not inside
+        return -d if inside else d
+    return f
+
+
+def union(*shapes):
+    return lambda u, v: min(s(u, v) for s in shapes)
+
+
+def minus(a, b):
+    return lambda u, v: max(a(u, v), -b(u, v))
+
+
+WHITE = (1, 1, 1, 1)
+SOFT = (1, 1, 1, 0.22)
+DARK = (0.05, 0.06, 0.07, 1)
+
+
+def control(name, symbol, size=128):
+    """A round touch button: a faint disc with a rim, the symbol in white."""
+    p = Picture(size, size)
+    p.paint(disc(0, 0, 0.94), SOFT)
+    p.paint(ring(0, 0, 0.9, 0.06), (1, 1, 1, 0.75))
+    if symbol:
+        p.paint(symbol, WHITE)
+    p.save(name)
+
+
+def gun(name, parts, w=256, h=96):
+    p = Picture(w, h)
+    p.paint(union(*parts), (0.93, 0.93, 0.9, 1))
+    p.save(name)
+
+
+def main():
+    os.makedirs(OUT, exist_ok=True)
+
+    # Joystick.
+    p = Picture(192, 192)
+    p.paint(disc(0, 0, 0.96), (1, 1, 1, 0.12))
+    p.paint(ring(0, 0, 0.92, 0.05), (1, 1, 1, 0.6))
+    for a in (0, 90, 180, 270):
+        p.paint(rotated(polygon([(0.72, 0.08), (0.84, 0), (0.72, -0.08)]), a), (1, 1, 1, 0.6))
+    p.save("joystick_base")
+    p = Picture(96, 96)
+    p.paint(disc(0, 0, 0.92), (1, 1, 1, 0.55))
+    p.paint(ring(0, 0, 0.86, 0.08), (1, 1, 1, 0.9))
+    p.save("joystick_knob")
+
+    # Buttons.
+    control("button_fire", union(ring(0, 0, 0.38, 0.08), box(0, 0.48, 0.04, 0.18),
+                                 box(0, -0.48, 0.04, 0.18), box(0.48, 0, 0.18, 0.04),
+                                 box(-0.48, 0, 0.18, 0.04), disc(0, 0, 0.08)))
+    control("button_jump", union(polygon([(-0.4, -0.05), (0, 0.4), (0.4, -0.05), (0.28, -0.17),
+                                          (0, 0.14), (-0.28, -0.17)]),
+                                 box(0, -0.42, 0.4, 0.05)))
+    control("button_zoom", union(ring(0, 0, 0.42, 0.07), box(0, 0, 0.03, 0.3), box(0, 0, 0.3, 0.03)))
+    control("button_grenade", union(
+        minus(disc(0, -0.08, 0.34), disc(0, -0.08, 0.0)),
+        box(0, 0.32, 0.14, 0.08, 0.03), ring(0.2, 0.42, 0.1, 0.05)))
+    control("button_switch", union(
+        polygon([(-0.45, 0.15), (0.2, 0.15), (0.2, 0.32), (0.48, 0.08), (0.2, -0.16), (0.2, 0.01),
+                 (-0.45, 0.01)]),
+        polygon([(0.45, -0.15), (-0.2, -0.15), (-0.2, -0.32), (-0.48, -0.08), (-0.2, 0.16),
+                 (-0.2, -0.01), (0.45, -0.01)])))
+    control("button_pickup", union(box(0, -0.12, 0.3, 0.22, 0.08), box(-0.22, 0.18, 0.06, 0.2, 0.05),
+                                   box(-0.07, 0.24, 0.06, 0.24, 0.05), box(0.08, 0.22, 0.06, 0.22, 0.05),
+                                   box(0.23, 0.16, 0.06, 0.18, 0.05)))
+    control("button_pause", union(box(-0.15, 0, 0.08, 0.32, 0.02), box(0.15, 0, 0.08, 0.32, 0.02)))
+    control("button_reload", union(minus(ring(0, 0, 0.33, 0.09), box(0.22, 0.22, 0.2, 0.2)),
+                                   polygon([(0.1, 0.44), (0.36, 0.33), (0.12, 0.16)])))
+    control("button_crouch", union(polygon([(-0.4, 0.05), (0, -0.4), (0.4, 0.05), (0.28, 0.17),
+                                            (0, -0.14), (-0.28, 0.17)]),
+                                   box(0, 0.42, 0.4, 0.05)))
+    control("button_plain", None)
+
+    # Aim and hits.
+    p = Picture(64, 64)
+    for a in (0, 90, 180, 270):
+        p.paint(rotated(box(0, 0.5, 0.05, 0.2), a), WHITE)
+    p.paint(disc(0, 0, 0.06), WHITE)
+    p.save("crosshair")
+    p = Picture(64, 64)
+    for a in (45, 135, 225, 315):
+        p.paint(rotated(box(0, 0.55, 0.06, 0.22), a), WHITE)
+    p.save("hitmarker")
+    p = Picture(64, 64)
+    p.paint(ring(0, 0, 0.7, 0.1), WHITE)
+    p.paint(disc(0, 0, 0.12), WHITE)
+    p.save("reticle_use")
+
+    # Full-screen overlays: stretched, so soft and small is enough.
+    p = Picture(128, 72)
+    p.paint(lambda u, v: 0.9 - math.hypot(u / 1.7, v) * 0.9, (0.55, 0.0, 0.0, 0.85))
+    p.save("blood_overlay")
+    p = Picture(256, 256)
+    p.paint(minus(box(0, 0, 2, 2), disc(0, 0, 0.96)), DARK)
+    p.paint(union(box(0, 0, 0.96, 0.006), box(0, 0, 0.006, 0.96)), (0, 0, 0, 0.9))
+    p.paint(ring(0, 0, 0.96, 0.02), (0, 0, 0, 1))
+    p.save("scope_overlay")
+
+    # Off-screen indicators.
+    p = Picture(48, 48)
+    p.paint(polygon([(0, 0.8), (0.8, 0), (0, -0.8), (-0.8, 0)]), WHITE)
+    p.paint(polygon([(0, 0.45), (0.45, 0), (0, -0.45), (-0.45, 0)]), (1, 1, 1, 0.0))
+    p.save("marker_enemy")
+    p = Picture(48, 48)
+    p.paint(ring(0, 0, 0.65, 0.22), WHITE)
+    p.save("marker_pickup")
+    p = Picture(48, 48)
+    p.paint(polygon([(0.8, 0), (-0.5, 0.6), (-0.25, 0), (-0.5, -0.6)]), WHITE)
+    p.save("marker_arrow")
+
+    # Weapon icons, one per slot: long shapes facing right.
+    gun("gun_pistol", [box(0.1, 0.35, 0.75, 0.16, 0.05), polygon([(-0.35, 0.2), (0.05, 0.2),
+                                                                  (-0.1, -0.6), (-0.5, -0.6)])])
+    gun("gun_revolver", [box(0.35, 0.4, 0.75, 0.08, 0.03), box(-0.2, 0.33, 0.25, 0.2, 0.08),
+                         polygon([(-0.45, 0.2), (-0.15, 0.2), (-0.3, -0.6), (-0.7, -0.6)])])
+    gun("gun_carbine", [box(0.0, 0.2, 2.1, 0.14, 0.04), box(1.4, 0.24, 0.8, 0.05),
+                        polygon([(-1.2, 0.1), (-2.2, -0.1), (-2.4, -0.45), (-1.3, -0.2)]),
+                        box(0.1, -0.2, 0.12, 0.32, 0.04)])
+    gun("gun_shotgun", [box(0.6, 0.28, 1.8, 0.08, 0.03), box(0.5, 0.08, 1.2, 0.09, 0.04),
+                        polygon([(-0.9, 0.2), (-2.4, -0.05), (-2.4, -0.45), (-0.9, -0.05)])])
+    gun("gun_mp5", [box(-0.1, 0.25, 1.4, 0.18, 0.05), box(1.5, 0.28, 0.4, 0.05),
+                    box(-0.1, -0.25, 0.12, 0.4, 0.04), box(0.55, -0.2, 0.1, 0.3, 0.05),
+                    box(-1.7, 0.2, 0.45, 0.05)])
+    gun("gun_ak47", [box(0.1, 0.28, 1.7, 0.12, 0.04), box(1.9, 0.32, 0.5, 0.04),
+                     rotated(box(0.25, -0.3, 0.14, 0.42, 0.06), -18, 0.25, 0),
+                     polygon([(-1.4, 0.2), (-2.4, -0.05), (-2.4, -0.42), (-1.5, -0.05)])])
+    gun("gun_m4", [box(0.0, 0.26, 1.6, 0.14, 0.03), box(1.9, 0.28, 0.6, 0.05),
+                   box(-0.1, 0.5, 0.6, 0.06), box(0.1, -0.25, 0.13, 0.38, 0.04),
+                   box(-2.0, 0.15, 0.45, 0.22, 0.05)])
+    gun("gun_sniper", [box(0.3, 0.2, 2.0, 0.09, 0.03), box(-0.1, 0.52, 0.7, 0.13, 0.08),
+                       polygon([(-1.0, 0.15), (-2.4, -0.02), (-2.4, -0.45), (-1.1, -0.1)]),
+                       box(1.2, -0.15, 0.04, 0.3)])
+    gun("gun_grenade", [disc(0, -0.1, 0.55), box(0, 0.5, 0.25, 0.14, 0.05)], w=96, h=96)
+    print("wrote", os.path.normpath(OUT))
+
+
+if __name__ == "__main__":
+    main()
