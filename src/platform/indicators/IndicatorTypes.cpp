@@ -1,9 +1,14 @@
 #include "platform/indicators/IndicatorTypes.h"
 
+#include "platform/indicators/IndicatorArrow.h"
+#include "platform/indicators/OffscreenIndicators.h"
+
 namespace rf {
 
 void registerIndicatorTypes(TypeRegistry& registry) {
-    (void)registry;
+    registry.addRecord<IndicatorStyle>("IndicatorStyle");
+    registry.addComponent<IndicatorArrow>("IndicatorArrow");
+    registry.addComponent<OffscreenIndicators>("OffscreenIndicators");
 }
 
 }  // namespace rf
