@@ -8,6 +8,7 @@
 namespace rf {
 
 class InputState;
+class Object;
 
 // The first-person look: turns `body` (the player object) about the vertical axis and its own
 // object (the camera) up and down, from the mouse or, with OnUI, from a touch look pad through
@@ -38,6 +39,7 @@ public:
 
     float yaw = 0.0f;    // state: degrees, where the view is heading
     float pitch = 0.0f;  // state: degrees, up positive
+    float roll = 0.0f;   // state: degrees about the view axis (tilted over on death)
 
     void allowAiming(bool value) { canAim = value; }
     void setPointer(Vec2 value) { UIVector = {value.x / 10.0f, value.y / 10.0f}; }
@@ -57,12 +59,19 @@ public:
     static void describe(TypeBuilder<SmoothMouseLook>& t);
 
 private:
+    Object* bodyObject() const;
+    InputState* input() const;
+    void readLook();
+    void turn(float dt);
+    void apply();
+
     float targetYaw_ = 0.0f;
     float targetPitch_ = 0.0f;
     float startYaw_ = 0.0f;
     float kickPitch_ = 0.0f;
     float kickYaw_ = 0.0f;
-    InputState* input_ = nullptr;
+    Ref<InputState> input_;
+    bool started_ = false;
 };
 
 }  // namespace rf

@@ -5,12 +5,16 @@
 
 #include "platform/core/Component.h"
 #include "platform/core/Handle.h"
+#include "platform/core/Math.h"
+#include "platform/core/Routine.h"
 #include "platform/core/TypeRegistry.h"
 #include "platform/shooter/ShooterLayers.h"
 
 namespace rf {
 
+class Object;
 class WeaponSwitcher;
+struct ShotSetup;
 
 enum class WeaponKind : uint8_t {
     Hitscan,  // rays from the camera: pistols, rifles, shotguns (pellets > 1)
@@ -67,8 +71,14 @@ public:
     std::string fireSound;
     std::string reloadSound;
     std::string emptySound;
-    std::string shellSound;     // the case hitting the ground, a moment after each shot
-    ObjectRef pickupPrototype;  // inactive object copied where the weapon is dropped
+    std::string shellSound;       // the case hitting the ground, a moment after each shot
+    ObjectRef pickupPrototype;    // inactive object copied where the weapon is dropped
+    ObjectRef decalPrototype;     // bullet holes on moving bodies; empty: a plain dark one
+    float tracerSpeed = 300.0f;   // metres per second
+    float impactLifetime = 1.0f;  // seconds impact copies stay before going back to the pool
+    float impactForce = 2.0f;     // impulse on a rigid body that is hit
+    float throwLift = 2.5f;       // metres per second upward added to a throw
+    float shellDelay = 0.35f;     // seconds from a shot to its shell sound
 
     // --- state ----------------------------------------------------------------------------
     bool reloading = false;
@@ -86,12 +96,43 @@ public:
     void startReload();  // false when full, empty reserve or already reloading
     void cancelReload();
 
+    // The magazine and reserve it had when play started (the switcher's first frame calls
+    // rememberDefaults): what a pickup that carries no counts of its own hands over.
+    void rememberDefaults() {
+        defaultMagazine_ = magazine;
+        defaultReserve_ = reserve;
+    }
+    int32_t defaultMagazine() const { return defaultMagazine_ < 0 ? magazine : defaultMagazine_; }
+    int32_t defaultReserve() const { return defaultReserve_ < 0 ? reserve : defaultReserve_; }
+    // The registry binds 32-bit signed values: scenes and scripts set the mask through this.
+    void setLayerMask(int32_t mask) { layerMask = static_cast<uint32_t>(mask); }
+    // The switcher that holds it (set by the switcher, else found above it), or null.
+    WeaponSwitcher* switcher() const;
+
     static void describe(TypeBuilder<Weapon>& t);
 
 private:
     Routine reloadRoutine();
+    void scheduleNextShot(double now);
+    ShotSetup shotFromView() const;
+    void shoot(double now);
+    void strike();
+    void throwProjectile();
+    void launchTracer(Vec3 from, Vec3 to);
+    void kick();
+    void playSound(const std::string& clip);
+    Object& view() const;
+    Vec3 muzzlePosition() const;
+    Vec3 spreadDirection(const Object& from, float degrees);
+
     Ref<WeaponSwitcher> switcher_;
     double nextShotTime_ = 0.0;
+    double lastShotTime_ = -1.0;
+    double flashOffAt_ = -1.0;
+    double shellAt_ = -1.0;
+    double strikeAt_ = -1.0;
+    int32_t defaultMagazine_ = -1;
+    int32_t defaultReserve_ = -1;
     RoutineId reload_;
 };
 

@@ -1,0 +1,101 @@
+#pragma once
+
+#include <array>
+#include <cstddef>
+#include <cstdint>
+
+#include "platform/core/Handle.h"
+#include "platform/core/Math.h"
+#include "platform/core/Object.h"
+#include "platform/core/World.h"
+
+namespace rf {
+
+// The first component on `object` whose registered type is T or derives from it; null when T
+// was never registered (parts of the framework may be registered without others).
+template <class T>
+T* registeredOn(const Object& object) {
+    const TypeInfo* type = object.world().registry().find(typeid(T));
+    return type ? static_cast<T*>(object.get(*type)) : nullptr;
+}
+
+// The same on the object or the nearest ancestor that has one.
+template <class T>
+T* registeredAbove(const Object& object) {
+    const TypeInfo* type = object.world().registry().find(typeid(T));
+    if (!type) return nullptr;
+    for (const Object* o = &object; o; o = o->parent()) {
+        if (Component* c = o->get(*type)) return static_cast<T*>(c);
+    }
+    return nullptr;
+}
+
+// One ray of a weapon: a bullet, a pellet or a melee swing.
+struct ShotSetup {
+    Vec3 origin;
+    Vec3 direction;  // unit length
+    float range = 200.0f;
+    uint32_t layerMask = 0xFFFFFFFFu;
+    float damage = 0.0f;
+    float impactForce = 2.0f;  // impulse given to a rigid body that is hit
+    float alertRadius = 10.0f;
+    bool melee = false;
+    ObjectRef shooter;      // the player: its own DamageTarget never takes its shots
+    ObjectRef fleshImpact;  // prototypes copied through the pool; empty: particle bursts
+    ObjectRef surfaceImpact;
+    ObjectRef decal;              // bullet hole on moving bodies; empty: the pool's plain one
+    float effectLifetime = 1.0f;  // seconds before impact copies go back to the pool
+    float decalLifetime = 10.0f;
+};
+
+struct ShotResult {
+    bool hit = false;
+    Vec3 end;  // the hit point, or the end of the range
+    Vec3 normal;
+    ObjectId object;
+    bool struckCharacter = false;  // a hit zone on the character layer took the hit
+};
+
+// The hits on hit zones of one shot of several pellets, held back so that each zone hears one
+// receiveHit with the pellets' damage summed and their mean direction.
+class ZoneHits {
+public:
+    static constexpr size_t kCapacity = 16;
+
+    // False when full: the caller then delivers that hit itself.
+    bool add(ComponentId receiver, float damage, Vec3 direction);
+    // Calls every receiver once and forgets them.
+    void deliver(World& world);
+    bool empty() const { return count_ == 0; }
+
+private:
+    struct Entry {
+        ComponentId receiver;
+        float damage = 0.0f;
+        Vec3 direction;
+    };
+    std::array<Entry, kCapacity> entries_{};
+    size_t count_ = 0;
+};
+
+// Casts the ray (triggers ignored) and applies what it hits:
+//  - a hit zone (an object on kCharacterLayer with a live HitReceiver) hears receiveHit with the
+//    damage and the ray's direction (or, with `zones`, the hit is added there for later);
+//    HitReceivers on other layers take no bullet damage;
+//  - anything else: its ExplosiveObject takes the damage, its DamageTarget too unless that
+//    belongs to the shooter, and its rigid body gets a small push;
+//  - the impact shows blood on characters (tagged "Head" or "Body", or on kCharacterLayer) and a
+//    mark plus dust elsewhere: a renderer mark on static colliders, a pooled bullet hole
+//    parented to moving bodies;
+//  - every HitReceiver within alertRadius of the impact hears receiveAlert once.
+// A miss applies nothing and alerts nobody.
+ShotResult fireShot(World& world, const ShotSetup& shot, ZoneHits* zones = nullptr);
+
+// receiveAlert() once on every HitReceiver whose collider (triggers included) touches the
+// sphere, in collider handle order.
+void alertAround(World& world, Vec3 center, float radius);
+
+// Characters bleed: an object tagged "Head" or "Body", or on the character layer.
+bool isFlesh(const Object& object);
+
+}  // namespace rf
