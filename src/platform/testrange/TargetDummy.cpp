@@ -12,10 +12,15 @@ namespace rf {
 void TargetDummy::onCreate() {
     hitPoints = maxHitPoints;
     standingRotation_ = object().localRotation();
-    if (MeshRenderer* body = object().get<MeshRenderer>()) {
-        bodyColor_ = body->color;
+    if (MeshRenderer* m = model()) {
+        bodyColor_ = m->color;
         hasBody_ = true;
     }
+}
+
+MeshRenderer* TargetDummy::model() {
+    Object* o = body.empty() ? &object() : world().get(body);
+    return o ? o->get<MeshRenderer>() : nullptr;
 }
 
 TargetDummy* TargetDummy::target() {
@@ -77,8 +82,7 @@ void TargetDummy::showReadout() {
 void TargetDummy::onFrame() {
     if (flashLeft_ <= 0.0f || !hasBody_) return;
     flashLeft_ -= time().deltaTime();
-    if (MeshRenderer* body = object().get<MeshRenderer>())
-        body->color = flashLeft_ > 0.0f ? flashColor : bodyColor_;
+    if (MeshRenderer* m = model()) m->color = flashLeft_ > 0.0f ? flashColor : bodyColor_;
 }
 
 void TargetDummy::describe(TypeBuilder<TargetDummy>& t) {
@@ -87,6 +91,7 @@ void TargetDummy::describe(TypeBuilder<TargetDummy>& t) {
         .field("damageScale", &TargetDummy::damageScale)
         .field("forwardTo", &TargetDummy::forwardTo)
         .field("readout", &TargetDummy::readout)
+        .field("body", &TargetDummy::body)
         .field("flashColor", &TargetDummy::flashColor)
         .field("flashTime", &TargetDummy::flashTime)
         .state("hitPoints", &TargetDummy::hitPoints)

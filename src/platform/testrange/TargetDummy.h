@@ -11,6 +11,7 @@
 namespace rf {
 
 class Text;
+class MeshRenderer;
 
 // A practice target for the test range: a hit zone (its collider on the character layer) that
 // keeps score of what the weapons do to it, flashes when hit, falls over when its hit points
@@ -23,6 +24,7 @@ public:
     float damageScale = 1.0f;    // applied before forwarding or counting
     Ref<TargetDummy> forwardTo;  // a zone of another dummy: hits and alerts go there
     Ref<Text> readout;           // optional HUD line showing the last hit
+    ObjectRef body;              // the model that flashes; empty: this object's own
     Color flashColor{1.0f, 0.25f, 0.2f, 1.0f};
     float flashTime = 0.12f;
 
@@ -46,6 +48,8 @@ private:
     Routine standUpLater();
     void showReadout();
     TargetDummy* target();
+
+    MeshRenderer* model();
 
     Color bodyColor_;
     Quat standingRotation_;

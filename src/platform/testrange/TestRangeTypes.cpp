@@ -1,6 +1,8 @@
 #include "platform/testrange/TestRangeTypes.h"
 
 #include "platform/testrange/PatrolWalker.h"
+#include "platform/testrange/RangeHud.h"
+#include "platform/testrange/RangeInput.h"
 #include "platform/testrange/TargetDummy.h"
 #include "platform/testrange/TriggerCounter.h"
 
@@ -10,6 +12,9 @@ void registerTestRangeTypes(TypeRegistry& registry) {
     registry.addComponent<PatrolWalker>("PatrolWalker");
     registry.addComponent<TriggerCounter>("TriggerCounter");
     registry.addComponent<TargetDummy>("TargetDummy");
+    registry.addComponent<RangeInput>("RangeInput");
+    registry.addComponent<RangeHud>("RangeHud");
+    registry.addComponent<RangeMarker>("RangeMarker");
 }
 
 }  // namespace rf

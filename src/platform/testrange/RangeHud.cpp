@@ -1,0 +1,100 @@
+#include "platform/testrange/RangeHud.h"
+
+#include <cmath>
+#include <string>
+
+#include "platform/core/Object.h"
+#include "platform/core/World.h"
+#include "platform/indicators/OffscreenIndicators.h"
+#include "platform/shooter/PlayerBody.h"
+#include "platform/shooter/Weapon.h"
+#include "platform/shooter/WeaponSwitcher.h"
+#include "platform/ui/Image.h"
+#include "platform/ui/Text.h"
+
+namespace rf {
+
+void RangeHud::setActive(ObjectRef ref, bool active) {
+    Object* o = world().get(ref);
+    if (o && o->activeSelf() != active) o->setActive(active);
+}
+
+void RangeHud::onLateFrame() {
+    if (const WeaponSwitcher* s = world().get(switcher)) showWeapon(*s);
+    if (const PlayerBody* b = world().get(body)) showBody(*b);
+}
+
+void RangeHud::showWeapon(const WeaponSwitcher& s) {
+    const Weapon* w = s.currentWeapon();
+    const int32_t magazine = w ? w->magazine : 0;
+    const int32_t reserve = w ? w->reserve : 0;
+    if (magazine != shownMagazine_ || reserve != shownReserve_) {
+        shownMagazine_ = magazine;
+        shownReserve_ = reserve;
+        if (Text* t = world().get(ammoText))
+            t->text = std::to_string(magazine) + " / " + std::to_string(reserve);
+    }
+    if (s.currentSlot != shownSlot_) {
+        shownSlot_ = s.currentSlot;
+        if (Text* t = world().get(weaponText)) t->text = w ? w->displayName : std::string();
+    }
+    const Weapon* g = s.grenade();
+    const int32_t grenades = g && g->owned ? g->reserve : 0;
+    if (grenades != shownGrenades_) {
+        shownGrenades_ = grenades;
+        if (Text* t = world().get(grenadeText)) t->text = "Grenades " + std::to_string(grenades);
+    }
+    if (s.hitMarkers != seenHits_) {
+        seenHits_ = s.hitMarkers;
+        hitShownUntil_ = time().unscaledTime() + hitMarkerTime;
+    }
+    setActive(hitMarker, time().unscaledTime() < hitShownUntil_);
+    const bool scoped = w && w->scope && w->zoomed;
+    setActive(scopeOverlay, scoped);
+    setActive(crosshair, !scoped);
+}
+
+void RangeHud::showBody(const PlayerBody& b) {
+    const int32_t health = static_cast<int32_t>(std::ceil(std::max(b.hitPoints, 0.0f)));
+    if (health != shownHealth_) {
+        shownHealth_ = health;
+        if (Text* t = world().get(healthText)) t->text = std::to_string(health);
+        if (Image* fill = world().get(healthFill))
+            fill->fill =
+                b.maxHitPoints > 0.0f ? std::max(b.hitPoints, 0.0f) / b.maxHitPoints : 0.0f;
+    }
+    const int32_t shown = static_cast<int32_t>(b.reticle);
+    if (shown != shownReticle_) {
+        shownReticle_ = shown;
+        if (Image* r = world().get(reticle))
+            r->sprite = b.reticle == ReticleState::Crosshair ? crosshairSprite : useSprite;
+    }
+}
+
+void RangeHud::describe(TypeBuilder<RangeHud>& t) {
+    t.field("switcher", &RangeHud::switcher)
+        .field("body", &RangeHud::body)
+        .field("ammoText", &RangeHud::ammoText)
+        .field("weaponText", &RangeHud::weaponText)
+        .field("grenadeText", &RangeHud::grenadeText)
+        .field("healthText", &RangeHud::healthText)
+        .field("healthFill", &RangeHud::healthFill)
+        .field("hitMarker", &RangeHud::hitMarker)
+        .field("scopeOverlay", &RangeHud::scopeOverlay)
+        .field("crosshair", &RangeHud::crosshair)
+        .field("reticle", &RangeHud::reticle)
+        .field("crosshairSprite", &RangeHud::crosshairSprite)
+        .field("useSprite", &RangeHud::useSprite)
+        .field("hitMarkerTime", &RangeHud::hitMarkerTime);
+}
+
+void RangeMarker::onFirstFrame() {
+    if (OffscreenIndicators* display = OffscreenIndicators::find(world()))
+        display->registerTarget(object().ref(), style, heightOffset);
+}
+
+void RangeMarker::describe(TypeBuilder<RangeMarker>& t) {
+    t.field("style", &RangeMarker::style).field("heightOffset", &RangeMarker::heightOffset);
+}
+
+}  // namespace rf

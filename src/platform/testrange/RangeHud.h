@@ -1,0 +1,69 @@
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "platform/core/Component.h"
+#include "platform/core/Handle.h"
+#include "platform/core/TypeRegistry.h"
+
+namespace rf {
+
+class WeaponSwitcher;
+class PlayerBody;
+class Text;
+class Image;
+
+// The test range's heads-up display: ammunition, the weapon in hand, grenades, hit points, the
+// hit marker, the scope and the reticle. It reads the framework's state once a frame and
+// rewrites a text only when its number changed.
+class RangeHud : public Component {
+public:
+    Ref<WeaponSwitcher> switcher;
+    Ref<PlayerBody> body;
+    Ref<Text> ammoText;
+    Ref<Text> weaponText;
+    Ref<Text> grenadeText;
+    Ref<Text> healthText;
+    Ref<Image> healthFill;
+    ObjectRef hitMarker;
+    ObjectRef scopeOverlay;
+    ObjectRef crosshair;
+    Ref<Image> reticle;
+    std::string crosshairSprite = "crosshair.png";
+    std::string useSprite = "reticle_use.png";
+    float hitMarkerTime = 0.15f;  // seconds a hit on a character shows
+
+    void onLateFrame();
+
+    static void describe(TypeBuilder<RangeHud>& t);
+
+private:
+    void showWeapon(const WeaponSwitcher& s);
+    void showBody(const PlayerBody& b);
+    void setActive(ObjectRef ref, bool active);
+
+    int32_t shownMagazine_ = -1;
+    int32_t shownReserve_ = -1;
+    int32_t shownSlot_ = -1;
+    int32_t shownGrenades_ = -1;
+    int32_t shownHealth_ = -1;
+    int32_t shownReticle_ = -1;
+    int32_t seenHits_ = 0;
+    double hitShownUntil_ = 0.0;
+};
+
+// Marks its object on the off-screen indicators (when the scene has them) from its first
+// frame; the display forgets it when it is destroyed.
+class RangeMarker : public Component {
+public:
+    int32_t style = 0;
+    float heightOffset = 0.0f;  // metres above the object's origin the marker points at
+
+    void onFirstFrame();
+
+    static void describe(TypeBuilder<RangeMarker>& t);
+};
+
+}  // namespace rf
