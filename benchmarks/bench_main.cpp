@@ -62,6 +62,8 @@ const Comparison kComparisons[] = {
     {"physics_step", 1.1, "ms/step", 1.0},
     {"render_frame", 1.3, "ms/frame", 1.0},
     {"ui_frame", 2.0, "ms/frame", 1.0},
+    {"hitscan_frame", 1.3, "ms/frame", 1.0},
+    {"explosion", 1.3, "ms", 1.0},
 };
 
 // A goal on a figure of ours alone, read in milliseconds: there is nothing to divide it by.
