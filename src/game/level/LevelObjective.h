@@ -27,8 +27,15 @@ public:
     void ClosingPanel();
 
     void onEnable();
+    void onDestroy();
 
     static void describe(rf::TypeBuilder<LevelObjective>& t);
+
+private:
+    void reportMissing(uint32_t bit, const char* field, const char* consequence);
+
+    int32_t closeListener_ = 0;  // ours on CloseBtn, 0 while none
+    uint32_t reported_ = 0;      // one bit per field already reported missing
 };
 
 }  // namespace game

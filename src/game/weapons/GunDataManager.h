@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstdint>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -11,6 +12,7 @@
 namespace rf {
 class Image;
 class Text;
+class Weapon;
 class WeaponSwitcher;
 }  // namespace rf
 
@@ -45,6 +47,15 @@ public:
     void onFrame();
 
     static void describe(rf::TypeBuilder<GunDataManager>& t);
+
+private:
+    rf::WeaponSwitcher* findSwitcher();
+    rf::Weapon* slotWeapon(int32_t slot);
+    void grant(int32_t slot);
+    void showIcon();
+    void reportOnce(const std::string& message);
+
+    std::set<std::string> reported_;
 };
 
 }  // namespace game

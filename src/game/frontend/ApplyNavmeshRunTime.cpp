@@ -1,0 +1,3 @@
+#include "game/frontend/ApplyNavmeshRunTime.h"
+
+// Nothing to define: the type exists so scenes that carry it load.

@@ -1,0 +1,99 @@
+#include "game/progress/GameManager.h"
+
+#include <string>
+
+#include "game/level/GameplayController.h"
+#include "game/weapons/InputControl.h"
+#include "platform/core/Log.h"
+#include "platform/core/World.h"
+
+namespace game {
+
+namespace {
+
+constexpr float kSlowMotionSeconds = 3.0f;
+
+}  // namespace
+
+rf::Ref<GameManager> GameManager::instance;
+
+GameManager* GameManager::live(const rf::World& world) {
+    return world.get(instance);
+}
+
+void GameManager::onCreate() {
+    // A manager left over from an earlier level scene reads as gone, so the new one takes over;
+    // a second manager in the same scene does not.
+    if (!live(world())) instance = world().refTo(*this);
+    if (GameplayController* found = world().findFirst<GameplayController>()) {
+        gamePlayConrtroller = world().refTo(*found);
+    }
+    gameState = GameState::Gameplay;
+}
+
+GameplayController* GameManager::controller() const {
+    return world().get(gamePlayConrtroller);
+}
+
+void GameManager::setCurrentLevel(const Level* lvl) {
+    currentLevel = lvl;
+    resultActedOn_ = false;
+    log().info("GameManager: playing the selected Level");
+    totalTarget = lvl ? lvl->getTarget() : 0;
+    if (GameplayController* c = controller()) c->updateTargetTxt(totalTarget, totalTarget);
+}
+
+// The input control ends the slow motion after real seconds and then asks for the status
+// check; a level without one is completed by the next status check instead.
+void GameManager::startSlowMotion() {
+    if (InputControl* input = world().findFirst<InputControl>())
+        input->allowSlomoEffetct(true, kSlowMotionSeconds);
+}
+
+void GameManager::updateTerroristKills() {
+    if (totalTarget == 1) startSlowMotion();
+    --totalTarget;
+    if (totalTarget <= 0) gameState = GameState::Completed;
+    const int32_t target = currentLevel ? currentLevel->getTarget() : 0;
+    if (GameplayController* c = controller()) c->updateTargetTxt(totalTarget, target);
+}
+
+void GameManager::setPlayerHealth(float remainingHealth) {
+    playerHealth = remainingHealth;
+    GameplayController* c = controller();
+    if (c) c->SetPlayerHealth(remainingHealth);
+    if (playerHealth <= 0.0f) {
+        if (c) c->SetPlayerHealth(0.0f);
+        gameState = totalTarget <= 0 ? GameState::Completed : GameState::Failed;
+    }
+    CheckGameStatus();
+}
+
+void GameManager::CheckGameStatus() {
+    GameplayController* c = controller();
+    // One result per level start, whoever showed it first (the health bar can fail the level
+    // before any check runs).
+    if (resultActedOn_ || (c && c->resultShown())) return;
+    if (gameState == GameState::Failed) {
+        resultActedOn_ = true;
+        if (c) c->LevelFailed();
+    } else if (gameState == GameState::Completed) {
+        resultActedOn_ = true;
+        if (c) c->LevelCompleted();
+    }
+}
+
+void GameManager::describe(rf::TypeBuilder<GameManager>& t) {
+    t.classField("instance", &GameManager::instance);
+    t.state("gameState", &GameManager::gameState);
+    t.state("gamePlayConrtroller", &GameManager::gamePlayConrtroller);
+    t.state("currentLevel", &GameManager::currentLevel);
+    t.state("playerHealth", &GameManager::playerHealth);
+    t.state("totalTarget", &GameManager::totalTarget);
+    t.state("resultActedOn", &GameManager::resultActedOn_);
+    t.op("updateTerroristKills", &GameManager::updateTerroristKills);
+    t.op("setPlayerHealth", &GameManager::setPlayerHealth);
+    t.op("CheckGameStatus", &GameManager::CheckGameStatus);
+}
+
+}  // namespace game

@@ -1,0 +1,53 @@
+#pragma once
+
+#include <cstdint>
+
+#include "game/progress/Level.h"
+#include "platform/core/Component.h"
+#include "platform/core/Handle.h"
+#include "platform/core/TypeRegistry.h"
+
+namespace game {
+
+class GameplayController;
+
+// Where the level stands; terrorists read it every frame to stop fighting once it is decided.
+enum class GameState : int32_t { Gameplay = 0, Paused = 1, Failed = 2, Completed = 3 };
+
+// The referee of one level: counts the kills and the player's hit points, decides the result
+// and hands it to the gameplay controller, which pays, unlocks and shows the panels.
+class GameManager : public rf::Component {
+public:
+    // The manager of the current level scene; the next level scene's manager takes it over.
+    static rf::Ref<GameManager> instance;
+    static GameManager* live(const rf::World& world);
+
+    GameState gameState = GameState::Gameplay;
+    rf::Ref<GameplayController> gamePlayConrtroller;
+    const Level* currentLevel = nullptr;  // the catalogue's record, not owned
+    float playerHealth = 100.0f;
+    int32_t totalTarget = 0;  // never clamped: more deaths than the target drive it negative
+
+    void onCreate();
+
+    void setCurrentLevel(const Level* lvl);
+    void updateTerroristKills();
+    void setPlayerHealth(float remainingHealth);
+    void CheckGameStatus();
+
+    // True once every target of the level is down: from then on the level can only be won.
+    bool lastKillMade() const { return currentLevel != nullptr && totalTarget <= 0; }
+    bool decided() const {
+        return gameState == GameState::Completed || gameState == GameState::Failed;
+    }
+
+    static void describe(rf::TypeBuilder<GameManager>& t);
+
+private:
+    GameplayController* controller() const;
+    void startSlowMotion();
+
+    bool resultActedOn_ = false;
+};
+
+}  // namespace game

@@ -1,0 +1,594 @@
+// The level scene's controller, played through a small level scene: start of a level, HUD,
+// results, progression and the pause, continue, replay and home buttons.
+#include "game/level/GameplayController.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <filesystem>
+#include <fstream>
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "game/GameTypes.h"
+#include "game/enemies/TerroristAI.h"
+#include "game/monetization/EventLogger.h"
+#include "game/progress/GameData.h"
+#include "game/progress/GameManager.h"
+#include "game/weapons/GunDataManager.h"
+#include "game/weapons/InputControl.h"
+#include "platform/core/SceneManager.h"
+#include "platform/engine/Engine.h"
+#include "platform/engine/PlatformTypes.h"
+#include "platform/input/Device.h"
+#include "platform/ui/Image.h"
+#include "platform/ui/Text.h"
+
+namespace {
+
+using namespace game;
+using rf::Json;
+namespace fs = std::filesystem;
+
+constexpr int kLevels = 10;
+constexpr int kTarget = 3;
+constexpr int kSniperLevel = 2;
+constexpr int kSniperBullets = 8;
+
+int rewardOf(int level) {
+    return 100 + 25 * level;
+}
+
+void writeJson(const fs::path& path, const Json& json) {
+    std::ofstream(path) << json.dump(1);
+}
+
+Json emptyScene(const std::string& name) {
+    return {{"name", name}, {"objects", Json::array()}};
+}
+
+Json withComponent(const std::string& name, const std::string& type, Json fields = Json::object()) {
+    return {{"name", name}, {"components", {{{"type", type}, {"fields", std::move(fields)}}}}};
+}
+
+Json inactive(Json object) {
+    object["active"] = false;
+    return object;
+}
+
+// What a test changes in the level scene.
+struct Layout {
+    int entries = kLevels;  // AllLevels entries
+    int withoutRoot = -1;   // the entry whose LevelObj is left empty
+    int withoutStart = -1;  // the entry whose PlayerStartPose is left empty
+    bool testing = false;
+    int sceneSelected = 0;
+    bool loadout = false;  // the player's input control and the weapon loadout
+};
+
+Json catalogue() {
+    Json levels = Json::array();
+    for (int i = 0; i < kLevels; ++i) {
+        levels.push_back({{"objective", "Objective " + std::to_string(i)},
+                          {"reward", rewardOf(i)},
+                          {"target", kTarget},
+                          {"isSniperLevel", i == kSniperLevel}});
+    }
+    Json mission = {{"name", "Test"}, {"description", "Ten levels"}, {"Levels", levels}};
+    return withComponent("GameData", "GameData", {{"Missions", {mission}}});
+}
+
+Json levelRoots() {
+    Json roots = Json::array();
+    for (int i = 0; i < kLevels; ++i) {
+        Json start = {{"name", "Start"},
+                      {"position", {10.0 * i, 0.0, 5.0}},
+                      {"rotation", {0.0, 30.0 * i, 0.0}}};
+        roots.push_back({{"name", "Level" + std::to_string(i)}, {"children", {start}}});
+    }
+    return {{"name", "Levels"}, {"children", roots}};
+}
+
+Json allLevels(const Layout& l) {
+    Json entries = Json::array();
+    for (int i = 0; i < l.entries; ++i) {
+        const std::string root = "Levels/Level" + std::to_string(i);
+        Json entry = {{"SniperBullets", i == kSniperLevel ? kSniperBullets : 5}};
+        if (i != l.withoutRoot) entry["LevelObj"] = root;
+        if (i != l.withoutStart) entry["PlayerStartPose"] = root + "/Start";
+        entries.push_back(entry);
+    }
+    return entries;
+}
+
+Json panels() {
+    Json objective = withComponent("Objective", "LevelObjective",
+                                   {{"_objectiveTxt", "Panels/Objective/Text"},
+                                    {"_rewardTxt", "Panels/Objective/Reward"},
+                                    {"CloseBtn", "Panels/Objective/Close"}});
+    objective["children"] = {withComponent("Text", "Text"), withComponent("Reward", "Text"),
+                             withComponent("Close", "Button")};
+    Json complete = {{"name", "Complete"}, {"children", {withComponent("Score", "Text")}}};
+    Json children = {inactive(objective), inactive(complete), inactive({{"name", "Failed"}}),
+                     inactive({{"name", "Paused"}}), inactive({{"name", "Tutorial"}})};
+    return {{"name", "Panels"}, {"children", children}};
+}
+
+Json hud() {
+    Json children = {withComponent("Targets", "Text"), withComponent("KillMoney", "Text"),
+                     withComponent("Health", "Image"), inactive({{"name", "Blood"}}),
+                     inactive({{"name", "KillPopup"}})};
+    return {{"name", "HUD"}, {"children", children}};
+}
+
+Json controller(const Layout& l) {
+    Json fields = {{"BulletHit", "HitSound"},
+                   {"BloodImg", "HUD/Blood"},
+                   {"enimiDeadReward", "HUD/KillPopup"},
+                   {"gamePlayReward", "HUD/KillMoney"},
+                   {"TargetTxt", "HUD/Targets"},
+                   {"ScoreTxt", "Panels/Complete/Score"},
+                   {"PlayerHealthBar", "HUD/Health"},
+                   {"Player", "Player"},
+                   {"SelectedLevel", l.sceneSelected},
+                   {"Testing", l.testing},
+                   {"_tutorialPanel", "Panels/Tutorial"},
+                   {"_levelObjectivePanel", "Panels/Objective"},
+                   {"_levelComplete", "Panels/Complete"},
+                   {"_levelFailed", "Panels/Failed"},
+                   {"_levelPaused", "Panels/Paused"},
+                   {"AllLevels", allLevels(l)}};
+    return withComponent("Controller", "GameplayController", fields);
+}
+
+Json levelScene(const Layout& l) {
+    Json player = {{"name", "Player"}, {"tag", "Player"}};
+    if (l.loadout) player["components"] = {{{"type", "InputControl"}}};
+    Json objects = {catalogue(),
+                    player,
+                    levelRoots(),
+                    hud(),
+                    panels(),
+                    withComponent("HitSound", "AudioSource", {{"playOnAwake", false}}),
+                    withComponent("Sound", "SoundController"),
+                    controller(l),
+                    withComponent("GameManager", "GameManager")};
+    if (l.loadout) objects.push_back(withComponent("Loadout", "GunDataManager"));
+    return {{"name", "Level"}, {"objects", objects}};
+}
+
+fs::path makeAssets() {
+    const auto* test = ::testing::UnitTest::GetInstance()->current_test_info();
+    fs::path dir = fs::temp_directory_path() /
+                   (std::string("rf_level_") + test->test_suite_name() + "_" + test->name());
+    fs::create_directories(dir / "scenes");
+    writeJson(dir / "scenes" / "build.json",
+              {{"scenes", {"Startup", "MainMenu", "Loading", "Level"}}});
+    for (const char* name : {"Startup", "MainMenu", "Loading"}) {
+        writeJson(dir / "scenes" / (std::string(name) + ".json"), emptyScene(name));
+    }
+    return dir;
+}
+
+rf::EngineConfig configFor(const fs::path& assets) {
+    rf::EngineConfig config;
+    config.prefsPath = ":memory:";
+    config.assetsDir = assets.string();
+    config.echoLog = false;
+    return config;
+}
+
+void registerAll(rf::TypeRegistry& r) {
+    rf::registerPlatformTypes(r);
+    game::registerTypes(r);
+}
+
+class GameplayControllerTest : public ::testing::Test {
+public:
+    GameplayControllerTest() { resetShared(); }
+    ~GameplayControllerTest() override {
+        resetShared();
+        fs::remove_all(assets_);
+    }
+
+    // Class-wide values outlive worlds.
+    static void resetShared() {
+        GameplayController::next = false;
+        TerroristAI::giveReward = false;
+        GameManager::instance = {};
+        GameData::Instance = {};
+        EventLogger::Instance().clearEvents();
+    }
+
+    void start(const Layout& layout = {}) {
+        writeJson(assets_ / "scenes" / "Level.json", levelScene(layout));
+        ASSERT_TRUE(world().scenes().load("Level"));
+        engine_.runFrames(2);
+        ASSERT_NE(controller(), nullptr);
+    }
+
+    rf::World& world() { return engine_.world(); }
+    rf::PrefsStore& prefs() { return engine_.prefs(); }
+    GameplayController* controller() { return world().findFirst<GameplayController>(); }
+    GameManager* manager() { return GameManager::live(world()); }
+    rf::Object& object(const std::string& path) {
+        rf::Object* found = world().findByPath(path, true);
+        EXPECT_NE(found, nullptr) << path;
+        return found ? *found : world().createObject("missing " + path);
+    }
+    bool shown(const std::string& path) { return object(path).activeSelf(); }
+    std::string text(const std::string& path) {
+        rf::Text* t = object(path).get<rf::Text>();
+        return t ? t->text : "<no text>";
+    }
+    int vibrations() { return world().service<rf::Device>().vibrationCount(); }
+    size_t logLines(const std::string& text) { return engine_.log().countContaining(text); }
+    size_t events(const std::string& name) {
+        size_t n = 0;
+        for (const std::string& e : EventLogger::Instance().events()) n += e == name ? 1 : 0;
+        return n;
+    }
+    int activeLevelRoots() {
+        int active = 0;
+        for (int i = 0; i < kLevels; ++i) active += shown("Levels/Level" + std::to_string(i));
+        return active;
+    }
+
+    fs::path assets_ = makeAssets();
+    rf::Engine engine_{configFor(assets_), registerAll};
+};
+
+// --- start of a level ------------------------------------------------------------------------
+
+TEST_F(GameplayControllerTest, FirstStartPlaysLevelZeroFromItsStartPoint) {
+    start();
+    EXPECT_EQ(prefs().getString("Tutorial"), "NotDone");
+    EXPECT_EQ(controller()->SelectedLevel, 0);
+    EXPECT_TRUE(shown("Levels/Level0"));
+    EXPECT_EQ(activeLevelRoots(), 1);
+
+    const rf::Object& player = object("Player");
+    const rf::Object& startPose = object("Levels/Level0/Start");
+    EXPECT_NEAR(rf::length(player.position() - startPose.position()), 0.0f, 1e-4f);
+    EXPECT_NEAR(std::fabs(rf::dot(player.rotation(), startPose.rotation())), 1.0f, 1e-4f);
+
+    EXPECT_TRUE(shown("Panels/Objective"));
+    EXPECT_EQ(text("Panels/Objective/Text"), "Objective 0");
+    EXPECT_EQ(text("Panels/Objective/Reward"), std::to_string(rewardOf(0)));
+    EXPECT_EQ(text("HUD/Targets"), std::to_string(kTarget));
+    EXPECT_EQ(logLines("SoundController: InGamePlay"), 1u);
+    EXPECT_GE(logLines("Monotization: ShowBannerAd"), 1u);
+    EXPECT_EQ(logLines("Monotization: LoadAds"), 1u);
+    EXPECT_FALSE(GameplayController::next);
+}
+
+TEST_F(GameplayControllerTest, AStoredTutorialFlagIsKept) {
+    prefs().setString("Tutorial", "Done");
+    start();
+    EXPECT_EQ(prefs().getString("Tutorial"), "Done");
+}
+
+TEST_F(GameplayControllerTest, TheLevelPlayedComesFromTheStoreOrTheSceneWhenTesting) {
+    struct Case {
+        const char* name;
+        int stored;
+        bool testing;
+        int sceneValue;
+        int played;
+        int storedAfter;
+        bool reported;
+    };
+    const Case cases[] = {
+        {"stored level", 4, false, 0, 4, 4, false},
+        {"testing keeps the scene's", 4, true, 6, 6, 4, false},
+        {"negative stored", -1, false, 0, 0, 0, true},
+        {"stored past the catalogue", kLevels, false, 0, 0, 0, true},
+        {"testing past the catalogue", 4, true, 12, 0, 4, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        resetShared();
+        prefs().setInt("SelectedLevel", c.stored);
+        Layout layout;
+        layout.testing = c.testing;
+        layout.sceneSelected = c.sceneValue;
+        const uint64_t mark = engine_.log().sequence();
+        start(layout);
+        EXPECT_EQ(controller()->SelectedLevel, c.played);
+        EXPECT_TRUE(shown("Levels/Level" + std::to_string(c.played)));
+        EXPECT_EQ(activeLevelRoots(), 1);
+        EXPECT_EQ(text("Panels/Objective/Text"), "Objective " + std::to_string(c.played));
+        EXPECT_EQ(prefs().getInt("SelectedLevel", -99), c.storedAfter);
+        EXPECT_EQ(engine_.log().containsSince(mark, "is outside the catalogue"), c.reported);
+    }
+}
+
+TEST_F(GameplayControllerTest, BrokenLevelEntriesAreReportedOnceAndTheLevelStillRuns) {
+    struct Case {
+        const char* name;
+        Layout layout;
+        int selected;
+        std::vector<std::string> errors;
+        bool playerPlaced;
+    };
+    const Case cases[] = {
+        {"fewer entries than levels",
+         {.entries = 5},
+         7,
+         {"AllLevels has 5 entries for 10 levels", "AllLevels has no entry 7"},
+         false},
+        {"entry without a level root", {.withoutRoot = 0}, 0, {"AllLevels[0].LevelObj"}, true},
+        {"entry without a start pose",
+         {.withoutStart = 0},
+         0,
+         {"AllLevels[0].PlayerStartPose"},
+         false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        resetShared();
+        prefs().setInt("SelectedLevel", c.selected);
+        start(c.layout);
+        controller()->ActivateLevel(c.selected);  // a second pass must not repeat the errors
+        for (const std::string& error : c.errors) EXPECT_EQ(logLines(error), 1u) << error;
+        EXPECT_EQ(rf::length(object("Player").position()) > 0.0f, c.playerPlaced);
+        EXPECT_EQ(text("HUD/Targets"), std::to_string(kTarget)) << "the level goes on";
+        engine_.log().clear();
+    }
+}
+
+TEST_F(GameplayControllerTest, SniperLevelsGetTheRifleWithTheEntrysBullets) {
+    struct Case {
+        int level;
+        int weapon;
+        int bullets;
+    };
+    for (const Case& c : {Case{kSniperLevel, 7, kSniperBullets}, Case{0, 0, 0}}) {
+        SCOPED_TRACE(c.level);
+        resetShared();
+        prefs().setInt("SelectedLevel", c.level);
+        start({.loadout = true});
+        GunDataManager* loadout = world().findFirst<GunDataManager>();
+        ASSERT_NE(loadout, nullptr);
+        EXPECT_EQ(loadout->weaponID, c.weapon);
+        EXPECT_EQ(loadout->bullets, c.bullets);
+    }
+}
+
+TEST_F(GameplayControllerTest, ReplayFromThePausePanelStartsUnfrozen) {
+    start();
+    controller()->GamePause();
+    ASSERT_EQ(world().time().timeScale(), 0.0f);
+    const rf::ComponentId before = controller()->id();
+
+    controller()->OnReplayPressed();
+    engine_.runFrames(2);
+    ASSERT_NE(controller(), nullptr);
+    EXPECT_NE(controller()->id(), before) << "a fresh level scene";
+    EXPECT_EQ(world().time().timeScale(), 1.0f);
+    EXPECT_FALSE(controller()->gamePaused);
+    EXPECT_EQ(text("HUD/Targets"), std::to_string(kTarget));
+    EXPECT_GE(logLines("Monotization: HideBannerAd"), 1u);
+}
+
+// --- HUD -------------------------------------------------------------------------------------
+
+TEST_F(GameplayControllerTest, HealthBarFailsTheLevelAtNineThousandthsOrBelow) {
+    struct Case {
+        float health;
+        bool fails;
+    };
+    for (const Case& c : {Case{100.0f, false}, Case{50.0f, false}, Case{1.0f, false},
+                          Case{0.9f, true}, Case{0.0f, true}, Case{-5.0f, true}}) {
+        SCOPED_TRACE(c.health);
+        resetShared();
+        start();
+        controller()->SetPlayerHealth(c.health);
+        EXPECT_FLOAT_EQ(object("HUD/Health").get<rf::Image>()->fill, c.health / 100.0f);
+        EXPECT_TRUE(shown("HUD/Blood"));
+        EXPECT_EQ(shown("Panels/Failed"), c.fails);
+        EXPECT_EQ(logLines("Remaining Health"), 1u);
+        EXPECT_EQ(logLines("LevelFailed"), c.fails ? 1u : 0u);
+        engine_.log().clear();
+    }
+}
+
+TEST_F(GameplayControllerTest, HitEffectsGoHalfASecondAfterTheFirstOfRapidHits) {
+    start();
+    controller()->SetPlayerHealth(90.0f);
+    engine_.runSeconds(0.3);
+    controller()->SetPlayerHealth(80.0f);
+    engine_.runSeconds(0.25);
+    EXPECT_FALSE(shown("HUD/Blood"));
+}
+
+TEST_F(GameplayControllerTest, KillMoneyCountsFramesWithADeathNotDeaths) {
+    start();
+    TerroristAI::giveReward = true;
+    TerroristAI::giveReward = true;  // two deaths in the same frame
+    engine_.runFrames(1);
+    EXPECT_EQ(controller()->gameplayRewaded, 100);
+    EXPECT_EQ(text("HUD/KillMoney"), "100");
+    EXPECT_FALSE(TerroristAI::giveReward);
+
+    TerroristAI::giveReward = true;
+    engine_.runFrames(1);
+    EXPECT_EQ(text("HUD/KillMoney"), "200");
+    EXPECT_EQ(prefs().getInt("TotalCash"), 0) << "kill money is shown, never paid";
+}
+
+// --- results ---------------------------------------------------------------------------------
+
+TEST_F(GameplayControllerTest, WinsPayAndUnlockTheNextLevelOnlyFromTheHighestUnlocked) {
+    struct Case {
+        const char* name;
+        int level;
+        int totalBefore;
+        int unlockBefore;  // -1: absent
+        int totalAfter;
+        int unlockAfter;
+    };
+    const Case cases[] = {
+        {"level 0 on a fresh install", 0, 1, -1, 2, 3},
+        {"first win of level 4", 4, 5, 6, 6, 7},
+        {"first win of level 8", 8, 9, 10, 10, 11},
+        {"the last level at the cap", 9, 10, 11, 10, 11},
+        {"replay of a lower level", 3, 8, 9, 8, 9},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        resetShared();
+        prefs().deleteAll();
+        prefs().setInt("SelectedLevel", c.level);
+        prefs().setInt("TotalLevels", c.totalBefore);
+        if (c.unlockBefore >= 0) prefs().setInt("unLockLevels", c.unlockBefore);
+        prefs().setInt("TotalCash", 40);
+        start();
+        const int vibrationsBefore = vibrations();
+
+        controller()->LevelCompleted();
+        EXPECT_EQ(prefs().getInt("TotalLevels"), c.totalAfter);
+        EXPECT_EQ(prefs().getInt("unLockLevels"), c.unlockAfter);
+        EXPECT_EQ(prefs().getInt("TotalCash"), 40 + rewardOf(c.level));
+        EXPECT_EQ(text("Panels/Complete/Score"), std::to_string(rewardOf(c.level)));
+        EXPECT_TRUE(shown("Panels/Complete"));
+        EXPECT_TRUE(GameplayController::next);
+        EXPECT_EQ(events("Level completed No" + std::to_string(c.level + 1)), 1u);
+        EXPECT_EQ(logLines("LevelCompelte"), 1u);
+        EXPECT_EQ(logLines("total levels " + std::to_string(c.totalAfter)), 1u);
+        EXPECT_EQ(logLines("SoundController: StopMusicPlay"), 1u);
+        EXPECT_EQ(logLines("SoundController: GameComplete"), 1u);
+        EXPECT_EQ(vibrations(), vibrationsBefore + 1);
+        engine_.log().clear();
+    }
+}
+
+TEST_F(GameplayControllerTest, OnlyTheFirstResultOfALevelIsActedOn) {
+    struct Case {
+        const char* calls;  // C = LevelCompleted, F = LevelFailed, in order
+        bool complete;
+        bool failed;
+    };
+    for (const Case& c : {Case{"CC", true, false}, Case{"FF", false, true}, Case{"CF", true, false},
+                          Case{"FC", false, true}}) {
+        SCOPED_TRACE(c.calls);
+        resetShared();
+        prefs().deleteAll();
+        prefs().setInt("TotalLevels", 1);
+        start();
+        const int vibrationsBefore = vibrations();
+        for (const char* call = c.calls; *call; ++call) {
+            if (*call == 'C') controller()->LevelCompleted();
+            if (*call == 'F') controller()->LevelFailed();
+        }
+        EXPECT_EQ(shown("Panels/Complete"), c.complete);
+        EXPECT_EQ(shown("Panels/Failed"), c.failed);
+        EXPECT_EQ(vibrations(), vibrationsBefore + 1);
+        EXPECT_EQ(prefs().getInt("TotalCash"), c.complete ? rewardOf(0) : 0);
+        EXPECT_EQ(prefs().getInt("TotalLevels"), c.complete ? 2 : 1);
+        EXPECT_EQ(events("Level completed No1"), c.complete ? 1u : 0u);
+        EXPECT_EQ(logLines("SoundController: GameOverSound"), c.failed ? 1u : 0u);
+        engine_.log().clear();
+    }
+}
+
+// --- buttons ---------------------------------------------------------------------------------
+
+TEST_F(GameplayControllerTest, PauseFreezesAndEveryPauseAsksForAds) {
+    start();
+    const int vibrationsBefore = vibrations();
+    for (int round = 1; round <= 2; ++round) {
+        SCOPED_TRACE(round);
+        controller()->GamePause();
+        EXPECT_TRUE(controller()->gamePaused);
+        EXPECT_TRUE(shown("Panels/Paused"));
+        EXPECT_EQ(world().time().timeScale(), 0.0f);
+        EXPECT_EQ(events("ZQ Game paused"), static_cast<size_t>(round));
+        EXPECT_EQ(logLines("Monotization: ShowAds"), static_cast<size_t>(round));
+        manager()->gameState = GameState::Paused;  // what the pause panel does
+
+        controller()->GamePause();
+        EXPECT_FALSE(controller()->gamePaused);
+        EXPECT_FALSE(shown("Panels/Paused"));
+        EXPECT_EQ(world().time().timeScale(), 1.0f);
+        EXPECT_EQ(manager()->gameState, GameState::Gameplay);
+        EXPECT_EQ(logLines("Monotization: HideBannerAd"), static_cast<size_t>(round));
+    }
+    EXPECT_EQ(vibrations(), vibrationsBefore + 4);
+}
+
+TEST_F(GameplayControllerTest, ADecidedLevelCannotBePaused) {
+    struct Case {
+        const char* name;
+        std::function<void(GameplayControllerTest&)> decide;
+    };
+    const Case cases[] = {
+        {"all targets down",
+         [](GameplayControllerTest& t) {
+             for (int i = 0; i < kTarget; ++i) t.manager()->updateTerroristKills();
+         }},
+        {"player dead", [](GameplayControllerTest& t) { t.manager()->setPlayerHealth(0.0f); }},
+        {"health bar emptied",
+         [](GameplayControllerTest& t) { t.controller()->SetPlayerHealth(0.5f); }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        resetShared();
+        start();
+        c.decide(*this);
+        const float scale = world().time().timeScale();
+        const int vibrationsBefore = vibrations();
+        controller()->GamePause();
+        EXPECT_FALSE(controller()->gamePaused);
+        EXPECT_FALSE(shown("Panels/Paused"));
+        EXPECT_EQ(world().time().timeScale(), scale);
+        EXPECT_EQ(vibrations(), vibrationsBefore);
+    }
+}
+
+TEST_F(GameplayControllerTest, ContinueSelectsTheNextUnlockedLevelOrWrapsToTheFirst) {
+    struct Case {
+        int selected;
+        int total;
+        int next;
+    };
+    for (const Case& c : {Case{0, 2, 1}, Case{3, 8, 4}, Case{7, 8, 0}, Case{9, 10, 0}}) {
+        SCOPED_TRACE(c.selected);
+        resetShared();
+        prefs().setInt("SelectedLevel", c.selected);
+        prefs().setInt("TotalLevels", c.total);
+        start();
+        controller()->OnContinueePressed();
+        EXPECT_EQ(prefs().getInt("SelectedLevel"), c.next);
+        EXPECT_TRUE(GameplayController::next);
+        engine_.runFrames(1);
+        EXPECT_EQ(world().scenes().activeName(), "MainMenu");
+        EXPECT_EQ(controller(), nullptr);
+    }
+}
+
+TEST_F(GameplayControllerTest, HomeGoesToTheMenuAndKeepsWhatTheResultSaid) {
+    struct Case {
+        bool won;
+    };
+    for (const Case& c : {Case{true}, Case{false}}) {
+        SCOPED_TRACE(c.won ? "after a win" : "after a defeat");
+        resetShared();
+        prefs().setInt("TotalLevels", 1);
+        start();
+        if (c.won) {
+            controller()->LevelCompleted();
+        } else {
+            controller()->LevelFailed();
+        }
+        const size_t hidden = logLines("Monotization: HideBannerAd");
+        controller()->OnHomePressed();
+        engine_.runFrames(1);
+        EXPECT_EQ(world().scenes().activeName(), "MainMenu");
+        EXPECT_EQ(GameplayController::next, c.won);
+        EXPECT_EQ(logLines("Monotization: HideBannerAd"), hidden + 1);
+    }
+}
+
+}  // namespace

@@ -1,0 +1,81 @@
+#include "game/monetization/Monotization.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "platform/core/Log.h"
+#include "platform/core/World.h"
+
+namespace {
+
+using game::Monotization;
+
+// Stands where the ads controller will be and notes the messages it takes.
+struct AdsProbe : rf::Component {
+    std::vector<std::string> calls;
+    void LoadAds() { calls.push_back("LoadAds"); }
+    void ShowAds() { calls.push_back("ShowAds"); }
+    void ShowBannerAd() { calls.push_back("ShowBannerAd"); }
+    void HideBannerAd() { calls.push_back("HideBannerAd"); }
+
+    static void describe(rf::TypeBuilder<AdsProbe>& t) {
+        t.op("LoadAds", &AdsProbe::LoadAds);
+        t.op("ShowAds", &AdsProbe::ShowAds);
+        t.op("ShowBannerAd", &AdsProbe::ShowBannerAd);
+        t.op("HideBannerAd", &AdsProbe::HideBannerAd);
+    }
+};
+
+struct Case {
+    const char* name;
+    void (*call)(rf::World&);
+};
+
+const Case kCases[] = {{"LoadAds", Monotization::LoadAds},
+                       {"ShowAds", Monotization::ShowAds},
+                       {"ShowBannerAd", Monotization::ShowBannerAd},
+                       {"HideBannerAd", Monotization::HideBannerAd}};
+
+class MonotizationTest : public ::testing::Test {
+protected:
+    MonotizationTest() {
+        log_.setEcho(false);
+        registry_.addComponent<AdsProbe>("AdsProbe");
+    }
+
+    size_t errors() const {
+        size_t n = 0;
+        for (const rf::Log::Line& line : log_.lines()) n += line.level == rf::LogLevel::Error;
+        return n;
+    }
+
+    rf::Log log_;
+    rf::TypeRegistry registry_;
+    rf::World world_{registry_, log_};
+};
+
+TEST_F(MonotizationTest, EveryCallReachesTheAdsControllerByName) {
+    AdsProbe& ads = world_.createObject("AdsController").add<AdsProbe>();
+    for (const Case& c : kCases) {
+        SCOPED_TRACE(c.name);
+        ads.calls.clear();
+        c.call(world_);
+        EXPECT_EQ(ads.calls, std::vector<std::string>{c.name});
+        EXPECT_EQ(log_.countContaining(std::string("Monotization: ") + c.name), 1u);
+    }
+}
+
+TEST_F(MonotizationTest, WithoutAnAdsControllerCallsAreOnlyLogged) {
+    world_.createObject("Banner").add<AdsProbe>();  // not the controller: named otherwise
+    for (const Case& c : kCases) {
+        SCOPED_TRACE(c.name);
+        c.call(world_);
+        EXPECT_EQ(log_.countContaining(std::string("Monotization: ") + c.name), 1u);
+    }
+    EXPECT_TRUE(world_.findFirst<AdsProbe>()->calls.empty());
+    EXPECT_EQ(errors(), 0u);
+}
+
+}  // namespace
