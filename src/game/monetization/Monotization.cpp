@@ -7,27 +7,27 @@
 
 namespace game {
 
-void Monotization::pass(rf::World& world, const char* operation) {
+void Monotization::pass(rf::World& world, const char* operation, const char* message) {
     world.log().info(std::string("Monotization: ") + operation);
     if (rf::Object* ads = world.findByName(kAdsControllerName)) {
-        world.sendMessage(*ads, operation, {}, false);
+        world.sendMessage(*ads, message, {}, false);
     }
 }
 
 void Monotization::LoadAds(rf::World& world) {
-    pass(world, "LoadAds");
+    pass(world, "LoadAds", "LoadAd");
 }
 
 void Monotization::ShowAds(rf::World& world) {
-    pass(world, "ShowAds");
+    pass(world, "ShowAds", "ShowAd");
 }
 
 void Monotization::ShowBannerAd(rf::World& world) {
-    pass(world, "ShowBannerAd");
+    pass(world, "ShowBannerAd", "ShowBannerAd");
 }
 
 void Monotization::HideBannerAd(rf::World& world) {
-    pass(world, "HideBannerAd");
+    pass(world, "HideBannerAd", "HideBannerAd");
 }
 
 }  // namespace game

@@ -18,7 +18,7 @@ public:
     static void HideBannerAd(rf::World& world);
 
 private:
-    static void pass(rf::World& world, const char* operation);
+    static void pass(rf::World& world, const char* operation, const char* message);
 };
 
 }  // namespace game

@@ -38,8 +38,6 @@ struct RecordingAds : rf::Component {
     void hideBanner() { ++bannersHidden; }
 
     static void describe(rf::TypeBuilder<RecordingAds>& t) {
-        // The facade's show message under either of the names it has gone by.
-        t.op("ShowAds", &RecordingAds::show);
         t.op("ShowAd", &RecordingAds::show);
         t.op("HideBannerAd", &RecordingAds::hideBanner);
     }

@@ -15,28 +15,30 @@ using game::Monotization;
 // Stands where the ads controller will be and notes the messages it takes.
 struct AdsProbe : rf::Component {
     std::vector<std::string> calls;
-    void LoadAds() { calls.push_back("LoadAds"); }
-    void ShowAds() { calls.push_back("ShowAds"); }
+    void LoadAd() { calls.push_back("LoadAd"); }
+    void ShowAd() { calls.push_back("ShowAd"); }
     void ShowBannerAd() { calls.push_back("ShowBannerAd"); }
     void HideBannerAd() { calls.push_back("HideBannerAd"); }
 
     static void describe(rf::TypeBuilder<AdsProbe>& t) {
-        t.op("LoadAds", &AdsProbe::LoadAds);
-        t.op("ShowAds", &AdsProbe::ShowAds);
+        t.op("LoadAd", &AdsProbe::LoadAd);
+        t.op("ShowAd", &AdsProbe::ShowAd);
         t.op("ShowBannerAd", &AdsProbe::ShowBannerAd);
         t.op("HideBannerAd", &AdsProbe::HideBannerAd);
     }
 };
 
+// The controller's messages are not all named like the facade's operations.
 struct Case {
     const char* name;
+    const char* message;
     void (*call)(rf::World&);
 };
 
-const Case kCases[] = {{"LoadAds", Monotization::LoadAds},
-                       {"ShowAds", Monotization::ShowAds},
-                       {"ShowBannerAd", Monotization::ShowBannerAd},
-                       {"HideBannerAd", Monotization::HideBannerAd}};
+const Case kCases[] = {{"LoadAds", "LoadAd", Monotization::LoadAds},
+                       {"ShowAds", "ShowAd", Monotization::ShowAds},
+                       {"ShowBannerAd", "ShowBannerAd", Monotization::ShowBannerAd},
+                       {"HideBannerAd", "HideBannerAd", Monotization::HideBannerAd}};
 
 class MonotizationTest : public ::testing::Test {
 protected:
@@ -62,7 +64,7 @@ TEST_F(MonotizationTest, EveryCallReachesTheAdsControllerByName) {
         SCOPED_TRACE(c.name);
         ads.calls.clear();
         c.call(world_);
-        EXPECT_EQ(ads.calls, std::vector<std::string>{c.name});
+        EXPECT_EQ(ads.calls, std::vector<std::string>{c.message});
         EXPECT_EQ(log_.countContaining(std::string("Monotization: ") + c.name), 1u);
     }
 }
