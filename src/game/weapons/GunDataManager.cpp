@@ -49,27 +49,31 @@ rf::WeaponSwitcher* GunDataManager::findSwitcher() {
     if (rf::WeaponSwitcher* found = world().get(Weapons)) return found;
     rf::WeaponSwitcher* found = world().findFirst<rf::WeaponSwitcher>();
     if (!found) {
-        reportOnce("GunDataManager on \"" + object().path() + "\": no WeaponSwitcher in the scene");
+        if (firstReport(Problem::NoSwitcher)) {
+            log().error("GunDataManager on \"" + object().path() +
+                        "\": no WeaponSwitcher in the scene");
+        }
         return nullptr;
     }
     Weapons = world().refTo(*found);
     return found;
 }
 
-rf::Weapon* GunDataManager::slotWeapon(int32_t slot) {
-    rf::WeaponSwitcher* switcher = findSwitcher();
-    if (!switcher) return nullptr;
-    rf::Weapon* weapon = switcher->weaponAt(slot);
-    if (!weapon) {
-        reportOnce("GunDataManager on \"" + object().path() +
-                   "\": the weapon switcher has no weapon in slot " + std::to_string(slot) +
-                   " (it has " + std::to_string(switcher->slotCount()) + ")");
-    }
-    return weapon;
+bool GunDataManager::firstReport(Problem problem, int32_t index) {
+    return reported_.insert({problem, index}).second;
 }
 
-void GunDataManager::reportOnce(const std::string& message) {
-    if (reported_.insert(message).second) log().error(message);
+void GunDataManager::reportMissingSlot(const rf::WeaponSwitcher& switcher, int32_t slot) {
+    if (!firstReport(Problem::NoSlotWeapon, slot)) return;
+    log().error("GunDataManager on \"" + object().path() +
+                "\": the weapon switcher has no weapon in slot " + std::to_string(slot) +
+                " (it has " + std::to_string(switcher.slotCount()) + ")");
+}
+
+rf::Weapon* GunDataManager::slotWeapon(rf::WeaponSwitcher& switcher, int32_t slot) {
+    rf::Weapon* weapon = switcher.weaponAt(slot);
+    if (!weapon) reportMissingSlot(switcher, slot);
+    return weapon;
 }
 
 void GunDataManager::setWeapon(int32_t wID, int32_t b) {
@@ -83,52 +87,67 @@ void GunDataManager::setWeapon(int32_t wID, int32_t b) {
 // The rifle starts with an empty magazine and the whole allowance in reserve; the framework's
 // reload loads the magazine from the reserve.
 void GunDataManager::setWwaponobj() {
-    rf::Weapon* weapon = slotWeapon(weaponID);
+    rf::WeaponSwitcher* switcher = findSwitcher();
+    if (!switcher) return;
+    rf::Weapon* weapon = slotWeapon(*switcher, weaponID);
     if (!weapon) return;
     weapon->owned = true;
     stopAllRoutines();
-    startRoutine(world().get(Weapons)->selectWeapon(weaponID, false, false));
+    startRoutine(switcher->selectWeapon(weaponID, false, false));
     weapon->magazine = 0;
     weapon->reserve = bullets;
+    // Pickups decide on a full hand from the owned count; it must include what was handed over.
+    switcher->recountOwned();
 }
 
-void GunDataManager::grant(int32_t slot) {
-    rf::Weapon* weapon = slotWeapon(slot);
+void GunDataManager::grant(rf::WeaponSwitcher& switcher, int32_t slot) {
+    rf::Weapon* weapon = slotWeapon(switcher, slot);
     if (!weapon) return;
     weapon->owned = true;
     weapon->magazine = 0;
     weapon->reserve = weapon->reserveMax;
 }
 
+void GunDataManager::grantGrenades(rf::WeaponSwitcher& switcher) {
+    rf::Weapon* grenade = switcher.grenade();
+    if (!grenade) {
+        if (firstReport(Problem::NoGrenadeWeapon)) {
+            log().error("GunDataManager on \"" + object().path() +
+                        "\": grenades were bought but the weapon switcher has no grenade weapon");
+        }
+        return;
+    }
+    grenade->owned = true;
+    grenade->reserve = grenade->reserveMax;
+}
+
 void GunDataManager::updateWeaponPurchases() {
     rf::WeaponSwitcher* switcher = findSwitcher();
-    if (!switcher) return;
+    if (!switcher) {
+        showGrenadeButton(false);
+        return;
+    }
     for (const BoughtWeapon& entry : kBought) {
-        if (bought(prefs(), entry.key)) grant(entry.slot);
+        if (bought(prefs(), entry.key)) grant(*switcher, entry.slot);
     }
-    rf::Weapon* grenade = switcher->grenade();
-    if (grenade && bought(prefs(), keys::Grenades)) {
-        grenade->owned = true;
-        grenade->reserve = grenade->reserveMax;
-    }
+    if (bought(prefs(), keys::Grenades)) grantGrenades(*switcher);
     if (bought(prefs(), keys::UnlockAllGuns)) {
-        for (int32_t slot = kFirstUnlockedSlot; slot <= kLastUnlockedSlot; ++slot) grant(slot);
+        for (int32_t slot = kFirstUnlockedSlot; slot <= kLastUnlockedSlot; ++slot)
+            grant(*switcher, slot);
     }
-    if (rf::Object* button = world().get(GrenadeBtnObj))
-        button->setActive(grenade && grenade->owned);
+    switcher->recountOwned();
+    const rf::Weapon* grenade = switcher->grenade();
+    showGrenadeButton(grenade && grenade->owned);
+}
+
+void GunDataManager::showGrenadeButton(bool show) {
+    if (rf::Object* button = world().get(GrenadeBtnObj)) button->setActive(show);
 }
 
 void GunDataManager::onFrame() {
     rf::WeaponSwitcher* switcher = world().get(Weapons);
     if (!switcher) return;
-    if (const rf::Weapon* inHand = switcher->currentWeapon()) {
-        if (inHand->magazine != clipBullet || inHand->reserve != totalBullets) {
-            clipBullet = inHand->magazine;
-            totalBullets = inHand->reserve;
-            if (rf::Text* text = world().get(GunBullets))
-                text->text = std::to_string(clipBullet) + "/" + std::to_string(totalBullets);
-        }
-    }
+    showCounts(*switcher);
     if (switcher->currentSlot != CurrentGunIndex) {
         CurrentGunIndex = switcher->currentSlot;
         showIcon();
@@ -140,14 +159,32 @@ void GunDataManager::onFrame() {
     }
 }
 
-void GunDataManager::showIcon() {
-    if (CurrentGunIndex < 0 || CurrentGunIndex >= static_cast<int32_t>(GunIcons.size())) {
-        reportOnce("GunDataManager on \"" + object().path() + "\": GunIcons has no entry " +
-                   std::to_string(CurrentGunIndex) + " (it has " + std::to_string(GunIcons.size()) +
-                   ")");
+// Both counts are compared and written together, so a reload shows its new magazine and
+// reserve in the same frame.
+void GunDataManager::showCounts(const rf::WeaponSwitcher& switcher) {
+    const rf::Weapon* inHand = switcher.currentWeapon();
+    if (!inHand) {
+        reportMissingSlot(switcher, switcher.currentSlot);
         return;
     }
-    if (rf::Image* image = world().get(GunImage)) image->sprite = GunIcons[CurrentGunIndex];
+    if (inHand->magazine == clipBullet && inHand->reserve == totalBullets) return;
+    clipBullet = inHand->magazine;
+    totalBullets = inHand->reserve;
+    if (rf::Text* text = world().get(GunBullets))
+        text->text = std::to_string(clipBullet) + "/" + std::to_string(totalBullets);
+}
+
+void GunDataManager::showIcon() {
+    if (CurrentGunIndex < 0 || CurrentGunIndex >= static_cast<int32_t>(GunIcons.size())) {
+        if (firstReport(Problem::NoIcon, CurrentGunIndex)) {
+            log().error("GunDataManager on \"" + object().path() + "\": GunIcons has no entry " +
+                        std::to_string(CurrentGunIndex) + " (it has " +
+                        std::to_string(GunIcons.size()) + ")");
+        }
+        return;
+    }
+    if (rf::Image* image = world().get(GunImage))
+        image->sprite = GunIcons[static_cast<size_t>(CurrentGunIndex)];
 }
 
 void GunDataManager::describe(rf::TypeBuilder<GunDataManager>& t) {

@@ -3,6 +3,7 @@
 #include <cstdint>
 #include <set>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "platform/core/Component.h"
@@ -49,13 +50,22 @@ public:
     static void describe(rf::TypeBuilder<GunDataManager>& t);
 
 private:
-    rf::WeaponSwitcher* findSwitcher();
-    rf::Weapon* slotWeapon(int32_t slot);
-    void grant(int32_t slot);
-    void showIcon();
-    void reportOnce(const std::string& message);
+    // What the scene can get wrong; each is logged once per slot or icon index.
+    enum class Problem : uint8_t { NoSwitcher, NoSlotWeapon, NoIcon, NoGrenadeWeapon };
 
-    std::set<std::string> reported_;
+    rf::WeaponSwitcher* findSwitcher();
+    rf::Weapon* slotWeapon(rf::WeaponSwitcher& switcher, int32_t slot);
+    void grant(rf::WeaponSwitcher& switcher, int32_t slot);
+    void grantGrenades(rf::WeaponSwitcher& switcher);
+    void showGrenadeButton(bool show);
+    void showCounts(const rf::WeaponSwitcher& switcher);
+    void showIcon();
+    // True the first time `problem` comes up for `index`; the caller builds and logs the message
+    // only then, so a fault that lasts costs nothing per frame.
+    bool firstReport(Problem problem, int32_t index = 0);
+    void reportMissingSlot(const rf::WeaponSwitcher& switcher, int32_t slot);
+
+    std::set<std::pair<Problem, int32_t>> reported_;
 };
 
 }  // namespace game

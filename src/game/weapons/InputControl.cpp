@@ -1,8 +1,10 @@
 #include "game/weapons/InputControl.h"
 
 #include <cmath>
+#include <string>
 
 #include "game/progress/GameManager.h"
+#include "platform/core/Log.h"
 #include "platform/core/Object.h"
 #include "platform/core/Time.h"
 #include "platform/core/World.h"
@@ -20,6 +22,15 @@ float buttonAxis(bool negative, bool positive) {
     if (negative && !positive) return -1.0f;
     if (positive && !negative) return 1.0f;
     return 0.0f;
+}
+
+// The radial dead zone: nothing inside it, then the rest of the travel rescaled to 0..1 so the
+// player can still creep. A stick at rest, or a dead zone of the whole travel, gives nothing
+// rather than a division by zero.
+rf::Vec2 outsideDeadZone(rf::Vec2 raw, float deadzone) {
+    const float len = rf::length(raw);
+    if (len <= 0.0f || len < deadzone || !(deadzone < 1.0f)) return {};
+    return raw * ((len - deadzone) / (1.0f - deadzone) / len);
 }
 
 }  // namespace
@@ -52,7 +63,7 @@ void InputControl::PickWeapon(bool value) {
     useHold = value;
 }
 
-void InputControl::ShowPickUpControls(bool canShow, std::string itemInfo) {
+void InputControl::ShowPickUpControls(bool canShow, const std::string& itemInfo) {
     if (rf::Text* text = world().get(ItemInfoTxt)) text->text = itemInfo;
     if (rf::Object* button = world().get(ItemPickUpObj); button && button->activeSelf() != canShow)
         button->setActive(canShow);
@@ -79,6 +90,10 @@ float InputControl::AccelerateInput(float input) {
 }
 
 void InputControl::onFirstFrame() {
+    if (!(deadzone >= 0.0f && deadzone < 1.0f)) {
+        log().error("InputControl on \"" + object().path() + "\": deadzone " +
+                    std::to_string(deadzone) + " is outside 0 (inclusive) to 1 (exclusive)");
+    }
     rf::PlayerBody* body = object().get<rf::PlayerBody>();
     if (!body) {
         log().error("InputControl on \"" + object().path() +
@@ -115,8 +130,7 @@ void InputControl::onFrame() {
     rf::Vec2 raw;
     if (rf::TouchJoystick* stick = world().get(Joystick))
         raw = {stick->horizontal(), stick->vertical()};
-    const float len = rf::length(raw);
-    moveInput = len < deadzone ? rf::Vec2{} : raw * ((len - deadzone) / (1.0f - deadzone) / len);
+    moveInput = outsideDeadZone(raw, deadzone);
     sprintHold = raw.y >= kSprintPush || raw.y <= -kSprintPush;
 
     fireHold = canFire;

@@ -57,7 +57,7 @@ public:
     void ThrowGrenades(bool value);
     void SwitchWeapon(bool value);
     void PickWeapon(bool value);
-    void ShowPickUpControls(bool canShow, std::string itemInfo);
+    void ShowPickUpControls(bool canShow, const std::string& itemInfo);
     void enableJoystick(bool enable);
     void allowSlomoEffetct(bool allow, float forTime);
     float AccelerateInput(float input);

@@ -1,12 +1,14 @@
 #include "game/GameTypes.h"
 #include "game/weapons/GunDataManager.h"
 #include "game/weapons/InputControl.h"
+#include "game/weapons/WeaponPickup.h"
 
 namespace game {
 
 void registerWeaponsTypes(rf::TypeRegistry& registry) {
     registry.addComponent<InputControl>("InputControl");
     registry.addComponent<GunDataManager>("GunDataManager");
+    registry.addComponent<WeaponPickup>("WeaponPickup");
 }
 
 }  // namespace game
