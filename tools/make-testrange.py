@@ -10,8 +10,9 @@ import random
 import sys
 
 sys.path.insert(0, os.path.dirname(__file__))
-from scenekit import (CHARACTER_LAYER, PICKUP_LAYER, box as kit_box, comp, hold_button, image, obj, player, rect,
-                      stretch, text, weapon)
+from scenekit import (CHARACTER_LAYER, ENEMY_MARKER, PICKUP_LAYER, PICKUP_MARKER, box as kit_box, comp,
+                      grenade_projectile, hold_button, image, indicators, joystick, look_pad, obj,
+                      player, rect, reticle_widgets, stretch, text, weapon)
 
 rng = random.Random(4)
 
@@ -131,12 +132,7 @@ prototypes = obj(PROTOS, children=[
     pickup_proto("RiflePickup", 1, "Rifle", "#3b3f33"),
     pickup_proto("ShotgunPickup", 2, "Shotgun", "#5a4030"),
     pickup_proto("SniperPickup", 3, "Sniper rifle", "#2a3a2a", (0.9, 0.15, 0.2)),
-    obj("Grenade", [comp("SphereCollider", radius=0.5), comp("Rigidbody", mass=0.4, drag=0.3,
-                                                             angularDrag=0.5),
-                    comp("MeshRenderer", mesh="sphere", color="#404a30"),
-                    comp("ExplosiveObject", explosionDamage=150, blastRadius=7, damageDelay=0.0,
-                         impulse=12, sound="explosion"),
-                    comp("Grenade", fuseTime=2.5)], scale=[0.16, 0.16, 0.16]),
+    grenade_projectile(),
 ], active=False)
 
 placed_pickups = []
@@ -164,10 +160,9 @@ for i, (kind, x, z, label, fields) in enumerate([
         comp(kind, NameOfItem=label, **fields), comp("RangeMarker", style=1)],
         tag="Usable", layer=PICKUP_LAYER, position=[x, 0.2, z], scale=[0.5, 0.4, 0.35]))
 
-dummies = []
-for i, (x, z) in enumerate([(-10, -57), (-5, -58), (5, -58), (10, -57), (-2, -48), (3, -46)]):
-    name = f"Dummy{i}"
-    dummies.append(obj(name, [
+def dummy(name, x, z, height=0):
+    """A practice dummy standing `height` metres up (on a stand when above the ground)."""
+    return obj(name, [
         comp("CapsuleCollider", radius=0.35, height=1.5, center=[0, 0.75, 0]),
         comp("TargetDummy", readout="Canvas/DummyReadout:Text", body=f"Range/{name}/Model"),
         comp("RangeMarker", style=0, heightOffset=2.2)],
@@ -179,7 +174,17 @@ for i, (x, z) in enumerate([(-10, -57), (-5, -58), (5, -58), (10, -57), (-2, -48
              [obj("Model", [comp("MeshRenderer", mesh="sphere", color="#d4b08a")],
                   scale=[0.4, 0.4, 0.4])],
              position=[0, 1.75, 0], tag="Head", layer=CHARACTER_LAYER)],
-        tag="Body", layer=CHARACTER_LAYER, position=[x, 0, z], rotation=[0, 180, 0]))
+        tag="Body", layer=CHARACTER_LAYER, position=[x, height, z], rotation=[0, 180, 0])
+
+
+dummies = [dummy(f"Dummy{i}", x, z) for i, (x, z) in
+           enumerate([(-10, -57), (-5, -58), (5, -58), (10, -57), (-2, -48), (3, -46)])]
+# Straight ahead of the player's start, raised so that a level shot from the eye meets the middle
+# of its body: the first shot of the range (and of a script) always has something to hit.
+AHEAD_STAND = 0.9
+dummies.append(dummy("Dummy6", 0, -62, AHEAD_STAND))
+dummies.append(kit_box("Dummy6Stand", [0, AHEAD_STAND / 2, -62], [0.3, AHEAD_STAND, 0.3],
+                       color="#7a6a58"))
 barrels = [obj(f"Barrel{i}", [comp("CapsuleCollider", radius=0.35, height=1.0, center=[0, 0.5, 0]),
                               comp("MeshRenderer", mesh="barrel.gltf", color="#b03a2a"),
                               comp("ExplosiveObject", hitPoints=30, explosionDamage=200,
@@ -201,15 +206,8 @@ firing_range = obj("Range", children=range_ground + tables + placed_pickups + du
 
 R = "FPS Player"
 touch = obj("Touch", [comp("Widget", **stretch()), comp("TouchLayout")], [
-    image("LookPad", rect([1, 0], [0, 0], [640, 720], [1, 0]), color="#ffffff00", raycast=True,
-          extra=[comp("TouchPad", sensitivity=2.5)]),
-    image("Joystick", rect([0, 0], [60, 60], [300, 300], [0, 0]), color="#ffffff00", raycast=True,
-          extra=[comp("TouchJoystick", radiusMm=11, floating=True,
-                      knob="Canvas/Touch/Joystick/Base/Knob", base="Canvas/Touch/Joystick/Base",
-                      baseSizeMm=[24, 24], knobSizeMm=[11, 11])],
-          children=[image("Base", rect([0.5, 0.5], [0, 0], [180, 180]), "joystick_base.png",
-                          children=[image("Knob", rect([0.5, 0.5], [0, 0], [90, 90]),
-                                          "joystick_knob.png")])]),
+    look_pad("LookPad", rect([1, 0], [0, 0], [640, 720], [1, 0])),
+    joystick("Joystick", "Canvas/Touch", rect([0, 0], [60, 60], [300, 300], [0, 0])),
     hold_button("Fire", rect([1, 0], [-70, 170], [150, 150], [1, 0]), "button_fire.png", R, "Fire",
                 size_mm=16),
     hold_button("Jump", rect([1, 0], [-240, 60], [110, 110], [1, 0]), "button_jump.png", R, "Jump"),
@@ -230,19 +228,8 @@ touch = obj("Touch", [comp("Widget", **stretch()), comp("TouchLayout")], [
 ])
 hud = obj("Canvas", [comp("Canvas", referenceResolution=[1280, 720], scaleMode="ScaleWithScreenSize",
                           matchWidthOrHeight=0.5)], [
-    obj("Indicators", [comp("Widget", **stretch()),
-                       comp("OffscreenIndicators", edgeMargin=56, styles=[
-                           {"color": "#ff5040", "sprite": "marker_enemy.png",
-                            "arrowSprite": "marker_arrow.png", "size": 26, "arrowSize": 20,
-                            "showDistance": True, "showOnScreen": True, "showOffScreen": True},
-                           {"color": "#ffd040", "sprite": "marker_pickup.png",
-                            "arrowSprite": "marker_arrow.png", "size": 22, "arrowSize": 18,
-                            "showDistance": True, "showOnScreen": True, "showOffScreen": True,
-                            "maxDistance": 40}])]),
-    image("Scope", stretch(), "scope_overlay.png", color="#ffffff", active=False),
-    image("Crosshair", rect([0.5, 0.5], [0, 0], [40, 40]), "crosshair.png", color="#ffffffd0"),
-    image("HitMarker", rect([0.5, 0.5], [0, 0], [44, 44]), "hitmarker.png", color="#ff4030",
-          active=False),
+    indicators([ENEMY_MARKER, PICKUP_MARKER]),
+    *reticle_widgets(),
     image("PainFlash", stretch(), "blood_overlay.png", color="#ffffff00"),
     text("Title", rect([0, 1], [24, -18], [900, 40]), "Test range: targets, pickups, barrels, a mine",
          size=26),

@@ -81,6 +81,34 @@ def hold_button(name, placement, sprite, target, operation, size_mm=13, on_press
              sizeMm=[size_mm, size_mm])])
 
 
+def sprite_button(name, placement, sprite, target, operation, argument=None, active=True):
+    """A pictured button clicked once (pause, menu buttons): works with a tap or the mouse."""
+    return image(name, placement, sprite=sprite, raycast=True, active=active,
+                 extra=[comp("Button", onClick=[listener(target, operation, argument)])])
+
+
+def slider(path, placement, low, high, value, target, operation, track="#00000090",
+           fill="#ffb347"):
+    """A horizontal slider at scene path `path`: a track, a fill stretched from its left and a
+    round handle; every change calls `operation` on `target` with the new value."""
+    name = path.rsplit("/", 1)[-1]
+    path_fill, path_handle = path + "/Fill", path + "/Handle"
+    return image(name, placement, color=track, raycast=True, extra=[
+        comp("Slider", minValue=low, maxValue=high, value=value, fillRect=path_fill,
+             handleRect=path_handle, onValueChanged=[listener(target, operation)])], children=[
+        image("Fill", {"anchorMin": [0, 0], "anchorMax": [0, 1], "pivot": [0, 0.5],
+                       "anchoredPosition": [0, 0], "sizeDelta": [0, 0]}, color=fill),
+        image("Handle", rect([0, 0.5], [0, 0], [34, 34], [0.5, 0.5]), "joystick_knob.png")])
+
+
+def panel(name, children, color="#000000b0", active=False, extra=()):
+    """A full-screen panel that takes every touch behind it."""
+    o = image(name, stretch(), color=color, raycast=True, extra=list(extra), children=children)
+    if not active:
+        o["active"] = False
+    return o
+
+
 def click_button(name, placement, label, target, operation, argument=None, color="#2c3e50e6",
                  size=26, active=True):
     """A panel button: a plain rounded block with a label, clicked once."""
@@ -89,6 +117,61 @@ def click_button(name, placement, label, target, operation, argument=None, color
               extra=[comp("Button", onClick=click)],
               children=[text("Label", stretch(), label, size=size, align="MiddleCenter")])
     return o
+
+
+# --- touch controls and the HUD's middle ---------------------------------------------------
+
+def joystick(name, parent_path, placement, radius_mm=11, floating=True, base_mm=24, knob_mm=11):
+    """The movement stick: a touch area holding the stick's base and knob pictures."""
+    path = parent_path + "/" + name
+    return image(name, placement, color="#ffffff00", raycast=True,
+                 extra=[comp("TouchJoystick", radiusMm=radius_mm, floating=floating,
+                             knob=path + "/Base/Knob", base=path + "/Base",
+                             baseSizeMm=[base_mm, base_mm], knobSizeMm=[knob_mm, knob_mm])],
+                 children=[image("Base", rect([0.5, 0.5], [0, 0], [180, 180]), "joystick_base.png",
+                                 children=[image("Knob", rect([0.5, 0.5], [0, 0], [90, 90]),
+                                                 "joystick_knob.png")])])
+
+
+def look_pad(name, placement, sensitivity=2.5, extra=()):
+    """An invisible area that turns the view while a finger drags on it."""
+    return image(name, placement, color="#ffffff00", raycast=True,
+                 extra=[comp("TouchPad", sensitivity=sensitivity)] + list(extra))
+
+
+ENEMY_MARKER = {"color": "#ff5040", "sprite": "marker_enemy.png",
+                "arrowSprite": "marker_arrow.png", "size": 26, "arrowSize": 20,
+                "showDistance": True, "showOnScreen": True, "showOffScreen": True}
+PICKUP_MARKER = {"color": "#ffd040", "sprite": "marker_pickup.png",
+                 "arrowSprite": "marker_arrow.png", "size": 22, "arrowSize": 18,
+                 "showDistance": True, "showOnScreen": True, "showOffScreen": True,
+                 "maxDistance": 40}
+
+
+def indicators(styles, edge_margin=56, name="Indicators"):
+    """The off-screen indicator layer: style 0, 1... of `styles` as registered targets ask."""
+    return obj(name, [comp("Widget", **stretch()),
+                      comp("OffscreenIndicators", edgeMargin=edge_margin, styles=list(styles))])
+
+
+def reticle_widgets():
+    """The scope overlay (hidden), the crosshair and the hit marker (hidden), centred."""
+    return [
+        image("Scope", stretch(), "scope_overlay.png", color="#ffffff", active=False),
+        image("Crosshair", rect([0.5, 0.5], [0, 0], [40, 40]), "crosshair.png", color="#ffffffd0"),
+        image("HitMarker", rect([0.5, 0.5], [0, 0], [44, 44]), "hitmarker.png", color="#ff4030",
+              active=False),
+    ]
+
+
+def grenade_projectile(name="Grenade", damage=150, blast_radius=7, fuse=2.5):
+    """The thrown grenade the grenade weapon copies: it bounces, then blows up."""
+    return obj(name, [comp("SphereCollider", radius=0.5), comp("Rigidbody", mass=0.4, drag=0.3,
+                                                               angularDrag=0.5),
+                      comp("MeshRenderer", mesh="sphere", color="#404a30"),
+                      comp("ExplosiveObject", explosionDamage=damage, blastRadius=blast_radius,
+                           damageDelay=0.0, impulse=12, sound="explosion"),
+                      comp("Grenade", fuseTime=fuse)], scale=[0.16, 0.16, 0.16])
 
 
 # --- the player -----------------------------------------------------------------------------
@@ -134,3 +217,84 @@ def player(position, yaw, input_component, weapons, grenade, extra_body=(), came
             comp("AudioSource", playOnAwake=False)] + list(extra_body)
     return obj(name, body, [camera], tag="Player", layer=PLAYER_LAYER, position=position,
                rotation=[0, yaw, 0])
+
+
+# --- enemies --------------------------------------------------------------------------------
+
+TERRORIST_ALERTS = ("scream_1", "scream_2", "scream_3")
+TERRORIST_DEATH_CRIES = ("scream_1", "scream_2", "scream_3")
+
+
+def terrorist(name, pos, yaw, start_behave="IDLE", alert_behave="WAYPOINTS", waypoints=(),
+              parent="", is_random=False, can_alert_other=False, sight=(6, 3, 16),
+              body_color="#4d5a3a", fire_sound="gunshot_rifle", alert_dialogues=TERRORIST_ALERTS,
+              head_shot_sound="headshot", waypoints_path=None, active=True, **fields):
+    """A terrorist standing at world position `pos`, facing `yaw` degrees, as a child of the
+    object at scene path `parent` ("" for a root object).
+
+    `start_behave` is "IDLE" or "WALKER", `alert_behave` "WAYPOINTS" or "FOLLOWER"; `waypoints`
+    are world positions of its patrol points in circuit order (the first advance heads for the
+    second), made into children of its "WayPoints" object. `waypoints_path` binds an existing
+    parent of patrol points instead. `sight` is the width, height and depth of the sight
+    trigger in front of it. Other keyword arguments override TerroristAI fields (Health,
+    FireRate, StayTime, ...).
+
+    The root carries the navigation agent, the TerroristAI and the audio source; a kinematic
+    Rigidbody keeps its colliders out of the navigation bake. The root never turns: the "Model"
+    child carries the facing, the animator ("Terrorist") and the body, with the hit zones
+    ("Head" and "Body" on layer 13), the gun with its muzzle flash in front of the body (so the
+    terrorist's own zones never block its shots) and the sight trigger."""
+    path = f"{parent}/{name}" if parent else name
+    model = path + "/Model"
+    gun = model + "/Gun"
+    head = model + "/Head"
+    behaviour = dict(
+        agent=path + ":NavMeshAgent", model=model, gunModel=gun, muzzle=gun + "/Muzzle",
+        animator=model + ":Animator", _StartBehave=start_behave, _AlertBehave=alert_behave,
+        isRandom=is_random, canAlertOther=can_alert_other, FireSound=fire_sound,
+        AlertDialogues=list(alert_dialogues))
+    children = []
+    if waypoints_path:
+        behaviour["wayPoints"] = waypoints_path
+    elif waypoints:
+        behaviour["wayPoints"] = path + "/WayPoints"
+        points = [obj(f"WP{i}", position=[p[0] - pos[0], p[1] - pos[1], p[2] - pos[2]])
+                  for i, p in enumerate(waypoints)]
+        children.append(obj("WayPoints", children=points))
+    behaviour.update(fields)
+
+    width, height, depth = sight
+    muzzle = obj("Muzzle", [comp("Particles", preset="MuzzleFlash", burstOnEnable=True)],
+                 position=[0, 0, 0.36], active=False)
+    body = obj("Model", [comp("Animator", controller="Terrorist"),
+                         comp("CharacterModel", bodyColor=body_color)], [
+        obj("Body", [comp("CapsuleCollider", radius=0.28, height=1.5, center=[0, 0.78, 0]),
+                     comp("Damage")], tag="Body", layer=CHARACTER_LAYER),
+        obj("Head", [comp("SphereCollider", radius=0.16),
+                     comp("AudioSource", clip=head_shot_sound, playOnAwake=False),
+                     comp("Damage", HeadShot=head + ":AudioSource")],
+            tag="Head", layer=CHARACTER_LAYER, position=[0, 1.7, 0.01]),
+        obj("Gun", children=[muzzle], position=[0.12, 1.42, 0.62]),
+        obj("Sight", [comp("BoxCollider", isTrigger=True), comp("PlayerDetector")],
+            position=[0, height / 2, depth / 2 + 0.3], scale=[width, height, depth]),
+    ], rotation=[0, yaw, 0])
+    children.insert(0, body)
+    o = obj(name, [comp("NavMeshAgent", speed=0, acceleration=8, angularSpeed=0, radius=0.4,
+                        height=1.8),
+                   comp("Rigidbody", isKinematic=True, useGravity=False),
+                   comp("TerroristAI", **behaviour),
+                   comp("AudioSource", playOnAwake=False, spatialBlend=1, minDistance=3,
+                        maxDistance=120)],
+            children, position=list(pos))
+    if not active:
+        o["active"] = False
+    return o
+
+
+def dead_body(name, pos, yaw, dead_time=3, cries=TERRORIST_DEATH_CRIES, body_color="#4d5a3a"):
+    """A terrorist's body lying at `pos`: one random cry of `cries` when it appears, gone
+    `dead_time` seconds later."""
+    return obj(name, [comp("AudioSource", playOnAwake=False, spatialBlend=1, minDistance=3),
+                      comp("TerroristDead", deadTime=dead_time, DeadSounds=list(cries)),
+                      comp("CharacterModel", pose="Dead", bodyColor=body_color)],
+               position=list(pos), rotation=[0, yaw, 0])

@@ -1,7 +1,7 @@
 #include "platform/testrange/PatrolWalker.h"
 
-#include "platform/animation/Animator.h"
 #include <algorithm>
+#include "platform/animation/Animator.h"
 
 #include "platform/core/World.h"
 #include "platform/navigation/NavMeshAgent.h"
@@ -23,7 +23,8 @@ void PatrolWalker::headFor(int32_t index) {
     Object* target = world().get(waypoints[static_cast<size_t>(index)]);
     if (!agent || !target) {
         if (!warned_) {
-            log().warning(object().path() + ": PatrolWalker needs a NavMeshAgent and live waypoints");
+            log().warning(object().path() +
+                          ": PatrolWalker needs a NavMeshAgent and live waypoints");
             warned_ = true;
         }
         return;

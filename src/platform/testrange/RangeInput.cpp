@@ -1,5 +1,6 @@
 #include "platform/testrange/RangeInput.h"
 
+#include <algorithm>
 #include <cmath>
 
 #include "platform/core/Object.h"
@@ -64,7 +65,9 @@ void RangeInput::readMovement() {
     if (TouchJoystick* j = world().get(joystick)) stick = {j->horizontal(), j->vertical()};
     // A radial dead zone, rescaled so that movement starts from nothing at its edge.
     const float len = length(stick);
-    stick = len < deadzone ? Vec2{} : stick * ((len - deadzone) / (1.0f - deadzone) / len);
+    // At rest with no dead zone the length is 0 too: nothing to rescale.
+    stick = len <= std::max(deadzone, 0.0f) ? Vec2{}
+                                            : stick * ((len - deadzone) / (1.0f - deadzone) / len);
     Vec2 move = keys + stick;
     if (const float l = length(move); l > 1.0f) move = move * (1.0f / l);
     moveX = move.x;
@@ -75,25 +78,26 @@ void RangeInput::readMovement() {
 void RangeInput::readButtons() {
     InputSystem& in = world().service<InputSystem>();
     const bool mouseOnUi = world().service<UiSystem>().isOverUi(in.mousePosition());
-    fireHold = touchFire_ || (in.isMouseHeld(kLeftMouse) && !mouseOnUi);
+    fireHold = touchFire_.take() || (in.isMouseHeld(kLeftMouse) && !mouseOnUi);
     firePress = fireHold;
-    jumpPress = touchJump_ || in.isKeyHeld(jumpKey);
-    crouchHold = touchCrouch_ || in.isKeyHeld("c");
-    reloadPress = touchReload_ || in.isKeyHeld("r");
-    usePress = touchUse_ || in.isKeyHeld("e");
+    jumpPress = touchJump_.take() || in.isKeyHeld(jumpKey);
+    crouchHold = touchCrouch_.take() || in.isKeyHeld("c");
+    reloadPress = touchReload_.take() || in.isKeyHeld("r");
+    usePress = touchUse_.take() || in.isKeyHeld("e");
     useHold = usePress;
-    grenadeHold = touchGrenade_ || in.isKeyHeld("g");
-    selectNextPress = touchNext_ || in.isKeyHeld("q") || in.mouseWheel() < 0.0f;
+    grenadeHold = touchGrenade_.take() || in.isKeyHeld("g");
+    selectNextPress = touchNext_.take() || in.isKeyHeld("q") || in.mouseWheel() < 0.0f;
     selectPrevPress = in.mouseWheel() > 0.0f;
-    dropPress = touchDrop_ || in.isKeyHeld("x");
-    bulletTimePress = touchBulletTime_ || in.isKeyHeld("t");
+    dropPress = touchDrop_.take() || in.isKeyHeld("x");
+    bulletTimePress = touchBulletTime_.take() || in.isKeyHeld("t");
     if (in.wasKeyPressed("z")) zoomToggled_ = !zoomToggled_;
     zoomHold = zoomToggled_;
-    static constexpr const char* kDigits[] = {"0", "1", "2", "3", "4", "5", "6", "7", "8", "9"};
+    // The number row from the left picks the slots in order: 1 the first (slot 0), 0 the tenth.
+    static constexpr const char* kSlotKeys[] = {"1", "2", "3", "4", "5", "6", "7", "8", "9", "0"};
     bool* slots[] = {&selectWeap0Press, &selectWeap1Press, &selectWeap2Press, &selectWeap3Press,
                      &selectWeap4Press, &selectWeap5Press, &selectWeap6Press, &selectWeap7Press,
                      &selectWeap8Press, &selectWeap9Press};
-    for (int i = 0; i < 10; ++i) *slots[i] = in.isKeyHeld(kDigits[i]);
+    for (int i = 0; i < 10; ++i) *slots[i] = in.isKeyHeld(kSlotKeys[i]);
 }
 
 void RangeInput::readLook() {

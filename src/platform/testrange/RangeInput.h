@@ -18,7 +18,7 @@ class Text;
 // release, ...); keys and mouse buttons are read every frame and merged with them.
 //
 // Keys: WASD or arrows move, left shift sprints, space jumps, C crouches, R reloads, E uses,
-// G throws a grenade, Q or the wheel selects the next weapon, 1-9 and 0 pick a slot, X drops,
+// G throws a grenade, Q or the wheel selects the next weapon, 1-9 and 0 pick slots 0-9, X drops,
 // Z toggles the sights, T holds bullet time. The left mouse button fires, the right one held
 // looks around (so the pointer stays free for the on-screen controls).
 class RangeInput : public InputState {
@@ -32,16 +32,16 @@ public:
     float sprintPush = 0.8f;  // joystick forward beyond this sprints
     std::string jumpKey = "space";
 
-    void Fire(bool down) { touchFire_ = down; }
-    void Jump(bool down) { touchJump_ = down; }
+    void Fire(bool down) { touchFire_.set(down); }
+    void Jump(bool down) { touchJump_.set(down); }
     void Zoom(bool down);
-    void Grenade(bool down) { touchGrenade_ = down; }
-    void NextWeapon(bool down) { touchNext_ = down; }
-    void Use(bool down) { touchUse_ = down; }
-    void Reload(bool down) { touchReload_ = down; }
-    void Crouch(bool down) { touchCrouch_ = down; }
-    void Drop(bool down) { touchDrop_ = down; }
-    void BulletTime(bool down) { touchBulletTime_ = down; }
+    void Grenade(bool down) { touchGrenade_.set(down); }
+    void NextWeapon(bool down) { touchNext_.set(down); }
+    void Use(bool down) { touchUse_.set(down); }
+    void Reload(bool down) { touchReload_.set(down); }
+    void Crouch(bool down) { touchCrouch_.set(down); }
+    void Drop(bool down) { touchDrop_.set(down); }
+    void BulletTime(bool down) { touchBulletTime_.set(down); }
 
     void onFirstFrame();
     void onFrame();
@@ -54,15 +54,34 @@ private:
     void readLook();
     void showPrompt(bool canShow, const std::string& item);
 
-    bool touchFire_ = false;
-    bool touchJump_ = false;
-    bool touchGrenade_ = false;
-    bool touchNext_ = false;
-    bool touchUse_ = false;
-    bool touchReload_ = false;
-    bool touchCrouch_ = false;
-    bool touchDrop_ = false;
-    bool touchBulletTime_ = false;
+    // A touch button's state between two frames. A tap can press and release it before this
+    // input reads it again; it still counts as down for that one read, so it acts once.
+    class TouchHold {
+    public:
+        void set(bool down) {
+            held_ = down;
+            tapped_ = tapped_ || down;
+        }
+        bool take() {
+            const bool down = held_ || tapped_;
+            tapped_ = false;
+            return down;
+        }
+
+    private:
+        bool held_ = false;
+        bool tapped_ = false;
+    };
+
+    TouchHold touchFire_;
+    TouchHold touchJump_;
+    TouchHold touchGrenade_;
+    TouchHold touchNext_;
+    TouchHold touchUse_;
+    TouchHold touchReload_;
+    TouchHold touchCrouch_;
+    TouchHold touchDrop_;
+    TouchHold touchBulletTime_;
     bool zoomToggled_ = false;
 };
 

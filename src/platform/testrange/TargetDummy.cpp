@@ -9,6 +9,14 @@
 
 namespace rf {
 
+namespace {
+
+// A head forwards to its body once; a chain this long can only be a loop in the scene data.
+constexpr int kMaxForwards = 8;
+constexpr float kFallAngle = 80.0f;  // degrees from upright, lying on the ground
+
+}  // namespace
+
 void TargetDummy::onCreate() {
     hitPoints = maxHitPoints;
     standingRotation_ = object().localRotation();
@@ -23,16 +31,31 @@ MeshRenderer* TargetDummy::model() {
     return o ? o->get<MeshRenderer>() : nullptr;
 }
 
-TargetDummy* TargetDummy::target() {
+TargetDummy* TargetDummy::target(int forwards) {
     TargetDummy* next = world().get(forwardTo);
-    return next && next != this ? next : this;
+    if (!next || next == this) return this;
+    if (forwards < kMaxForwards) return next;
+    // Zones that forward to each other would pass a hit round for ever: it counts here.
+    if (!reportedLoop_) {
+        reportedLoop_ = true;
+        log().error(object().path() + ": TargetDummy.forwardTo leads round in a loop");
+    }
+    return this;
 }
 
 void TargetDummy::receiveHit(float damage, Vec3 direction) {
+    takeHit(damage, direction, 0);
+}
+
+void TargetDummy::receiveAlert() {
+    takeAlert(0);
+}
+
+void TargetDummy::takeHit(float damage, Vec3 direction, int forwards) {
     const float scaled = damage * damageScale;
     flashLeft_ = flashTime;
-    if (TargetDummy* owner = target(); owner != this) {
-        owner->receiveHit(scaled, direction);
+    if (TargetDummy* owner = target(forwards); owner != this) {
+        owner->takeHit(scaled, direction, forwards + 1);
         return;
     }
     ++hits;
@@ -43,22 +66,30 @@ void TargetDummy::receiveHit(float damage, Vec3 direction) {
         if (hitPoints <= 0.0f) {
             down = true;
             ++knockdowns;
-            // Fall away from the shot, about the dummy's own foot.
-            const float side = direction.x >= 0.0f ? -1.0f : 1.0f;
-            object().setLocalRotation(standingRotation_ *
-                                      Quat::fromEuler({0.0f, 0.0f, 80.0f * side}));
+            fallAwayFrom(direction);
             startRoutine(standUpLater());
         }
     }
     showReadout();
 }
 
-void TargetDummy::receiveAlert() {
-    if (TargetDummy* owner = target(); owner != this) {
-        owner->receiveAlert();
+void TargetDummy::takeAlert(int forwards) {
+    if (TargetDummy* owner = target(forwards); owner != this) {
+        owner->takeAlert(forwards + 1);
         return;
     }
     ++alerts;
+}
+
+void TargetDummy::fallAwayFrom(Vec3 direction) {
+    // Tipped over about its own foot, the way the shot (or the blast) was going; a hit from
+    // straight above or below pushes it over backwards.
+    Vec3 away{direction.x, 0.0f, direction.z};
+    if (length(away) < 1e-4f) away = -object().forward();
+    away.y = 0.0f;
+    if (length(away) < 1e-4f) away = {0, 0, 1};
+    const Vec3 axis = normalize(cross(Vec3{0, 1, 0}, normalize(away)));
+    object().setRotation(Quat::angleAxis(kFallAngle, axis) * object().rotation());
 }
 
 Routine TargetDummy::standUpLater() {

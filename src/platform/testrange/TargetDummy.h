@@ -45,9 +45,13 @@ public:
     static void describe(TypeBuilder<TargetDummy>& t);
 
 private:
+    // `forwards`: how many zones the hit has passed through on its way here.
+    void takeHit(float damage, Vec3 direction, int forwards);
+    void takeAlert(int forwards);
+    void fallAwayFrom(Vec3 direction);
     Routine standUpLater();
     void showReadout();
-    TargetDummy* target();
+    TargetDummy* target(int forwards);
 
     MeshRenderer* model();
 
@@ -55,6 +59,7 @@ private:
     Quat standingRotation_;
     bool hasBody_ = false;
     float flashLeft_ = 0.0f;
+    bool reportedLoop_ = false;
 };
 
 }  // namespace rf

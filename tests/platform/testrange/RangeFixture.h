@@ -1,0 +1,64 @@
+// A world with every engine type registered, run at 60 frames a second, for the test range's
+// behaviours.
+#pragma once
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <memory>
+#include <string>
+#include <string_view>
+
+#include "platform/core/Log.h"
+#include "platform/core/TypeRegistry.h"
+#include "platform/core/World.h"
+#include "platform/engine/PlatformTypes.h"
+
+namespace rf::range_test {
+
+inline constexpr double kFrame = 1.0 / 60.0;
+
+// Names parameterised cases by their `name` member.
+struct CaseName {
+    template <class P>
+    std::string operator()(const ::testing::TestParamInfo<P>& info) const {
+        return info.param.name;
+    }
+};
+
+class RangeWorld : public ::testing::Test {
+protected:
+    RangeWorld() {
+        log.setEcho(false);
+        registerPlatformTypes(registry);
+        world = std::make_unique<World>(registry, log);
+        world->time().setFixedDeltaTime(static_cast<float>(kFrame));
+    }
+
+    void frames(int n = 1) {
+        for (int i = 0; i < n; ++i) world->runFrame(kFrame);
+    }
+    void seconds(double s) { frames(static_cast<int>(std::lround(s / kFrame))); }
+
+    // An object built inactive, so that its fields are set before its components wake up (as a
+    // scene's are); activate() it when done.
+    Object& inactiveObject(const std::string& name, Object* parent = nullptr) {
+        Object& o = world->createObject(name, parent);
+        o.setActive(false);
+        return o;
+    }
+
+    bool loggedError(std::string_view part) const {
+        for (const Log::Line& line : log.lines()) {
+            if (line.level == LogLevel::Error && line.text.find(part) != std::string::npos)
+                return true;
+        }
+        return false;
+    }
+
+    Log log;
+    TypeRegistry registry;
+    std::unique_ptr<World> world;
+};
+
+}  // namespace rf::range_test
