@@ -1,4 +1,5 @@
 #include "game/GameTypes.h"
+#include "game/weapons/DesktopInput.h"
 #include "game/weapons/GunDataManager.h"
 #include "game/weapons/InputControl.h"
 #include "game/weapons/WeaponPickup.h"
@@ -8,6 +9,7 @@ namespace game {
 void registerWeaponsTypes(rf::TypeRegistry& registry) {
     registry.addComponent<InputControl>("InputControl");
     registry.addComponent<GunDataManager>("GunDataManager");
+    registry.addComponent<DesktopInput>("DesktopInput");
     registry.addComponent<WeaponPickup>("WeaponPickup");
 }
 

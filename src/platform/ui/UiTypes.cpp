@@ -5,6 +5,7 @@
 #include "platform/ui/GridLayout.h"
 #include "platform/ui/Image.h"
 #include "platform/ui/PanelGroup.h"
+#include "platform/ui/SceneLink.h"
 #include "platform/ui/ScrollView.h"
 #include "platform/ui/Selectable.h"
 #include "platform/ui/Slider.h"
@@ -44,6 +45,7 @@ void registerUiTypes(TypeRegistry& registry) {
     registry.addComponent<Slider>("Slider");
     registry.addComponent<ScrollView>("ScrollView");
     registry.addComponent<GridLayout>("GridLayout");
+    registry.addComponent<SceneLink>("SceneLink");
 }
 
 }  // namespace rf
