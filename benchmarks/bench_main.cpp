@@ -101,6 +101,20 @@ const Workload kRates[] = {
     {"testrange_fps", "testrange_frame", "frames/s"},
 };
 
+// How many simulated seconds a headless run plays per real second at 60 frames per second,
+// from the median frame time: a goal from below. The frame of an empty scene is shown beside it.
+struct Speed {
+    const char* name;
+    const char* bench;
+    double goal;
+};
+
+constexpr double kFrameMs = 1e3 / 60.0;
+
+const Speed kSpeeds[] = {
+    {"level_headless_speed", "level_frame", 120.0},
+};
+
 void printAbs(const std::string& name, double value, const char* unit) {
     std::printf("abs %s %.4g %s\n", name.c_str(), value, unit);
 }
@@ -117,12 +131,23 @@ void printSummary(const SummaryReporter& reporter) {
         if (const double* ms = reporter.medianMs(l.bench, kMedian))
             std::printf("ratio %s %.4g (goal <= %g)\n", l.name, *ms, l.goalMs);
     }
+    for (const Speed& sp : kSpeeds) {
+        const double* ms = reporter.medianMs(sp.bench, kMedian);
+        if (ms && *ms > 0.0)
+            std::printf("ratio %s %.4g (goal >= %g)\n", sp.name, kFrameMs / *ms, sp.goal);
+    }
     for (const Workload& w : kWorkloads) {
         if (const double* ms = reporter.medianMs(w.bench, kMedian)) printAbs(w.name, *ms, w.unit);
     }
     for (const Workload& r : kRates) {
         const double* ms = reporter.medianMs(r.bench, kMedian);
         if (ms && *ms > 0.0) printAbs(r.name, 1e3 / *ms, r.unit);
+    }
+    for (const Speed& sp : kSpeeds) {
+        if (const double* ms = reporter.medianMs(sp.bench, kMedian))
+            printAbs(std::string(sp.bench) + "_ms", *ms, "ms/frame");
+        if (const double* ms = reporter.medianMs(sp.bench, kBaselineMedian))
+            printAbs(std::string(sp.bench) + "_empty_scene_ms", *ms, "ms/frame");
     }
     for (const Comparison& c : kComparisons) {
         const double* ours = reporter.medianMs(c.name, kMedian);
