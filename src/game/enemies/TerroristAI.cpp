@@ -1,8 +1,12 @@
 #include "game/enemies/TerroristAI.h"
 
+#include "game/enemies/PlayerDetector.h"
+#include "platform/physics/Collider.h"
+
 #include <algorithm>
 #include <string>
 
+#include "game/enemies/PlayerDetector.h"
 #include "game/level/GameplayController.h"
 #include "game/progress/GameManager.h"
 #include "game/progress/PersistedKeys.h"
@@ -15,6 +19,7 @@
 #include "platform/indicators/OffscreenIndicators.h"
 #include "platform/navigation/NavMeshAgent.h"
 #include "platform/navigation/NavigationWorld.h"
+#include "platform/physics/Collider.h"
 #include "platform/physics/PhysicsWorld.h"
 #include "platform/shooter/PlayerBody.h"
 
@@ -26,6 +31,7 @@ namespace {
 // at a waypoint, or starts a firing spell at its spot.
 constexpr float kNearDistance = 7.0f;
 constexpr float kFiringSpotRadius = 5.0f;
+constexpr float kPastThePlayer = 1.0f;  // metres
 constexpr float kShotRange = 100.0f;
 constexpr float kAimAbovePlayer = 0.5f;
 constexpr float kBrakeAcceleration = 100.0f;
@@ -161,8 +167,17 @@ void TerroristAI::setAlert() {
         playOnce(AlertDialogues[static_cast<size_t>(random().range(0, count))]);
     }
     isAlerted = true;
+    retireSightTriggers();
     if (player() || !findPlayer()) return;
     if (_AlertBehave == AlertBehave::FOLLOWER) pickFiringSpot();
+}
+
+// A sight trigger has nothing left to tell an alerted terrorist, and a big trigger volume
+// overlapping its neighbours costs the physics step a narrow-phase test per pair every step.
+void TerroristAI::retireSightTriggers() {
+    for (PlayerDetector* sight : object().getAllInChildren<PlayerDetector>()) {
+        if (rf::Collider* volume = sight->object().get<rf::Collider>()) volume->setEnabled(false);
+    }
 }
 
 void TerroristAI::ApplyDamage(float _dmg, rf::Vec3 _dir, std::string _hittedOn) {
@@ -262,8 +277,11 @@ void TerroristAI::fire() {
     if (!target || !flash) return;
     const rf::Vec3 origin = flash->position();
     const rf::Vec3 aim = target->position() + rf::Vec3{0.0f, kAimAbovePlayer, 0.0f};
+    // Nothing past the player can make a shot count, and a ray that stops there tests far fewer
+    // colliders on the way.
+    const float reach = std::min(kShotRange, rf::length(aim - origin) + kPastThePlayer);
     const auto ray = world().service<rf::PhysicsWorld>().raycast(
-        origin, aim - origin, kShotRange, rf::kAllLayers, rf::QueryTriggers::Ignore);
+        origin, aim - origin, reach, rf::kAllLayers, rf::QueryTriggers::Ignore);
     OnHit = ray ? RayHit{true, ray->point, ray->distance, {ray->object}} : RayHit{};
     if (!ray) return;
     const rf::Object* struck = world().get(ray->object);

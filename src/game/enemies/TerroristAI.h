@@ -138,6 +138,7 @@ private:
     void playOnce(const std::string& clip);
 
     void checkSceneData();
+    void retireSightTriggers();
     void reportMissing(const char* field, const char* consequence);
     bool needsWaypoints() const;
 };
