@@ -46,7 +46,8 @@ struct Comparison {
     const char* name;
     double goal;
     const char* unit;
-    double unitsPerMs;  // how the median in ms reads in `unit`
+    double unitsPerMs;           // how the median in ms reads in `unit`
+    const char* shownAs = name;  // the ratio's name in the summary
 };
 
 // Routines are shown per routine: 10,000 of them per frame.
@@ -64,6 +65,7 @@ const Comparison kComparisons[] = {
     {"ui_frame", 2.0, "ms/frame", 1.0},
     {"hitscan_frame", 1.3, "ms/frame", 1.0},
     {"explosion", 1.3, "ms", 1.0},
+    {"terrorists_200", 3.0, "ms/frame", 1.0, "terrorists_vs_crowd"},
 };
 
 // A goal on a figure of ours alone, read in milliseconds: there is nothing to divide it by.
@@ -75,6 +77,7 @@ struct Limit {
 
 const Limit kLimits[] = {
     {"navmesh_bake_ms", "navmesh_bake", 150.0},
+    {"terrorists_200_frame_ms", "terrorists_200", 2.0},
 };
 
 struct Workload {
@@ -125,7 +128,7 @@ void printSummary(const SummaryReporter& reporter) {
         const double* ours = reporter.medianMs(c.name, kMedian);
         const double* base = reporter.medianMs(c.name, kBaselineMedian);
         if (!ours || !base || *base <= 0.0) continue;
-        std::printf("ratio %s %.3f (goal <= %g)\n", c.name, *ours / *base, c.goal);
+        std::printf("ratio %s %.3f (goal <= %g)\n", c.shownAs, *ours / *base, c.goal);
     }
     for (const Limit& l : kLimits) {
         if (const double* ms = reporter.medianMs(l.bench, kMedian))
