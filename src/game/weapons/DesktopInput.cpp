@@ -138,10 +138,8 @@ bool DesktopInput::movementAllowed(InputControl& control) {
 
 // A press on a control is the control's; the look pad is only an area of open screen.
 bool DesktopInput::fireAllowedAt(rf::InputSystem& in) {
-    const rf::Object* hit = world().service<rf::UiSystem>().hitTest(in.mousePosition());
-    if (!hit) return true;
-    const rf::TouchPad* pad = world().get(lookPad);
-    return pad && hit == &pad->object();
+    return !rf::isControlAt(world().service<rf::UiSystem>(), in.mousePosition(),
+                            world().get(lookPad));
 }
 
 // The sights toggle once per tap, like the on-screen zoom button.

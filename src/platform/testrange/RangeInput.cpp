@@ -77,7 +77,8 @@ void RangeInput::readMovement() {
 
 void RangeInput::readButtons() {
     InputSystem& in = world().service<InputSystem>();
-    const bool mouseOnUi = world().service<UiSystem>().isOverUi(in.mousePosition());
+    const bool mouseOnUi =
+        isControlAt(world().service<UiSystem>(), in.mousePosition(), world().get(lookPad));
     fireHold = touchFire_.take() || (in.isMouseHeld(kLeftMouse) && !mouseOnUi);
     firePress = fireHold;
     jumpPress = touchJump_.take() || in.isKeyHeld(jumpKey);

@@ -1,6 +1,7 @@
 #include "platform/touch/TouchPad.h"
 
 #include "platform/input/InputSystem.h"
+#include "platform/ui/UiSystem.h"
 
 namespace rf {
 
@@ -42,6 +43,11 @@ void TouchPad::follow() {
     horizontalValue = look.x;
     verticalValue = look.y;
     if (touch->phase == TouchPhase::Ended) dragging = false;
+}
+
+bool isControlAt(UiSystem& ui, Vec2 point, const TouchPad* lookPad) {
+    const Object* hit = ui.hitTest(point);
+    return hit && !(lookPad && hit == &lookPad->object());
 }
 
 }  // namespace rf

@@ -53,4 +53,10 @@ private:
     int32_t finger_ = 0;
 };
 
+class UiSystem;
+
+// Whether a mouse press at `point` lands on an on-screen control. A look pad is open screen, not
+// a control, so desktop players fire with the mouse over it as anywhere else in the view.
+bool isControlAt(UiSystem& ui, Vec2 point, const TouchPad* lookPad);
+
 }  // namespace rf
