@@ -37,10 +37,12 @@ rf::Vec2 outsideDeadZone(rf::Vec2 raw, float deadzone) {
 
 void InputControl::Fire_UI(bool fire) {
     canFire = fire;
+    fireButton_.set(fire);
 }
 
 void InputControl::Jump_UI(bool jump) {
     canJump = jump;
+    jumpButton_.set(jump);
 }
 
 // Every call toggles, whatever the argument: a button that calls it on press and on release
@@ -52,15 +54,18 @@ void InputControl::Zoom_UI(bool zoom) {
 
 void InputControl::ThrowGrenades(bool value) {
     grenadeHold = value;
+    grenadeButton_.set(value);
 }
 
 void InputControl::SwitchWeapon(bool value) {
     selectNextPress = value;
+    switchButton_.set(value);
 }
 
 void InputControl::PickWeapon(bool value) {
     usePress = value;
     useHold = value;
+    pickUpButton_.set(value);
 }
 
 void InputControl::ShowPickUpControls(bool canShow, const std::string& itemInfo) {
@@ -119,6 +124,12 @@ void InputControl::onFrame() {
         bulletTimePress = false;
         if (GameManager* manager = GameManager::live(world())) manager->CheckGameStatus();
     }
+    // A button tapped since the last step reads as down in this one, even if already let go.
+    const bool fire = fireButton_.take();
+    const bool jump = jumpButton_.take();
+    grenadeHold = grenadeButton_.take();
+    selectNextPress = switchButton_.take();
+    usePress = useHold = pickUpButton_.take();
     rf::PlayerBody* body = world().get(FPSPlayerComponent);
     if (!body || body->restarting) {
         fireHold = false;
@@ -133,10 +144,10 @@ void InputControl::onFrame() {
     moveInput = outsideDeadZone(raw, deadzone);
     sprintHold = raw.y >= kSprintPush || raw.y <= -kSprintPush;
 
-    fireHold = canFire;
+    fireHold = fire;
     moveX = moveXButton + moveInput.x;
     moveY = moveYButton + moveInput.y;
-    jumpPress = canJump;
+    jumpPress = jump;
 }
 
 void InputControl::describe(rf::TypeBuilder<InputControl>& t) {

@@ -202,6 +202,42 @@ const ButtonCase kButtons[] = {
 };
 INSTANTIATE_TEST_SUITE_P(Input, ButtonTest, ::testing::ValuesIn(kButtons), CaseName());
 
+// The touch controls press a button after a frame's steps and, for a tap shorter than a frame,
+// release it before the next step reads it: the tap still reads as down for that one step.
+class TapTest : public InputControlTest, public ::testing::WithParamInterface<ButtonCase> {};
+
+TEST_P(TapTest, ATapBetweenTwoStepsIsDownForOneStep) {
+    const ButtonCase& c = GetParam();
+    start();
+    const rf::Json press[] = {true};
+    const rf::Json release[] = {false};
+    for (int tap = 0; tap < 2; ++tap) {
+        SCOPED_TRACE(tap);
+        ASSERT_TRUE(world().call(*input, c.operation, press));
+        ASSERT_TRUE(world().call(*input, c.operation, release));
+        engine_.runFrames(1);
+        for (auto flag : c.flags) EXPECT_TRUE(input->*flag);
+        engine_.runFrames(1);
+        for (auto flag : c.flags) EXPECT_FALSE(input->*flag);
+    }
+}
+INSTANTIATE_TEST_SUITE_P(Input, TapTest, ::testing::ValuesIn(kButtons), CaseName());
+
+TEST_F(InputControlTest, TapsShorterThanAFrameFireOnceAndSwitchOnce) {
+    start();
+    slot(3).owned = true;
+    switcher->recountOwned();
+    input->Fire_UI(true);
+    input->Fire_UI(false);
+    engine_.runSeconds(0.5);
+    EXPECT_EQ(slot(0).shotsFired, 1);
+
+    input->SwitchWeapon(true);
+    input->SwitchWeapon(false);
+    engine_.runSeconds(0.5);
+    EXPECT_EQ(switcher->currentSlot, 3);
+}
+
 struct FireCase {
     const char* name;
     bool body;
