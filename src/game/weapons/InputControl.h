@@ -68,31 +68,11 @@ public:
     static void describe(rf::TypeBuilder<InputControl>& t);
 
 private:
-    // A touch button between two steps of this input. The touch controls can press and release
-    // a button before the framework next reads its flag (a tap shorter than a frame); the flag
-    // then stays down for one step, so the tap acts once.
-    class ButtonLatch {
-    public:
-        void set(bool down) {
-            held_ = down;
-            tapped_ = tapped_ || down;
-        }
-        bool take() {
-            const bool down = held_ || tapped_;
-            tapped_ = false;
-            return down;
-        }
-
-    private:
-        bool held_ = false;
-        bool tapped_ = false;
-    };
-
-    ButtonLatch fireButton_;
-    ButtonLatch jumpButton_;
-    ButtonLatch grenadeButton_;
-    ButtonLatch switchButton_;
-    ButtonLatch pickUpButton_;
+    rf::TouchHold fireButton_;
+    rf::TouchHold jumpButton_;
+    rf::TouchHold grenadeButton_;
+    rf::TouchHold switchButton_;
+    rf::TouchHold pickUpButton_;
 };
 
 }  // namespace game

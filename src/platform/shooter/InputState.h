@@ -86,4 +86,24 @@ inline bool risingEdge(bool now, bool& last) {
     return rose;
 }
 
+// A touch button's state between two reads of an input component. The touch controls can press
+// and release a button between two frames (a tap shorter than a frame); it still reads as down
+// once, so the tap acts once.
+class TouchHold {
+public:
+    void set(bool down) {
+        held_ = down;
+        tapped_ = tapped_ || down;
+    }
+    bool take() {
+        const bool down = held_ || tapped_;
+        tapped_ = false;
+        return down;
+    }
+
+private:
+    bool held_ = false;
+    bool tapped_ = false;
+};
+
 }  // namespace rf

@@ -54,25 +54,6 @@ private:
     void readLook();
     void showPrompt(bool canShow, const std::string& item);
 
-    // A touch button's state between two frames. A tap can press and release it before this
-    // input reads it again; it still counts as down for that one read, so it acts once.
-    class TouchHold {
-    public:
-        void set(bool down) {
-            held_ = down;
-            tapped_ = tapped_ || down;
-        }
-        bool take() {
-            const bool down = held_ || tapped_;
-            tapped_ = false;
-            return down;
-        }
-
-    private:
-        bool held_ = false;
-        bool tapped_ = false;
-    };
-
     TouchHold touchFire_;
     TouchHold touchJump_;
     TouchHold touchGrenade_;
