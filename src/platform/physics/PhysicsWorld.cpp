@@ -177,8 +177,9 @@ struct NearestSweep final : btCollisionWorld::ConvexResultCallback {
 };
 
 struct Overlaps final : btCollisionWorld::ContactResultCallback {
-    Overlaps(const btCollisionObject* query, uint32_t layerMask, bool withTriggers)
-        : probe(query), mask(layerMask), triggers(withTriggers) {}
+    Overlaps(const btCollisionObject* query, uint32_t layerMask, bool withTriggers,
+             std::vector<ComponentId>& into)
+        : probe(query), mask(layerMask), triggers(withTriggers), found(into) {}
 
     bool needsCollision(btBroadphaseProxy* proxy) const override {
         return accepts(proxy, mask, triggers);
@@ -194,7 +195,7 @@ struct Overlaps final : btCollisionWorld::ContactResultCallback {
     const btCollisionObject* probe;
     uint32_t mask;
     bool triggers;
-    std::vector<ComponentId> found;
+    std::vector<ComponentId>& found;
 };
 
 }  // namespace
@@ -1029,18 +1030,27 @@ std::vector<RaycastHit> PhysicsWorld::raycastAll(Vec3 origin, Vec3 direction, fl
 
 std::vector<ComponentId> PhysicsWorld::overlapSphere(Vec3 center, float radius, uint32_t layerMask,
                                                      QueryTriggers triggers) {
-    if (!(radius >= 0.0f)) return {};
+    std::vector<ComponentId> found;
+    overlapSphere(center, radius, layerMask, triggers, found);
+    return found;
+}
+
+void PhysicsWorld::overlapSphere(Vec3 center, float radius, uint32_t layerMask,
+                                 QueryTriggers triggers, std::vector<ComponentId>& found) {
+    found.clear();
+    if (!(radius >= 0.0f)) return;
     syncIfPending();
     btSphereShape sphere(std::max(radius, 1e-4f));
     btCollisionObject probe;
     probe.setCollisionShape(&sphere);
     probe.setWorldTransform(at(center));
-    Overlaps overlaps(&probe, layerMask, triggers == QueryTriggers::Collide);
+    Overlaps overlaps(&probe, layerMask, triggers == QueryTriggers::Collide, found);
     dynamics_->contactTest(&probe, overlaps);
-    std::vector<ComponentId>& found = overlaps.found;
-    std::sort(found.begin(), found.end(), handleLess);
+    // Handle order as one integer comparison the sort can inline: index first, then generation.
+    const auto key = [](ComponentId id) { return (uint64_t{id.index} << 32) | id.generation; };
+    std::sort(found.begin(), found.end(),
+              [&key](ComponentId a, ComponentId b) { return key(a) < key(b); });
     found.erase(std::unique(found.begin(), found.end()), found.end());
-    return std::move(found);
 }
 
 std::optional<RaycastHit> PhysicsWorld::sphereCast(Vec3 origin, float radius, Vec3 direction,

@@ -86,6 +86,9 @@ public:
     std::vector<ComponentId> overlapSphere(Vec3 center, float radius,
                                            uint32_t layerMask = kAllLayers,
                                            QueryTriggers triggers = QueryTriggers::Ignore);
+    // The same into `found` (emptied first): callers querying at every shot keep one list.
+    void overlapSphere(Vec3 center, float radius, uint32_t layerMask, QueryTriggers triggers,
+                       std::vector<ComponentId>& found);
     // The first surface a sphere of `radius` meets when swept from origin along direction.
     // Colliders it starts inside or touching are not in its way.
     std::optional<RaycastHit> sphereCast(Vec3 origin, float radius, Vec3 direction,

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstddef>
 
 #include "platform/core/World.h"
 #include "platform/render/Renderer.h"
@@ -126,15 +127,18 @@ void Particles::emit(int32_t howMany) {
     const ParticleLook l = look();
     if (howMany < 0) howMany = l.count;
     const Vec3 origin = object().position();
+    // Particles stay in the order they were emitted, which is oldest first: the oldest that
+    // make room for a burst are the first ones, and a full emitter costs no search.
+    const auto incoming = static_cast<size_t>(std::max(howMany, 0));
+    if (particles_.size() + incoming > kMaxParticles) {
+        const size_t drop =
+            std::min(particles_.size(), particles_.size() + incoming - kMaxParticles);
+        particles_.erase(particles_.begin(),
+                         particles_.begin() + static_cast<std::ptrdiff_t>(drop));
+    }
     for (int32_t i = 0; i < howMany; ++i) {
-        if (particles_.size() >= kMaxParticles) {
-            // The oldest particle makes room.
-            auto oldest = std::max_element(
-                particles_.begin(), particles_.end(),
-                [](const Particle& a, const Particle& b) { return a.age < b.age; });
-            *oldest = particles_.back();
-            particles_.pop_back();
-        }
+        // A burst larger than the cap: its own first particles make room.
+        if (particles_.size() >= kMaxParticles) particles_.erase(particles_.begin());
         Particle p;
         p.position = origin;
         p.velocity = randomDirection(l.spread) * (l.speed * random_.range(0.6f, 1.0f));
@@ -156,19 +160,17 @@ void Particles::simulate(float seconds) {
     if (seconds <= 0.0f) return;
     const ParticleLook l = look();
     const float keep = std::max(0.0f, 1.0f - l.drag * seconds);
-    for (size_t i = 0; i < particles_.size();) {
-        Particle& p = particles_[i];
+    // The dead go without reordering the living: emit relies on the oldest coming first.
+    size_t alive = 0;
+    for (Particle& p : particles_) {
         p.age += seconds;
-        if (p.age >= p.lifetime) {
-            p = particles_.back();
-            particles_.pop_back();
-            continue;
-        }
+        if (p.age >= p.lifetime) continue;
         p.velocity.y += l.gravity * seconds;
         p.velocity *= keep;
         p.position += p.velocity * seconds;
-        ++i;
+        particles_[alive++] = p;
     }
+    particles_.resize(alive);
     aliveCount = static_cast<int32_t>(particles_.size());
 }
 

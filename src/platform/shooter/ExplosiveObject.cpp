@@ -1,6 +1,5 @@
 #include "platform/shooter/ExplosiveObject.h"
 
-#include <algorithm>
 #include <vector>
 
 #include "platform/audio/AudioSystem.h"
@@ -11,6 +10,7 @@
 #include "platform/shooter/ObjectPool.h"
 #include "platform/shooter/ShooterInterfaces.h"
 #include "platform/shooter/ShooterLayers.h"
+#include "platform/shooter/ShotWorkspace.h"
 
 namespace rf {
 
@@ -25,12 +25,13 @@ bool isWithin(const Object& object, ObjectId ancestor) {
 
 // Static level geometry between the blast and the target; characters, the player and moving
 // bodies never shield anything.
-bool shielded(World& world, const BlastSetup& blast, const Object& target) {
+bool shielded(ShotWorkspace& workspace, const BlastSetup& blast, const Object& target) {
+    World& world = workspace.world();
     const Vec3 toTarget = target.position() - blast.center;
     const float length = rf::length(toTarget);
     if (length < 1e-4f) return false;
-    const auto hits = world.service<PhysicsWorld>().raycastAll(blast.center, toTarget, length,
-                                                               kAllLayers, QueryTriggers::Ignore);
+    const auto hits = workspace.physics().raycastAll(blast.center, toTarget, length, kAllLayers,
+                                                     QueryTriggers::Ignore);
     for (const RaycastHit& hit : hits) {
         const Object* o = world.get(hit.object);
         if (!o) continue;
@@ -39,49 +40,63 @@ bool shielded(World& world, const BlastSetup& blast, const Object& target) {
         if (o->layer() == kCharacterLayer || o->layer() == kPlayerLayer) continue;
         const auto* collider = dynamic_cast<const Collider*>(world.get(hit.collider));
         if (collider && collider->isCharacter()) continue;
-        if (registeredAbove<Rigidbody>(*o)) continue;
+        if (workspace.rigidbodyAbove(*o)) continue;
         return true;
     }
     return false;
 }
 
-bool firstTime(std::vector<ComponentId>& seen, const Component* c) {
-    if (!c) return false;
-    if (std::find(seen.begin(), seen.end(), c->id()) != seen.end()) return false;
-    seen.push_back(c->id());
-    return true;
+// The DamageTarget on the object or the nearest ancestor that has one.
+Implementer<DamageTarget> damageTargetAbove(ShotWorkspace& workspace, const Object& object,
+                                            const BlastTargets& onObject) {
+    if (onObject.damageTarget) return onObject.damageTarget;
+    for (const Object* o = object.parent(); o; o = o->parent()) {
+        if (const Implementer<DamageTarget> target = workspace.damageTargetOn(*o)) return target;
+    }
+    return {};
 }
 
-// One collider's share of the blast: everything on it that takes blasts, each once.
-void strike(const BlastSetup& blast, Object& victim, std::vector<ComponentId>& seen) {
+Rigidbody* rigidbodyAbove(ShotWorkspace& workspace, const Object& object,
+                          const BlastTargets& onObject) {
+    if (onObject.rigidbody) return onObject.rigidbody;
+    const Object* parent = object.parent();
+    return parent ? workspace.rigidbodyAbove(*parent) : nullptr;
+}
+
+// One collider's share of the blast: everything on it that takes blasts, each once. What is on
+// the victim is looked at again after every hit it takes, since a hit may change it (a
+// character that dies can turn into a body that the blast then pushes).
+void strike(ShotWorkspace& workspace, const BlastSetup& blast, Object& victim,
+            ShotScratch& scratch) {
+    ComponentSet& called = scratch.called;
     const Vec3 offset = victim.position() - blast.center;
-    const float share = blast.falloff ? clamp01(1.0f - rf::length(offset) / blast.radius) : 1.0f;
+    const float distance = rf::length(offset);
+    const float share = blast.falloff ? clamp01(1.0f - distance / blast.radius) : 1.0f;
     const float amount = blast.damage * share;
-    const Vec3 direction = normalize(offset);
+    BlastTargets on = workspace.blastTargetsOn(victim, scratch.victim);
     if (amount > 0.0f) {
-        HitReceiver* receiver = findInterface<HitReceiver>(victim);
-        if (firstTime(seen, dynamic_cast<Component*>(receiver))) {
-            receiver->receiveHit(amount, direction);
+        if (on.hitReceiver && called.insert(on.hitReceiver.component->id())) {
+            // normalize(offset), without taking its length a second time
+            const Vec3 direction = distance > 0.0f ? offset / distance : Vec3{};
+            on.hitReceiver.as->receiveHit(amount, direction);
+            on = workspace.blastTargetsOn(victim, scratch.victim);
         }
-        for (const Object* o = &victim; o; o = o->parent()) {
-            DamageTarget* target = findInterface<DamageTarget>(*o);
-            if (!target) continue;
-            if (firstTime(seen, dynamic_cast<Component*>(target))) {
-                target->takeDamage(amount, blast.attacker, false);
-            }
-            break;
+        const Implementer<DamageTarget> target = damageTargetAbove(workspace, victim, on);
+        if (target && called.insert(target.component->id())) {
+            target.as->takeDamage(amount, blast.attacker, false);
+            on = workspace.blastTargetsOn(victim, scratch.victim);
         }
     }
-    if (auto* body = registeredAbove<Rigidbody>(victim); body && !body->isKinematic) {
-        if (firstTime(seen, body) && blast.impulse > 0.0f && share > 0.0f) {
+    if (Rigidbody* body = rigidbodyAbove(workspace, victim, on); body && !body->isKinematic) {
+        if (called.insert(body->id()) && blast.impulse > 0.0f && share > 0.0f) {
             Vec3 away = normalize(body->object().position() - blast.center);
             if (away == Vec3{}) away = {0, 1, 0};
             body->addImpulse(away * (blast.impulse * share));
         }
     }
     if (blast.damagesExplosives && amount > 0.0f) {
-        auto* other = registeredOn<ExplosiveObject>(victim);
-        if (other && other->isActiveAndEnabled() && firstTime(seen, other)) {
+        ExplosiveObject* other = on.explosive;
+        if (other && other->isActiveAndEnabled() && called.insert(other->id())) {
             other->applyDamage(amount);
         }
     }
@@ -91,18 +106,23 @@ void strike(const BlastSetup& blast, Object& victim, std::vector<ComponentId>& s
 
 void applyBlast(World& world, const BlastSetup& blast) {
     if (blast.radius <= 0.0f) return;
-    const std::vector<ComponentId> colliders = world.service<PhysicsWorld>().overlapSphere(
-        blast.center, blast.radius, kAllLayers, QueryTriggers::Ignore);
-    std::vector<ComponentId> seen;
-    seen.reserve(colliders.size() * 2);
-    for (ComponentId id : colliders) {
+    ShotWorkspace& workspace = shotWorkspace(world);
+    // A barrel set off by this blast may blow up at once and blast in turn: it takes lists of
+    // its own.
+    const ShotWorkspace::Lease lease(workspace);
+    ShotScratch& scratch = lease.scratch();
+    workspace.physics().overlapSphere(blast.center, blast.radius, kAllLayers, QueryTriggers::Ignore,
+                                      scratch.colliders);
+    scratch.called.clear();
+    scratch.victim.forget();
+    for (ComponentId id : scratch.colliders) {
         Component* collider = world.get(id);
         if (!collider || collider->destroying()) continue;
         Object& victim = collider->object();
         if (victim.destroying()) continue;
         if (!blast.source.empty() && isWithin(victim, blast.source)) continue;
-        if (blast.checkObstruction && shielded(world, blast, victim)) continue;
-        strike(blast, victim, seen);
+        if (blast.checkObstruction && shielded(workspace, blast, victim)) continue;
+        strike(workspace, blast, victim, scratch);
     }
 }
 

@@ -1,7 +1,5 @@
 #include "platform/shooter/HitScan.h"
 
-#include <vector>
-
 #include "platform/physics/PhysicsWorld.h"
 #include "platform/physics/Rigidbody.h"
 #include "platform/render/Renderer.h"
@@ -9,52 +7,48 @@
 #include "platform/shooter/ObjectPool.h"
 #include "platform/shooter/ShooterInterfaces.h"
 #include "platform/shooter/ShooterLayers.h"
+#include "platform/shooter/ShotWorkspace.h"
 
 namespace rf {
 
 namespace {
 
 // The receiver component of a collider's object, as a handle (empty when it has none).
-ComponentId receiverOf(World& world, ComponentId collider) {
-    Component* c = world.get(collider);
+ComponentId receiverOf(ShotWorkspace& workspace, ComponentId collider) {
+    Component* c = workspace.world().get(collider);
     if (!c || c->destroying()) return {};
-    HitReceiver* receiver = findInterface<HitReceiver>(c->object());
-    auto* asComponent = dynamic_cast<Component*>(receiver);
-    return asComponent ? asComponent->id() : ComponentId{};
+    const Implementer<HitReceiver> receiver = workspace.hitReceiverOn(c->object());
+    return receiver ? receiver.component->id() : ComponentId{};
 }
 
-// The DamageTarget on the object or above it (a capsule may sit below its body), with its
-// component, or null.
-DamageTarget* damageTargetAbove(const Object& object, Component** owner) {
+// The DamageTarget on the object or above it (a capsule may sit below its body), or none.
+Implementer<DamageTarget> damageTargetAbove(ShotWorkspace& workspace, const Object& object) {
     for (const Object* o = &object; o; o = o->parent()) {
-        if (auto* target = findInterface<DamageTarget>(*o)) {
-            *owner = dynamic_cast<Component*>(target);
-            return target;
-        }
+        if (const Implementer<DamageTarget> target = workspace.damageTargetOn(*o)) return target;
     }
-    return nullptr;
+    return {};
 }
 
-void applyHit(const ShotSetup& shot, Object& struck, ShotResult& result, ZoneHits* zones) {
+void applyHit(ShotWorkspace& workspace, const ShotSetup& shot, Object& struck, ShotResult& result,
+              ZoneHits* zones) {
     if (struck.layer() == kCharacterLayer) {
-        if (auto* receiver = findInterface<HitReceiver>(struck)) {
-            const auto* owner = dynamic_cast<Component*>(receiver);
-            if (!zones || !owner || !zones->add(owner->id(), shot.damage, shot.direction)) {
-                receiver->receiveHit(shot.damage, shot.direction);
+        if (const Implementer<HitReceiver> receiver = workspace.hitReceiverOn(struck)) {
+            const ComponentId owner = receiver.component->id();
+            if (!zones || !zones->add(owner, shot.damage, shot.direction)) {
+                receiver.as->receiveHit(shot.damage, shot.direction);
             }
             result.struckCharacter = true;
             return;
         }
     }
-    if (auto* explosive = registeredOn<ExplosiveObject>(struck)) {
+    if (ExplosiveObject* explosive = workspace.explosiveOn(struck)) {
         if (explosive->isActiveAndEnabled()) explosive->applyDamage(shot.damage);
     }
-    Component* targetOwner = nullptr;
-    if (DamageTarget* target = damageTargetAbove(struck, &targetOwner)) {
-        const bool ownBody = targetOwner && targetOwner->object().id() == shot.shooter.id;
-        if (!ownBody) target->takeDamage(shot.damage, shot.shooter, shot.melee);
+    if (const Implementer<DamageTarget> target = damageTargetAbove(workspace, struck)) {
+        const bool ownBody = target.component->object().id() == shot.shooter.id;
+        if (!ownBody) target.as->takeDamage(shot.damage, shot.shooter, shot.melee);
     }
-    if (auto* body = registeredAbove<Rigidbody>(struck)) {
+    if (Rigidbody* body = workspace.rigidbodyAbove(struck)) {
         if (!body->isKinematic && body->isActiveAndEnabled()) {
             body->addImpulse(shot.direction * shot.impactForce);
         }
@@ -68,7 +62,9 @@ void placeCopy(World& world, ObjectRef prototype, Vec3 point, Vec3 normal, float
     }
 }
 
-void showImpact(World& world, const ShotSetup& shot, Object& struck, Vec3 point, Vec3 normal) {
+void showImpact(ShotWorkspace& workspace, const ShotSetup& shot, Object& struck, Vec3 point,
+                Vec3 normal) {
+    World& world = workspace.world();
     ObjectPool& pool = world.service<ObjectPool>();
     if (isFlesh(struck)) {
         if (!shot.fleshImpact.empty()) {
@@ -78,7 +74,7 @@ void showImpact(World& world, const ShotSetup& shot, Object& struck, Vec3 point,
         }
         return;
     }
-    if (registeredAbove<Rigidbody>(struck)) {
+    if (workspace.rigidbodyAbove(struck)) {
         // A mark drawn in world space would hang in the air once the body moves: a bullet hole
         // rides along instead, and goes back to the pool before its carrier is destroyed.
         const ObjectRef decal = shot.decal.empty() ? pool.defaultDecal() : shot.decal;
@@ -113,44 +109,51 @@ bool ZoneHits::add(ComponentId receiver, float damage, Vec3 direction) {
 }
 
 void ZoneHits::deliver(World& world) {
+    ShotWorkspace& workspace = shotWorkspace(world);
     const size_t count = count_;
     count_ = 0;
     for (size_t i = 0; i < count; ++i) {
         Component* c = world.get(entries_[i].receiver);
-        auto* receiver = dynamic_cast<HitReceiver*>(c);
+        HitReceiver* receiver = c ? workspace.asHitReceiver(*c) : nullptr;
         if (!receiver || !c->isActiveAndEnabled()) continue;
         receiver->receiveHit(entries_[i].damage, normalize(entries_[i].direction));
     }
 }
 
 bool isFlesh(const Object& object) {
-    return object.compareTag("Head") || object.compareTag("Body") ||
-           object.layer() == kCharacterLayer;
+    // The layer first: it settles nearly every hit without comparing a tag.
+    return object.layer() == kCharacterLayer || object.compareTag("Head") ||
+           object.compareTag("Body");
 }
 
 void alertAround(World& world, Vec3 center, float radius) {
     if (radius <= 0.0f) return;
-    // Each entry turns into its collider's receiver, so that a receiver with several colliders
-    // in range is told once, at its first one.
-    std::vector<ComponentId> ids = world.service<PhysicsWorld>().overlapSphere(
-        center, radius, kAllLayers, QueryTriggers::Collide);
-    for (ComponentId& id : ids) id = receiverOf(world, id);
-    for (size_t i = 0; i < ids.size(); ++i) {
-        if (ids[i].empty()) continue;
-        bool told = false;
-        for (size_t j = 0; j < i && !told; ++j) told = ids[j] == ids[i];
-        if (told) continue;
-        Component* c = world.get(ids[i]);
-        auto* receiver = dynamic_cast<HitReceiver*>(c);
+    ShotWorkspace& workspace = shotWorkspace(world);
+    const ShotWorkspace::Lease lease(workspace);
+    ShotScratch& scratch = lease.scratch();
+    workspace.physics().overlapSphere(center, radius, kAllLayers, QueryTriggers::Collide,
+                                      scratch.colliders);
+    // Every collider turns into its receiver before anyone hears of it; a receiver with several
+    // colliders in range is told once, at its first one.
+    scratch.receivers.clear();
+    for (ComponentId collider : scratch.colliders) {
+        scratch.receivers.push_back(receiverOf(workspace, collider));
+    }
+    scratch.called.clear();
+    for (ComponentId id : scratch.receivers) {
+        if (!scratch.called.insert(id)) continue;
+        Component* c = world.get(id);
+        HitReceiver* receiver = c ? workspace.asHitReceiver(*c) : nullptr;
         if (receiver && c->isActiveAndEnabled()) receiver->receiveAlert();
     }
 }
 
 ShotResult fireShot(World& world, const ShotSetup& shot, ZoneHits* zones) {
+    ShotWorkspace& workspace = shotWorkspace(world);
     ShotResult result;
     result.end = shot.origin + shot.direction * shot.range;
-    const auto hit = world.service<PhysicsWorld>().raycast(shot.origin, shot.direction, shot.range,
-                                                           shot.layerMask, QueryTriggers::Ignore);
+    const auto hit = workspace.physics().raycast(shot.origin, shot.direction, shot.range,
+                                                 shot.layerMask, QueryTriggers::Ignore);
     if (!hit) return result;
     Object* struck = world.get(hit->object);
     if (!struck) return result;
@@ -158,10 +161,10 @@ ShotResult fireShot(World& world, const ShotSetup& shot, ZoneHits* zones) {
     result.end = hit->point;
     result.normal = hit->normal;
     result.object = hit->object;
-    applyHit(shot, *struck, result, zones);
+    applyHit(workspace, shot, *struck, result, zones);
     // What took the hit may have been destroyed by it: the look needs it alive.
     if (Object* still = world.get(hit->object); still && !still->destroying()) {
-        showImpact(world, shot, *still, hit->point, hit->normal);
+        showImpact(workspace, shot, *still, hit->point, hit->normal);
     }
     alertAround(world, hit->point, shot.alertRadius);
     return result;
