@@ -11,6 +11,7 @@
 #include <string>
 #include <vector>
 
+#include "../GameTestSupport.h"
 #include "game/GameTypes.h"
 #include "game/enemies/Damage.h"
 #include "game/enemies/PlayerDetector.h"
@@ -51,18 +52,8 @@ struct CaseName {
     }
 };
 
-inline rf::EngineConfig quietConfig() {
-    rf::EngineConfig config;
-    config.fps = kFps;
-    config.prefsPath = ":memory:";
-    config.echoLog = false;
-    return config;
-}
-
-inline void registerAll(rf::TypeRegistry& r) {
-    rf::registerPlatformTypes(r);
-    game::registerTypes(r);
-}
+using game_test::quietConfig;
+using game_test::registerAll;
 
 // How one terrorist is made; the behaviour's own defaults stand unless `setUp` changes them.
 struct TerroristSetup {
@@ -275,7 +266,7 @@ public:
     rf::NavMeshAgent& agentOf(game::TerroristAI& t) { return *world().get(t.agent); }
     float playerHealth() const { return playerBody->hitPoints; }
 
-    rf::Engine engine_{quietConfig(), registerAll};
+    rf::Engine engine_{quietConfig(kFps), registerAll};
     rf::PlayerBody* playerBody = nullptr;
 };
 

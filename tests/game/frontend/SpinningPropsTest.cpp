@@ -5,6 +5,7 @@
 #include <ostream>
 #include <string>
 
+#include "../GameTestSupport.h"
 #include "game/GameTypes.h"
 #include "game/frontend/Rotate.h"
 #include "game/frontend/Rotate1.h"
@@ -18,23 +19,9 @@ namespace {
 using rf::Quat;
 using rf::Vec3;
 
-rf::EngineConfig quietConfig() {
-    rf::EngineConfig config;
-    config.prefsPath = ":memory:";
-    config.echoLog = false;
-    config.fps = 60;
-    return config;
-}
-
-void registerAll(rf::TypeRegistry& r) {
-    rf::registerPlatformTypes(r);
-    game::registerTypes(r);
-}
-
-template <class Case>
-std::string caseName(const ::testing::TestParamInfo<Case>& param) {
-    return param.param.name;
-}
+using game_test::caseName;
+using game_test::quietConfig;
+using game_test::registerAll;
 
 ::testing::AssertionResult sameRotation(Quat actual, Quat expected) {
     if (rf::approxEqual(actual, expected, 1e-3f)) return ::testing::AssertionSuccess();

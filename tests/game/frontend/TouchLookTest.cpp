@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "../GameTestSupport.h"
 #include "game/GameTypes.h"
 #include "game/frontend/DragHandeler.h"
 #include "game/frontend/RotateCameraOnTouch.h"
@@ -25,23 +26,9 @@ using rf::Quat;
 using rf::Vec2;
 using rf::Vec3;
 
-rf::EngineConfig quietConfig() {
-    rf::EngineConfig config;
-    config.prefsPath = ":memory:";
-    config.echoLog = false;
-    config.fps = 60;
-    return config;
-}
-
-void registerAll(rf::TypeRegistry& r) {
-    rf::registerPlatformTypes(r);
-    game::registerTypes(r);
-}
-
-template <class Case>
-std::string caseName(const ::testing::TestParamInfo<Case>& param) {
-    return param.param.name;
-}
+using game_test::caseName;
+using game_test::quietConfig;
+using game_test::registerAll;
 
 class TouchFixture : public ::testing::Test {
 protected:

@@ -11,6 +11,7 @@
 #include <string>
 #include <vector>
 
+#include "../GameTestSupport.h"
 #include "game/GameTypes.h"
 #include "game/enemies/TerroristAI.h"
 #include "game/monetization/EventLogger.h"
@@ -179,10 +180,7 @@ rf::EngineConfig configFor(const fs::path& assets) {
     return config;
 }
 
-void registerAll(rf::TypeRegistry& r) {
-    rf::registerPlatformTypes(r);
-    game::registerTypes(r);
-}
+using game_test::registerAll;
 
 class GameplayControllerTest : public ::testing::Test {
 public:

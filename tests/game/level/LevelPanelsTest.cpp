@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "../GameTestSupport.h"
 #include "game/GameTypes.h"
 #include "game/frontend/SoundController.h"
 #include "game/level/GameplayController.h"
@@ -43,23 +44,13 @@ struct RecordingAds : rf::Component {
     }
 };
 
-rf::EngineConfig quietConfig() {
-    rf::EngineConfig config;
-    config.prefsPath = ":memory:";
-    config.echoLog = false;
-    config.fps = 60;
-    return config;
-}
+using game_test::caseName;
+using game_test::quietConfig;
 
 void registerAll(rf::TypeRegistry& r) {
     rf::registerPlatformTypes(r);
     game::registerTypes(r);
     r.addComponent<RecordingAds>("RecordingAds");
-}
-
-template <class Case>
-std::string caseName(const ::testing::TestParamInfo<Case>& param) {
-    return param.param.name;
 }
 
 size_t eventCount(std::string_view name) {

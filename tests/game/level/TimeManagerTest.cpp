@@ -6,6 +6,7 @@
 #include <ostream>
 #include <string>
 
+#include "../GameTestSupport.h"
 #include "game/GameTypes.h"
 #include "platform/engine/Engine.h"
 #include "platform/engine/PlatformTypes.h"
@@ -13,23 +14,9 @@
 
 namespace {
 
-rf::EngineConfig quietConfig() {
-    rf::EngineConfig config;
-    config.prefsPath = ":memory:";
-    config.echoLog = false;
-    config.fps = 60;
-    return config;
-}
-
-void registerAll(rf::TypeRegistry& r) {
-    rf::registerPlatformTypes(r);
-    game::registerTypes(r);
-}
-
-template <class Case>
-std::string caseName(const ::testing::TestParamInfo<Case>& param) {
-    return param.param.name;
-}
+using game_test::caseName;
+using game_test::quietConfig;
+using game_test::registerAll;
 
 class TimeManagerTest : public ::testing::Test {
 protected:

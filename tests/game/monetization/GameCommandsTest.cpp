@@ -4,6 +4,7 @@
 #include <sstream>
 #include <string>
 
+#include "../GameTestSupport.h"
 #include "game/GameTypes.h"
 #include "game/monetization/EventLogger.h"
 #include "platform/engine/Engine.h"
@@ -19,12 +20,7 @@ struct EventSource : rf::Component {
     static void describe(rf::TypeBuilder<EventSource>& t) { t.op("Log", &EventSource::Log); }
 };
 
-rf::EngineConfig quietConfig() {
-    rf::EngineConfig config;
-    config.prefsPath = ":memory:";
-    config.echoLog = false;
-    return config;
-}
+using game_test::quietConfig;
 
 class GameCommandsTest : public ::testing::Test {
 protected:

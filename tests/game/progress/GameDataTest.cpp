@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include "../GameTestSupport.h"
 #include "game/GameTypes.h"
 #include "platform/core/SceneManager.h"
 #include "platform/engine/Engine.h"
@@ -11,17 +12,8 @@ namespace {
 
 using namespace game;
 
-rf::EngineConfig quietConfig() {
-    rf::EngineConfig config;
-    config.prefsPath = ":memory:";
-    config.echoLog = false;
-    return config;
-}
-
-void registerAll(rf::TypeRegistry& r) {
-    rf::registerPlatformTypes(r);
-    game::registerTypes(r);
-}
+using game_test::quietConfig;
+using game_test::registerAll;
 
 class GameDataTest : public ::testing::Test {
 protected:

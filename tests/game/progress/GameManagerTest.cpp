@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "../GameTestSupport.h"
 #include "game/GameTypes.h"
 #include "game/enemies/TerroristAI.h"
 #include "game/enemies/TerroristStandIn.h"
@@ -30,17 +31,8 @@ using namespace game;
 
 constexpr int32_t kReward = 300;
 
-rf::EngineConfig quietConfig() {
-    rf::EngineConfig config;
-    config.prefsPath = ":memory:";
-    config.echoLog = false;
-    return config;
-}
-
-void registerAll(rf::TypeRegistry& r) {
-    rf::registerPlatformTypes(r);
-    game::registerTypes(r);
-}
+using game_test::quietConfig;
+using game_test::registerAll;
 
 class GameManagerTest : public ::testing::Test {
 public:

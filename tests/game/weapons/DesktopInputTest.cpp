@@ -9,6 +9,7 @@
 #include <ostream>
 #include <string>
 
+#include "../GameTestSupport.h"
 #include "game/GameTypes.h"
 #include "game/frontend/DragHandeler.h"
 #include "game/level/GameplayController.h"
@@ -36,23 +37,9 @@ constexpr Vec2 kOpenScreen{400.0f, 200.0f};
 constexpr Vec2 kOverControl{320.0f, 540.0f};
 constexpr Vec2 kOverPad{960.0f, 360.0f};
 
-rf::EngineConfig quietConfig() {
-    rf::EngineConfig config;
-    config.prefsPath = ":memory:";
-    config.echoLog = false;
-    config.fps = 60;
-    return config;
-}
-
-void registerAll(rf::TypeRegistry& r) {
-    rf::registerPlatformTypes(r);
-    game::registerTypes(r);
-}
-
-template <class Case>
-std::string caseName(const ::testing::TestParamInfo<Case>& param) {
-    return param.param.name;
-}
+using game_test::caseName;
+using game_test::quietConfig;
+using game_test::registerAll;
 
 // The level's player as far as input goes: the body with InputControl and DesktopInput, the
 // camera's look below it, and a canvas holding a control (top left), a small joystick (bottom

@@ -9,6 +9,7 @@
 #include <cstdint>
 #include <string>
 
+#include "../GameTestSupport.h"
 #include "game/GameTypes.h"
 #include "game/enemies/TerroristAI.h"
 #include "game/level/GameplayController.h"
@@ -49,18 +50,8 @@ struct CaseName {
     }
 };
 
-inline rf::EngineConfig quietConfig() {
-    rf::EngineConfig config;
-    config.prefsPath = ":memory:";
-    config.echoLog = false;
-    config.fps = 60;
-    return config;
-}
-
-inline void registerAll(rf::TypeRegistry& r) {
-    rf::registerPlatformTypes(r);
-    game::registerTypes(r);
-}
+using game_test::quietConfig;
+using game_test::registerAll;
 
 // What a test leaves out of the player.
 struct Rig {
