@@ -7,13 +7,11 @@
 #include <string>
 #include <vector>
 
-#include "bench_support.h"
-#include "game/GameTypes.h"
 #include "game/enemies/TerroristAI.h"
+#include "game_support.h"
 #include "platform/core/SceneBuilder.h"
 #include "platform/core/SceneManager.h"
 #include "platform/engine/Engine.h"
-#include "platform/engine/PlatformTypes.h"
 #include "platform/navigation/NavMeshAgent.h"
 #include "platform/shooter/PlayerBody.h"
 
@@ -25,21 +23,6 @@ constexpr int kBattleSamples = 300;
 constexpr size_t kTerrorists = 200;
 // Every terrorist alerted, at its spot and into its firing spells.
 constexpr double kSettleSeconds = 2.0;
-
-void registerAll(rf::TypeRegistry& registry) {
-    rf::registerPlatformTypes(registry);
-    game::registerTypes(registry);
-}
-
-std::unique_ptr<rf::Engine> headlessEngine() {
-    rf::EngineConfig config;
-    config.fps = 60;
-    config.seed = kSeed;
-    config.prefsPath = ":memory:";
-    config.headless = true;
-    config.echoLog = false;
-    return std::make_unique<rf::Engine>(config, registerAll);
-}
 
 bool build(rf::Engine& engine, const std::string& name, std::string* error) {
     rf::World& world = engine.world();
@@ -60,8 +43,8 @@ bool build(rf::Engine& engine, const std::string& name, std::string* error) {
 }
 
 void terrorists200(benchmark::State& state) {
-    std::unique_ptr<rf::Engine> battle = headlessEngine();
-    std::unique_ptr<rf::Engine> crowd = headlessEngine();
+    std::unique_ptr<rf::Engine> battle = headlessGameEngine();
+    std::unique_ptr<rf::Engine> crowd = headlessGameEngine();
     std::string error;
     if (!build(*battle, "TerroristRing", &error) || !build(*crowd, "CrowdRing", &error)) {
         state.SkipWithError(("cannot build a scene: " + error).c_str());

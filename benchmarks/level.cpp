@@ -4,12 +4,10 @@
 #include <memory>
 #include <string>
 
-#include "bench_support.h"
-#include "game/GameTypes.h"
 #include "game/weapons/InputControl.h"
+#include "game_support.h"
 #include "platform/core/SceneManager.h"
 #include "platform/engine/Engine.h"
-#include "platform/engine/PlatformTypes.h"
 #include "platform/prefs/PrefsStore.h"
 #include "platform/shooter/Weapon.h"
 #include "platform/shooter/WeaponSwitcher.h"
@@ -24,21 +22,6 @@ constexpr double kSettleSeconds = 3.5;
 constexpr double kSwitchSeconds = 1.0;
 // An automatic rifle, so the trigger held down fires at its rate for the whole run.
 constexpr int32_t kRifleSlot = 5;
-
-void registerAll(rf::TypeRegistry& registry) {
-    rf::registerPlatformTypes(registry);
-    game::registerTypes(registry);
-}
-
-std::unique_ptr<rf::Engine> headlessEngine() {
-    rf::EngineConfig config;
-    config.fps = 60;
-    config.seed = kSeed;
-    config.prefsPath = ":memory:";
-    config.headless = true;
-    config.echoLog = false;
-    return std::make_unique<rf::Engine>(config, registerAll);
-}
 
 bool load(rf::Engine& engine, const std::string& scene, std::string* error) {
     rf::SceneManager& scenes = engine.world().scenes();
@@ -56,8 +39,8 @@ void keepFiring(rf::World& world) {
 }
 
 void levelFrame(benchmark::State& state) {
-    std::unique_ptr<rf::Engine> level = headlessEngine();
-    std::unique_ptr<rf::Engine> empty = headlessEngine();
+    std::unique_ptr<rf::Engine> level = headlessGameEngine();
+    std::unique_ptr<rf::Engine> empty = headlessGameEngine();
     level->prefs().setInt("SelectedLevel", 0);
     level->prefs().setInt("UnlockAllGuns", 1);
     std::string error;

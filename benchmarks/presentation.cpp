@@ -20,6 +20,7 @@
 #include <vector>
 
 #include "bench_support.h"
+#include "game_support.h"
 #include "platform/core/Log.h"
 #include "platform/core/Math.h"
 #include "platform/core/Object.h"
@@ -641,7 +642,9 @@ void uiFrame(benchmark::State& state) {
 // A frame is the world's (walkers, crowd, physics, UI) and the renderer's at 1280 x 720; the
 // summary turns the median into frames per second.
 void testRangeFrame(benchmark::State& state) {
-    BenchWorld world(platformTypes());
+    // The range is played by the game's executable, which registers the game's types too (its
+    // slow-time key is one of them).
+    BenchWorld world(ridgefire_bench::gameTypes());
     rf::Renderer& renderer = world->service<rf::Renderer>();
     world->service<rf::UiSystem>().setScreenSize(kWidth, kHeight);
     std::string error;
