@@ -12,6 +12,7 @@ namespace game {
 namespace {
 
 constexpr float kSlowMotionSeconds = 3.0f;
+constexpr float kPlayerDeadBelow = 1.0f;  // hit points, the player body's own death line
 
 }  // namespace
 
@@ -62,7 +63,10 @@ void GameManager::setPlayerHealth(float remainingHealth) {
     playerHealth = remainingHealth;
     GameplayController* c = controller();
     if (c) c->SetPlayerHealth(remainingHealth);
-    if (playerHealth <= 0.0f) {
+    // The player body dies below 1 hit point and reports nothing after that, so a hit that
+    // leaves a fraction of a point (a blast's falloff) must end the level as well as one that
+    // leaves nothing: otherwise the level would never be decided.
+    if (playerHealth < kPlayerDeadBelow) {
         if (c) c->SetPlayerHealth(0.0f);
         gameState = totalTarget <= 0 ? GameState::Completed : GameState::Failed;
     }

@@ -218,7 +218,8 @@ TEST_F(GameManagerTest, AHitAfterTheLastKillWinsTheLevelWhateverItLeaves) {
 }
 
 TEST_F(GameManagerTest, DeathWithTargetsLeftFailsTheLevelOnce) {
-    for (float health : {0.0f, -1.5f}) {
+    // The player body is dead below 1 hit point, whatever fraction a blast left.
+    for (float health : {0.95f, 0.5f, 0.0f, -1.5f}) {
         SCOPED_TRACE(health);
         world().clear();
         resetShared();
@@ -239,9 +240,9 @@ TEST_F(GameManagerTest, DeathWithTargetsLeftFailsTheLevelOnce) {
 
 TEST_F(GameManagerTest, AFailureShownByTheHealthBarIsNotFollowedByAWin) {
     startLevel(3);
-    manager()->setPlayerHealth(0.5f);  // below the bar's threshold, still alive
+    manager()->setPlayerHealth(0.5f);  // below the bar's threshold
     EXPECT_TRUE(shown("Failed"));
-    EXPECT_EQ(manager()->gameState, GameState::Gameplay);
+    EXPECT_EQ(manager()->gameState, GameState::Failed);
 
     killAll(3);
     manager()->CheckGameStatus();
