@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "game/GameTypes.h"
+#include "game/level/AutoPlayBot.h"
 #include "platform/audio/AudioSystem.h"
 #include "platform/core/SceneManager.h"
 #include "platform/engine/Engine.h"
@@ -57,6 +58,7 @@ Runs the game in a 1280x720 window, or headless where there is no display.
   --script FILE        play a scenario script; without --scene nothing is loaded
                        until the script's first load
   --assets DIR         the assets folder (default: the built-in one, or $RIDGEFIRE_ASSETS)
+  --autoplay           a bot plays the level scene (for tests and balancing)
   --screenshot FILE    after the run, render a 1280x720 picture of the final state
                        offscreen and write it to FILE as a PNG
   --help               show this and quit
@@ -72,6 +74,7 @@ struct Options {
     bool headless = false;
     bool help = false;
     bool version = false;
+    bool autoplay = false;
     std::optional<std::string> scene;
     std::optional<uint64_t> frames;
     std::optional<double> seconds;
@@ -152,9 +155,10 @@ bool parseNumberOption(ArgReader& args, std::string_view option, uint64_t* out,
 
 bool parseOption(ArgReader& args, std::string_view arg, Options* o, std::string* error) {
     std::string text;
-    if (arg == "--headless" || arg == "--help" || arg == "--version") {
+    if (arg == "--headless" || arg == "--help" || arg == "--version" || arg == "--autoplay") {
         if (!args.noValue(arg, error)) return false;
         if (arg == "--headless") o->headless = true;
+        if (arg == "--autoplay") o->autoplay = true;
         if (arg == "--help") o->help = true;
         if (arg == "--version") o->version = true;
         return true;
@@ -336,6 +340,7 @@ int runGame(const Options& o, std::ostream& out, std::ostream& err) {
     config.assetsDir = o.assets;
     config.headless = !windowed;
     Engine engine(config, registerAllTypes);
+    game::AutoPlayBot::engaged = o.autoplay;
     if (windowed) attachWindow(engine, std::move(window));
     int code =
         o.script.empty() ? runPlain(engine, o, windowed, out, err) : runScript(engine, o, out, err);

@@ -2,6 +2,7 @@
 #include <string>
 
 #include "game/GameTypes.h"
+#include "game/level/AutoPlayBot.h"
 #include "game/monetization/EventLogger.h"
 #include "platform/engine/Engine.h"
 #include "platform/scenario/ScenarioRunner.h"
@@ -55,6 +56,22 @@ rf::ScriptCommand expectEventCommand(bool present) {
     return c;
 }
 
+// "autoplay on|off": the bot takes over the player in this and every later level scene.
+rf::ScriptCommand autoplayCommand() {
+    rf::ScriptCommand c{"autoplay", "autoplay on|off", 1, 1, false, nullptr, nullptr};
+    c.check = [](const rf::ScenarioRunner&, rf::ScriptStep& s, std::string* error) {
+        const std::string& word = s.args[0].text;
+        if (word == "on" || word == "off") return true;
+        *error = "autoplay takes on or off, not \"" + word + "\"";
+        return false;
+    };
+    c.run = [](rf::ScenarioRunner&, const rf::ScriptStep& s) {
+        AutoPlayBot::engaged = s.args[0].text == "on";
+        return rf::Outcome::success();
+    };
+    return c;
+}
+
 }  // namespace
 
 void addGameCommands(rf::ScenarioRunner& runner) {
@@ -65,6 +82,7 @@ void addGameCommands(rf::ScenarioRunner& runner) {
     });
     runner.addCommand(expectEventCommand(true));
     runner.addCommand(expectEventCommand(false));
+    runner.addCommand(autoplayCommand());
 }
 
 }  // namespace game

@@ -1,4 +1,5 @@
 #include "game/GameTypes.h"
+#include "game/level/AutoPlayBot.h"
 #include "game/level/GameplayController.h"
 #include "game/level/LevelComplete.h"
 #include "game/level/LevelFailed.h"
@@ -19,6 +20,7 @@ void registerLevelTypes(rf::TypeRegistry& registry) {
     registry.addComponent<LevelComplete>("LevelComplete");
     registry.addComponent<LevelFailed>("LevelFailed");
     registry.addComponent<TimeManager>("TimeManager");
+    registry.addComponent<AutoPlayBot>("AutoPlayBot");
 }
 
 }  // namespace game
