@@ -1,18 +1,22 @@
 #!/usr/bin/env python3
 """Writes assets/scenes/Level.json: the level scene (build index 3). It holds the catalogue, the
-level's controller and referee, the player with eight weapon slots and grenades, the HUD with the
-touch controls and the level panels, and the ten levels of the campaign, each in its own place in
-the valley with its start point and the terrorists its objective counts.
-Run it again after changing the layout; the output is committed."""
+level's controller and referee, the player with eight weapon slots, grenades and the autoplay
+bot, the HUD with the touch controls and the level panels, the navigation mesh, and the ten levels
+of the campaign, each in its own place in the valley with its start point, the terrorists its
+objective counts (guards, patrols, runners between firing spots, those that hunt the player down)
+and the barrels and pickups lying about.
+Run it again after changing the layout; the output is committed. tools/autoplay-report.py shows
+how the bot fares in each level."""
 import json
 import math
 import os
 import sys
 
 sys.path.insert(0, os.path.dirname(__file__))
-from scenekit import (CHARACTER_LAYER, ENEMY_MARKER, box, click_button, comp, grenade_projectile,
-                      hold_button, image, indicators, joystick, listener, look_pad, obj, panel,
-                      player, rect, reticle_widgets, slider, sprite_button, stretch, text, weapon)
+from scenekit import (ENEMY_MARKER, PICKUP_LAYER, PICKUP_MARKER, box, click_button, comp,
+                      grenade_projectile, hold_button, image, indicators, joystick, listener,
+                      look_pad, obj, panel, player, rect, reticle_widgets, slider, sprite_button,
+                      stretch, terrorist, text, weapon)
 
 HERE = os.path.dirname(os.path.abspath(__file__))
 ROOT = os.path.normpath(os.path.join(HERE, ".."))
@@ -29,6 +33,8 @@ TOUCH = "Canvas/Touch"
 LEVELS = "Levels"
 PROTOS = "Prototypes"
 EYE_HEIGHT = 1.6
+# A terrorist within this many metres of the end of its path counts as there.
+NEAR_WAYPOINT = 7.0
 # Levels sit on a 5 x 2 grid this far apart: beyond the fog and the camera's far plane of one
 # another, and only the played one is active anyway.
 SPACING = 500.0
@@ -42,7 +48,8 @@ def centre_of(index):
 
 class Place:
     """The content of one level, in coordinates local to its root. Every static box remembers
-    its bounds so the generator can check that each terrorist is in sight of the start."""
+    its bounds so the generator can check, on a sniper level, that every terrorist stays in a
+    shot from the vantage point."""
 
     def __init__(self, index, title):
         self.index = index
@@ -54,26 +61,28 @@ class Place:
         self.terrorists = []
         self.start = None
         self.atmosphere = None
+        self.pickups = []
+        self.sight = (6, 3, 16)
+        self.fields = {}
 
     # Static geometry: every collider is walkable, so whatever the player or a terrorist stands
     # on is floor for the navigation mesh; walls and sides still block.
-    def solid(self, name, pos, size, color, mesh="box", yaw=0.0, blocks=True, **extra):
+    def solid(self, name, pos, size, color, mesh="box", yaw=0.0, **extra):
         more = {"rotation": [0, yaw, 0]} if yaw else {}
         o = box(name, [round(v, 3) for v in pos], [round(v, 3) for v in size], color=color,
                 walkable=True, mesh=mesh, **more, **extra)
         self.children.append(o)
-        if blocks:
-            half = [s / 2 for s in size]
-            if yaw:
-                # A turned box is checked as the square that holds it.
-                r = math.hypot(half[0], half[2])
-                half = [r, half[1], r]
-            self.blockers.append(([p - h for p, h in zip(pos, half)],
-                                  [p + h for p, h in zip(pos, half)]))
+        half = [s / 2 for s in size]
+        if yaw:
+            # A turned box is checked as the square that holds it.
+            r = math.hypot(half[0], half[2])
+            half = [r, half[1], r]
+        self.blockers.append(([p - h for p, h in zip(pos, half)],
+                              [p + h for p, h in zip(pos, half)]))
         return o
 
     def ground(self, size, color, y=0.0):
-        self.solid("Ground", [0, y - 0.5, 0], [size, 1, size], color, blocks=False)
+        self.solid("Ground", [0, y - 0.5, 0], [size, 1, size], color)
 
     def perimeter(self, half, height, color, thickness=2.0):
         for name, pos, size in [
@@ -88,8 +97,7 @@ class Place:
         width (x)."""
         self.solid(name, [x, base + h / 2, z], [w, h, d], wall)
         if not pitched:
-            self.solid(name + "Roof", [x, base + h + 0.15, z], [w + 0.6, 0.3, d + 0.6], roof,
-                       blocks=False)
+            self.solid(name + "Roof", [x, base + h + 0.15, z], [w + 0.6, 0.3, d + 0.6], roof)
             return
         slope = 28.0
         run = w / 2 / math.cos(math.radians(slope)) + 0.3
@@ -133,8 +141,7 @@ class Place:
         self.blockers.append(([p - e for p, e in zip(pos, ext)], [p + e for p, e in zip(pos, ext)]))
 
     def tree(self, name, x, z, height=6.0, crown="#4f7a3a"):
-        self.solid(name + "Trunk", [x, height * 0.3, z], [0.35, height * 0.6, 0.35], "#6b4f35",
-                   blocks=False)
+        self.solid(name + "Trunk", [x, height * 0.3, z], [0.35, height * 0.6, 0.35], "#6b4f35")
         self.children.append(obj(name + "Crown", [comp("MeshRenderer", mesh="sphere",
                                                        color=crown)],
                                  position=[x, height * 0.72, z],
@@ -154,8 +161,49 @@ class Place:
         yaw = math.degrees(math.atan2(facing[0] - x, facing[1] - z))
         self.start = ([x, y, z], round(yaw, 2))
 
-    def terrorist(self, x, z, y=0.0, shirt="#4d5a3a"):
-        self.terrorists.append(([x, y, z], shirt))
+    def rules(self, sight=(6, 3, 16), **fields):
+        """What every terrorist of this place shares unless it says otherwise: the size of its
+        sight trigger and TerroristAI values (FireRate, Health...). A level's difficulty lives
+        here and in the placement, not in code."""
+        self.sight = sight
+        self.fields = fields
+
+    def terrorist(self, x, z, y=0.0, start="IDLE", alert="WAYPOINTS", route=(), face=None,
+                  sight=None, shirt="#4d5a3a", is_random=False, calls_help=False, **fields):
+        """A terrorist standing at (x, y, z), facing the point `face` (x, z), the start when
+        not given. `route` lists the (x, z) or (x, y, z) points of its waypoints in circuit
+        order: a WALKER's patrol, a WAYPOINTS runner's firing spots (the first advance heads
+        for the second point). `calls_help` raises its alert on its first frame: it comes for
+        the player at once."""
+        if (start == "WALKER" or alert == "WAYPOINTS") and len(route) < 2:
+            sys.exit(f"{self.name}: terrorist at ({x}, {z}) is {start}/{alert} and needs two "
+                     f"or more waypoints")
+        points = [[pt[0], y, pt[1]] if len(pt) == 2 else list(pt) for pt in route]
+        self.check_route(x, y, z, start, alert, points)
+        self.terrorists.append(dict(pos=[x, y, z], face=face, start=start, alert=alert,
+                                    route=points, sight=sight, shirt=shirt,
+                                    is_random=is_random, calls_help=calls_help, fields=fields))
+
+    def check_route(self, x, y, z, start, alert, points):
+        """A terrorist counts as at a waypoint from NEAR_WAYPOINT metres off: a patrol stops
+        there, a runner fires from there. So each leg must be longer than twice that, or the
+        walker never walks and the runner fires on without a break. A runner whose spots all lie
+        within that distance of where it stands holds its post on purpose."""
+        legs = list(zip(points, points[1:] + points[:1]))
+        post = all(math.dist(p, [x, y, z]) <= NEAR_WAYPOINT for p in points)
+        runs = alert == "WAYPOINTS" and not post
+        if start != "WALKER" and not runs:
+            return
+        for a, b in legs:
+            if math.dist(a, b) < 2 * NEAR_WAYPOINT + 1:
+                sys.exit(f"{self.name}: terrorist at ({x}, {z}): waypoints {a} and {b} are "
+                         f"closer than {2 * NEAR_WAYPOINT + 1} m; it would never "
+                         f"{'walk' if start == 'WALKER' else 'run'} between them")
+
+    def pickup(self, kind, x, z, y=0.0, **fields):
+        """Something lying about for the player to use: "ammo" (rounds for the gun in hand),
+        "health" (a first-aid kit) or a gun's name of GUNS."""
+        self.pickups.append((kind, [x, y, z], fields))
 
     def air(self, ambient, fog, fog_start, fog_end):
         self.atmosphere = comp("RenderSettings", ambientColor=ambient, fogEnabled=True,
@@ -168,15 +216,24 @@ class Place:
         chest = [target[0], target[1] + 1.2, target[2]]
         return not any(segment_hits_box(eye, chest, lo, hi) for lo, hi in self.blockers)
 
-    def check(self, target_count):
+    def check(self, level):
         if self.start is None:
             sys.exit(f"{self.name}: no start pose")
-        if len(self.terrorists) != target_count:
+        if len(self.terrorists) != level["target"]:
             sys.exit(f"{self.name}: {len(self.terrorists)} terrorists for a target of "
-                     f"{target_count}")
-        for i, (pos, _) in enumerate(self.terrorists):
-            if not self.in_sight(pos):
-                sys.exit(f"{self.name}: terrorist {i} at {pos} cannot be seen from the start")
+                     f"{level['target']}")
+        if not level["isSniperLevel"]:
+            return
+        # The rifle never leaves the vantage point: every terrorist, wherever its route takes
+        # it, must stay in a shot from there.
+        for i, t in enumerate(self.terrorists):
+            for point in [t["pos"]] + t["route"]:
+                if not self.in_sight(point):
+                    sys.exit(f"{self.name}: terrorist {i} at {point} cannot be seen from the "
+                             f"vantage point")
+            if t["alert"] == "FOLLOWER":
+                sys.exit(f"{self.name}: terrorist {i} is a FOLLOWER, but nobody reaches the "
+                         f"vantage point: it would only run at the foot of it")
 
 
 def segment_hits_box(a, b, lo, hi):
@@ -223,14 +280,22 @@ def quarry():
     p.solid("Conveyor", [-30, 3, 20], [22, 0.6, 1.6], "#6a6a66", yaw=-25)
     p.solid("Crusher", [-40, 3, 26], [6, 6, 6], "#7b6d5d")
     p.solid("Hut", [-30, 1.5, -38], [6, 3, 4], "#8a8f7a")
-    p.solid("HutRoof", [-30, 3.15, -38], [6.6, 0.3, 4.6], "#5a5040", blocks=False)
+    p.solid("HutRoof", [-30, 3.15, -38], [6.6, 0.3, 4.6], "#5a5040")
     for i, (x, z) in enumerate([(-8, -30), (-6.8, -30.6), (6, -28)]):
         p.barrel(f"Drum{i}", x, z, color="#6a7d3a")
     p.crate("Crate0", 8, -30, 1.2)
+    p.barrel("Barrel0", -9.5, 9, color="#b03a2a", explosive=True)
     p.start_at(0, 0, -44, (0, 0))
-    p.terrorist(0, -22)       # straight ahead of the start, out in the open
-    p.terrorist(-11, 6)
-    p.terrorist(12, 16)
+    # The first lesson: a guard out in the open straight ahead, looking the other way.
+    p.rules(sight=(5, 3, 12), FireRate=1.2, ShootTime=2.0)
+    p.terrorist(0, -22, face=(10, -22), route=[(0, -22), (-14, -34)])
+    # Then two among the rock piles, each with a spot behind a pile to fall back to.
+    p.terrorist(-11, 6, route=[(-11, 6), (-4, 28.5)])
+    p.terrorist(12, 16, route=[(12, 16), (24, 30)], shirt="#5a4a3a")
+    p.pickup("ammo", 8, -28.5)
+    p.pickup("health", -6, -28.6)
+    p.pickup("health", 24, -20)
+    p.pickup("ammo", -26, -16)
     return p
 
 
@@ -239,27 +304,38 @@ def farm():
     p.air("#6e7a6a", "#d8e2cf", 60, 240)
     p.ground(140, "#6f9a45")
     p.perimeter(62, 1.3, "#7a5a3a", thickness=0.3)
-    p.solid("Yard", [0, 0.02, 4], [40, 0.04, 34], "#a08a62", blocks=False)
+    p.solid("Yard", [0, 0.02, 4], [40, 0.04, 34], "#a08a62")
     p.building("Farmhouse", -16, 14, 12, 9, 5.5, "#e8e0d0", "#8a3a2a", pitched=True)
-    p.solid("Porch", [-16, 0.2, 8.5], [8, 0.4, 2.4], "#9a7a55", blocks=False)
+    p.solid("Porch", [-16, 0.2, 8.5], [8, 0.4, 2.4], "#9a7a55")
     p.building("Barn", 18, 18, 12, 16, 7, "#a33b2b", "#5a3a30", pitched=True)
     p.decor("BarnDoor", [18, 2.2, 9.95], [5, 4.2, 0.1], "#ece4d4")
     p.cylinder("Silo", [28, 6, 30], 5, 12, "#a9aeb0")
     p.decor("SiloCap", [28, 12.2, 30], [5.2, 1.4, 5.2], "#8a9094", mesh="sphere")
     for i, x in enumerate(range(-40, 41, 8)):
         p.decor(f"FenceRail{i}", [x, 0.8, -20], [8, 0.12, 0.12], "#7a5a3a")
-        p.solid(f"FencePost{i}", [x - 4, 0.55, -20], [0.18, 1.1, 0.18], "#6a4a2a", blocks=False)
+        p.solid(f"FencePost{i}", [x - 4, 0.55, -20], [0.18, 1.1, 0.18], "#6a4a2a")
     for i, (x, z) in enumerate([(6, -6), (8, -4.5), (-4, 30), (-2.4, 31.2), (30, -8)]):
         p.cylinder(f"HayBale{i}", [x, 0.7, z], 1.4, 1.4, "#d8c065", lying=True)
     p.solid("TractorBody", [4, 1.2, -10], [2, 1.4, 3.4], "#3f7f3a")
     p.solid("TractorCab", [4, 2.5, -9.2], [1.8, 1.4, 1.6], "#356b31")
     for i, (x, z) in enumerate([(-45, 30), (-38, 40), (40, 42), (-50, -40), (45, -35), (-30, -50)]):
         p.tree(f"Tree{i}", x, z, 7 + (i % 3))
+    p.barrel("Barrel0", -8.8, 8.4, color="#b03a2a", explosive=True)
     p.start_at(2, 0, -48, (2, 0))
-    p.terrorist(-11, 6)
-    p.terrorist(11, 8)
-    p.terrorist(2, 10, shirt="#5a4a3a")
-    p.terrorist(-3, 22)
+    p.rules(sight=(6, 3, 16), FireRate=0.9, ShootTime=2.5)
+    # On the porch, falling back round the farmhouse corners.
+    p.terrorist(-16, 7, route=[(-16, 6), (-32, 18), (0, 18)])
+    # Walking the yard between the tractor and the hay bales.
+    p.terrorist(-4, -6, start="WALKER", alert="FOLLOWER",
+                route=[(-6, -8), (14, -8), (4, 6)], StayTime=3)
+    # In the barn door, then behind the bales.
+    p.terrorist(18, 8.5, route=[(18, 8.5), (4, -4), (30, -12)], shirt="#5a4a3a")
+    # The last one waits behind the farmhouse and comes looking once alerted.
+    p.terrorist(-3, 24, alert="FOLLOWER", face=(-3, 0))
+    p.pickup("Revolver", 18, 20)
+    p.pickup("health", 3, -13)
+    p.pickup("ammo", -24, 8)
+    p.pickup("ammo", 30, -10)
     return p
 
 
@@ -271,28 +347,40 @@ def water_tower():
     # The tower: four legs, the tank and the walkway round its top, where the rifle waits.
     top = 14.0
     for i, (x, z) in enumerate([(-2.2, -2.2), (2.2, -2.2), (-2.2, 2.2), (2.2, 2.2)]):
-        p.solid(f"TowerLeg{i}", [x, 4, z - 60], [0.4, 8, 0.4], "#5a5550", blocks=False)
+        p.solid(f"TowerLeg{i}", [x, 4, z - 60], [0.4, 8, 0.4], "#5a5550")
     p.cylinder("TowerTank", [0, 11, -62], 6, 6, "#8fa3ad")
     p.solid("Walkway", [0, top - 0.2, -59], [7, 0.4, 4], "#6a6560")
-    p.solid("RailFront", [0, top + 0.5, -57.1], [7, 1.0, 0.1], "#4a4540", blocks=False)
+    # The rails in front are a handhold, not cover: shots from the ridge come through them.
+    p.decor("RailFront", [0, top + 0.5, -57.1], [7, 1.0, 0.1], "#4a4540")
     p.solid("RailLeft", [-3.45, top + 0.5, -59], [0.1, 1.0, 4], "#4a4540")
     p.solid("RailRight", [3.45, top + 0.5, -59], [0.1, 1.0, 4], "#4a4540")
     p.decor("TankRoof", [0, 14.6, -62], [6.4, 1.2, 6.4], "#7a8d96", mesh="sphere")
-    # The ridge road across the valley and its lookouts.
-    p.solid("Ridge", [0, 2, 40], [160, 4, 16], "#8a7a5a")
-    p.solid("RidgeRoad", [0, 4.05, 40], [160, 0.1, 6], "#5c5850", blocks=False)
-    p.solid("RidgeBack", [0, 5, 52], [160, 10, 8], "#7d6d52")
+    # The ridge road across the valley and its lookouts, just inside the reach of their rifles
+    # from the tower.
+    r = 30.0
+    p.solid("Ridge", [0, 2, r], [160, 4, 16], "#8a7a5a")
+    p.solid("RidgeRoad", [0, 4.05, r], [160, 0.1, 6], "#5c5850")
+    p.solid("RidgeBack", [0, 5, r + 12], [160, 10, 8], "#7d6d52")
     for i, x in enumerate([-50, -20, 25, 55]):
-        p.solid(f"RoadBlock{i}", [x + 4, 4.6, 37], [2.6, 1.0, 0.8], "#c9c2b0")
-    p.solid("Shack", [-8, 5.5, 45], [5, 3, 4], "#8a6a4a")
-    p.solid("Truck", [12, 5.3, 41], [2.4, 2.4, 5], "#4a5a3a")
+        p.solid(f"RoadBlock{i}", [x + 4, 4.6, r - 3], [2.6, 1.0, 0.8], "#c9c2b0")
+    p.solid("Shack", [-8, 5.5, r + 5], [5, 3, 4], "#8a6a4a")
+    p.solid("Truck", [12, 5.3, r + 1], [2.4, 2.4, 5], "#4a5a3a")
     for i, (x, z) in enumerate([(-40, -20), (-25, 0), (30, -10), (50, 10), (-60, 15), (60, -40)]):
         p.tree(f"Tree{i}", x, z, 6 + (i % 4))
     for i, (x, z, s) in enumerate([(-15, -10, 3), (18, 5, 2.5), (40, -30, 4)]):
         p.solid(f"Boulder{i}", [x, s * 0.3, z], [s, s * 0.6, s], "#8f8a7e", yaw=25 * i)
-    p.start_at(0, top, -58, (0, 40))
-    for x, z in [(-36, 40), (-12, 41), (8, 39), (38, 40)]:
-        p.terrorist(x, z, y=4.1, shirt="#5a4a3a")
+    p.start_at(0, top, -58, (0, r))
+    p.rules(sight=(6, 3, 16), FireRate=0.7, ShootTime=3)
+    road = 4.1
+    # Two walk the road; two stand at the shack and the truck. Alerted, each runs between the
+    # road blocks, in the open on the way.
+    p.terrorist(-44, r, y=road, start="WALKER", route=[(-44, r), (-20, r)], StayTime=4,
+                shirt="#5a4a3a")
+    p.terrorist(-8, r + 1, y=road, route=[(-8, r + 1), (-28, r - 1.8), (8, r - 1)],
+                shirt="#5a4a3a")
+    p.terrorist(9, r - 1.5, y=road, route=[(9, r - 1.5), (32, r - 1.8)], shirt="#6b4a3a")
+    p.terrorist(46, r, y=road, start="WALKER", route=[(46, r), (22, r)], StayTime=4,
+                shirt="#5a4a3a")
     return p
 
 
@@ -300,20 +388,20 @@ def fuel_depot():
     p = Place(3, "Fuel Depot")
     p.air("#6f6a66", "#d9cdb8", 50, 220)
     p.ground(140, "#b8a57e")
-    p.solid("Forecourt", [0, 0.03, 0], [70, 0.06, 60], "#5a5a5e", blocks=False)
+    p.solid("Forecourt", [0, 0.03, 0], [70, 0.06, 60], "#5a5a5e")
     p.perimeter(60, 2.5, "#9c9c96", thickness=0.4)
     p.building("Shop", -20, 22, 16, 10, 4.5, "#e8e6e0", "#c0392b")
     p.decor("ShopStripe", [-20, 3.4, 16.9], [16, 0.7, 0.1], "#c0392b")
     for i, (x, z) in enumerate([(-6, 0), (6, 0), (-6, 8), (6, 8)]):
-        p.solid(f"CanopyPillar{i}", [x, 2.6, z], [0.5, 5.2, 0.5], "#d0d0d0", blocks=False)
-    p.solid("Canopy", [0, 5.45, 4], [18, 0.5, 14], "#f0f0f0", blocks=False)
+        p.solid(f"CanopyPillar{i}", [x, 2.6, z], [0.5, 5.2, 0.5], "#d0d0d0")
+    p.solid("Canopy", [0, 5.45, 4], [18, 0.5, 14], "#f0f0f0")
     p.decor("CanopyBand", [0, 5.45, -3.05], [18.02, 0.6, 0.1], "#c0392b")
     for i, x in enumerate([-3, 3]):
         for j, z in enumerate([1, 7]):
             p.solid(f"Pump{i}{j}", [x, 0.9, z], [0.9, 1.8, 0.6], "#c0392b")
     for i, (x, z) in enumerate([(22, -6), (26, 14)]):
         p.solid(f"TankerCab{i}", [x + 5.5, 1.5, z], [2.5, 3, 2.5], "#2e5e8a")
-        p.solid(f"TankerChassis{i}", [x + 1, 0.5, z], [11, 0.6, 2.2], "#3a3a3a", blocks=False)
+        p.solid(f"TankerChassis{i}", [x + 1, 0.5, z], [11, 0.6, 2.2], "#3a3a3a")
         p.cylinder(f"TankerTank{i}", [x, 2.1, z], 2.6, 8, "#dcdcdc", lying=True)
     for i, (x, z) in enumerate([(-30, -20), (-22, -26)]):
         p.cylinder(f"StorageTank{i}", [x, 4, z], 8, 8, "#e0ddd2")
@@ -322,12 +410,25 @@ def fuel_depot():
     p.crate("Crate0", -10, 14, 1.2)
     p.crate("Crate1", -8.6, 14.3, 1.0, yaw=20)
     p.start_at(0, 0, -46, (0, 5))
-    p.terrorist(-4, 4)
-    p.terrorist(8, -2)
-    p.terrorist(-20, 15)
-    p.terrorist(19, 3, shirt="#3a4d6b")
-    p.terrorist(-12, -14)
-    p.terrorist(-1, 17)
+    p.rules(sight=(6, 3, 18), FireRate=0.8, ShootTime=2.5)
+    # Among the pumps, then out past the canopy's far side.
+    p.terrorist(-4, 4, route=[(-6, 4), (16, 10)])
+    # Walking past the drums: a shot at them takes him with them.
+    p.terrorist(8, -4, start="WALKER", alert="FOLLOWER",
+                route=[(6, -2), (20, -12), (0, -16)], StayTime=3)
+    # The shop front, behind its crates.
+    p.terrorist(-20, 15.5, route=[(-28, 14), (-4, 16)])
+    # Between the tankers.
+    p.terrorist(19, 3, route=[(24, 18), (16, -2)], shirt="#3a4d6b")
+    # Round the storage tanks.
+    p.terrorist(-12, -14, start="WALKER", alert="WAYPOINTS",
+                route=[(-12, -14), (-30, -10), (-26, -32)], StayTime=4)
+    # Under the canopy's far side; comes for the player.
+    p.terrorist(-1, 17, alert="FOLLOWER")
+    p.pickup("MP5", -20, 28.5)
+    p.pickup("health", -26, -31)
+    p.pickup("ammo", -10, 12.6)
+    p.pickup("ammo", 30, 2)
     return p
 
 
@@ -335,7 +436,7 @@ def market():
     p = Place(4, "Market Square")
     p.air("#76706a", "#e0d4c0", 45, 200)
     p.ground(140, "#a89a86")
-    p.solid("Square", [0, 0.03, 0], [44, 0.06, 44], "#bfb29c", blocks=False)
+    p.solid("Square", [0, 0.03, 0], [44, 0.06, 44], "#bfb29c")
     facades = ["#d9b38c", "#c97b5a", "#e0d6a8", "#8fa8b8", "#b8c9a0", "#d8a0a0"]
     roofs = ["#7a3a2a", "#5a4a3a", "#8a4a30"]
     n = 0
@@ -357,17 +458,36 @@ def market():
     for i, (x, z, c) in enumerate([(-12, 8, "#c0392b"), (-12, -6, "#2e86c1"), (12, 8, "#f1c40f"),
                                    (12, -6, "#27ae60"), (0, 14, "#8e44ad")]):
         p.solid(f"Stall{i}", [x, 0.5, z], [3, 1, 2], "#8a6a48")
-        p.solid(f"StallAwning{i}", [x, 2.4, z], [3.4, 0.15, 2.6], c, blocks=False)
+        p.solid(f"StallAwning{i}", [x, 2.4, z], [3.4, 0.15, 2.6], c)
         for j, sx in enumerate([-1.5, 1.5]):
-            p.solid(f"StallPole{i}{j}", [x + sx, 1.2, z - 1.2], [0.1, 2.4, 0.1], "#6a4a2a",
-                    blocks=False)
+            p.solid(f"StallPole{i}{j}", [x + sx, 1.2, z - 1.2], [0.1, 2.4, 0.1], "#6a4a2a")
     p.crate("Crate0", -15, 12, 1.0)
     p.crate("Crate1", 16, -10, 1.2, yaw=15)
     p.solid("Cart", [6, 0.7, -12], [2, 1, 3], "#7a5a3a")
+    p.barrel("Barrel0", 13.6, -11, color="#b03a2a", explosive=True)
+    p.barrel("Barrel1", -16.5, 10.6, color="#b03a2a", explosive=True)
     p.start_at(0, 0, -50, (0, 0))
-    for x, z, s in [(-8, 2, "#4d5a3a"), (8, 3, "#6b4a3a"), (-16, 14, "#3a4d6b"), (16, 16, "#4d5a3a"),
-                    (4, 20, "#6b4a3a"), (-5, -14, "#3a4d6b"), (20, -2, "#4d5a3a")]:
-        p.terrorist(x, z, shirt=s)
+    p.rules(sight=(7, 3, 18), FireRate=0.7, ShootTime=2.5)
+    # Two patrols round the square, one each way, and one across it.
+    p.terrorist(-18, 18, start="WALKER", alert="FOLLOWER",
+                route=[(-18, 18), (18, 18), (18, -18), (-18, -18)], StayTime=2)
+    p.terrorist(18, -18, start="WALKER", alert="FOLLOWER",
+                route=[(18, -18), (-18, -18), (-18, 18), (18, 18)], StayTime=2,
+                shirt="#6b4a3a")
+    p.terrorist(-20, 2, start="WALKER", alert="WAYPOINTS",
+                route=[(-20, 2), (20, 2), (0, 16)], StayTime=3, shirt="#3a4d6b")
+    # The stalls and the fountain.
+    p.terrorist(-4, 4, route=[(0, 18), (-4, -6)], face=(0, -20))
+    p.terrorist(-15, 14, alert="FOLLOWER", shirt="#3a4d6b")
+    # At the mouth of the street, behind the cart and the crate.
+    p.terrorist(5, -22, route=[(5, -24), (6, -2), (24, -12)], face=(5, -40),
+                shirt="#6b4a3a")
+    p.terrorist(20, 8, route=[(22, 8), (2, 14), (20, -14)])
+    p.pickup("Shotgun", 12, -7.8)
+    p.pickup("health", 4, -1)
+    p.pickup("health", -20, -20)
+    p.pickup("ammo", -15, 13.6)
+    p.pickup("ammo", 9, -30)
     return p
 
 
@@ -376,17 +496,18 @@ def church_tower():
     p.air("#6e6a72", "#d8cfd8", 70, 260)
     p.ground(200, "#8a9a6a")
     p.perimeter(95, 6, "#7a7468", thickness=4)
-    p.solid("Street", [0, 0.03, 10], [12, 0.06, 150], "#7a7670", blocks=False)
+    p.solid("Street", [0, 0.03, 10], [12, 0.06, 150], "#7a7670")
     # The church: the nave and the tower, with the belfry floor and its parapet.
     belfry = 18.0
     p.building("Nave", 0, -68, 10, 20, 9, "#d8d0c0", "#5a5a60", pitched=True)
     p.solid("Tower", [0, belfry / 2, -56], [5, belfry, 5], "#cfc6b4")
-    p.solid("BelfryParapetN", [0, belfry + 0.5, -53.6], [5, 1.0, 0.2], "#bfb6a4", blocks=False)
+    # An open arch toward the street: the rifle shows there, and so does the shooter.
+    p.decor("BelfryParapetN", [0, belfry + 0.15, -53.6], [5, 0.3, 0.2], "#bfb6a4")
     p.solid("BelfryParapetW", [-2.4, belfry + 0.5, -56], [0.2, 1.0, 5], "#bfb6a4")
     p.solid("BelfryParapetE", [2.4, belfry + 0.5, -56], [0.2, 1.0, 5], "#bfb6a4")
     for i, (x, z) in enumerate([(-2.3, -58.3), (2.3, -58.3)]):
-        p.solid(f"BelfryPost{i}", [x, belfry + 2, z], [0.4, 4, 0.4], "#bfb6a4", blocks=False)
-    p.solid("BelfryRoof", [0, belfry + 4.2, -56], [5.6, 0.4, 5.6], "#5a5a60", blocks=False)
+        p.solid(f"BelfryPost{i}", [x, belfry + 2, z], [0.4, 4, 0.4], "#bfb6a4")
+    p.solid("BelfryRoof", [0, belfry + 4.2, -56], [5.6, 0.4, 5.6], "#5a5a60")
     p.decor("Spire", [0, belfry + 6.5, -56], [2.5, 4.2, 2.5], "#4a4a52", mesh="capsule")
     # The convoy road between flat-roofed houses, with the shooters on their roofs.
     houses = [(-16, 0, 10, 10, 7), (16, 5, 10, 12, 8), (-18, 22, 12, 10, 6),
@@ -395,13 +516,21 @@ def church_tower():
     colours = ["#d9c8a8", "#c4a484", "#e0d8c0", "#b8a890"]
     for i, (x, z, w, d, h) in enumerate(houses):
         p.building(f"House{i}", x, z, w, d, h, colours[i % 4], "#8a8070")
-        p.solid(f"House{i}Parapet", [x, h + 0.6, z - d / 2 + 0.1], [w, 0.6, 0.2], "#a89a80",
-                blocks=False)
+        p.solid(f"House{i}Parapet", [x, h + 0.6, z - d / 2 + 0.1], [w, 0.6, 0.2], "#a89a80")
     for i in range(3):
         p.solid(f"ConvoyTruck{i}", [1.5, 1.4, 5 + 9 * i], [2.4, 2.8, 6], "#4a5a3a")
     p.start_at(0, belfry, -55, (0, 30))
-    for (x, z, w, d, h) in [houses[0], houses[1], houses[2], houses[3], houses[5]]:
-        p.terrorist(x, z - d / 2 + 1.2, y=h + 0.3, shirt="#5a4a3a")
+    p.rules(sight=(6, 3, 16), FireRate=0.7, ShootTime=3)
+    # Each shooter keeps to its own roof behind the parapet, running along it when alerted.
+    for i, (x, z, w, d, h) in enumerate([houses[0], houses[1], houses[2], houses[3],
+                                         houses[4]]):
+        front = z - d / 2 + 1.2
+        side = w / 2 - 1.0
+        # Some watch the street, some the church; two have seen the rifle's glint already and
+        # open fire from the start.
+        face = (x, -60) if i % 2 == 0 else (0, z)
+        p.terrorist(x, front, y=h + 0.3, route=[(x - side, front), (x + side, front)],
+                    face=face, calls_help=i in (1, 3), shirt="#5a4a3a")
     return p
 
 
@@ -410,20 +539,20 @@ def radio_station():
     p.air("#6a7068", "#d2dcd0", 50, 220)
     p.ground(150, "#7f9460")
     p.perimeter(64, 3, "#8a8f88", thickness=0.4)
-    p.solid("Compound", [0, 0.03, 8], [60, 0.06, 50], "#9a9890", blocks=False)
+    p.solid("Compound", [0, 0.03, 8], [60, 0.06, 50], "#9a9890")
     p.building("Station", 0, 22, 18, 10, 7, "#b7b2a6", "#6a6a66")
     p.building("Annex", -20, 16, 8, 8, 4, "#a8a398", "#5a5a56")
-    p.solid("Mast", [16, 20, 26], [0.7, 40, 0.7], "#c0392b", blocks=False)
+    p.solid("Mast", [16, 20, 26], [0.7, 40, 0.7], "#c0392b")
     for i in range(5):
         p.decor(f"MastBand{i}", [16, 4 + i * 8, 26], [0.75, 1.2, 0.75], "#f0f0f0")
     p.decor("MastLight", [16, 40.4, 26], [0.8, 0.8, 0.8], "#ff3020", mesh="sphere", emissive=1)
     for i, (x, z, yaw) in enumerate([(-10, 30, 20), (8, 32, -30)]):
         p.decor(f"Dish{i}", [x, 9, z], [3, 0.3, 3], "#e8e8e8", mesh="cylinder",
                 rotation=(-45, yaw, 0))
-        p.solid(f"DishPost{i}", [x, 8, z], [0.3, 2, 0.3], "#8a8a8a", blocks=False)
+        p.solid(f"DishPost{i}", [x, 8, z], [0.3, 2, 0.3], "#8a8a8a")
     p.solid("Generator", [22, 1, 6], [4, 2, 2.5], "#5a6a4a")
     p.solid("GateHouse", [-5.5, 1.5, -16], [3, 3, 3], "#a8a398")
-    p.solid("GateBar", [0, 1, -16], [8, 0.2, 0.2], "#f0c020", blocks=False)
+    p.solid("GateBar", [0, 1, -16], [8, 0.2, 0.2], "#f0c020")
     for i, (x, z, w) in enumerate([(-14, -4, 6), (12, -6, 5), (-4, 6, 4), (20, 14, 4),
                                    (-22, 4, 5)]):
         p.solid(f"Sandbags{i}", [x, 0.5, z], [w, 1.0, 1.2], "#b5a27a")
@@ -431,9 +560,31 @@ def radio_station():
     p.crate("Crate1", 7.3, 12.2, 1.0, yaw=30)
     for i, (x, z) in enumerate([(-40, -30), (40, -35), (-45, 40), (45, 45)]):
         p.tree(f"Tree{i}", x, z, 8, crown="#3f6a34")
+    p.barrel("Barrel0", 24.6, 3.6, color="#b03a2a", explosive=True)
+    p.barrel("Barrel1", -17.2, -3.4, color="#b03a2a", explosive=True)
     p.start_at(0, 0, -44, (0, 10))
-    for x, z in [(-14, -1), (12, -3), (-4, 9), (20, 17), (-22, 7), (0, 17), (-28, 12), (26, 4)]:
-        p.terrorist(x, z, shirt="#3a4d6b")
+    p.rules(sight=(7, 3, 18), FireRate=0.7, ShootTime=2.5)
+    blue = "#3a4d6b"
+    # The commander at the station door, tougher than his men, and the two he has already
+    # called: they come running from behind the buildings.
+    p.terrorist(0, 15.5, alert="FOLLOWER", Health=180, shirt="#2a2a30")
+    p.terrorist(-20, 26, alert="FOLLOWER", calls_help=True, shirt=blue)
+    p.terrorist(14, 32, alert="FOLLOWER", calls_help=True, shirt=blue)
+    # Behind the sandbags of the forecourt, moving from bag to bag.
+    p.terrorist(-14, -2.6, route=[(-14, -3), (-30, 14)], shirt=blue)
+    p.terrorist(12, -4.6, route=[(12, -5), (24, 14)], shirt=blue)
+    # Patrols inside the fence, east and west.
+    p.terrorist(10, -10, start="WALKER", alert="FOLLOWER",
+                route=[(10, -10), (26, -10), (26, 8)], StayTime=3, shirt=blue)
+    p.terrorist(-10, -10, start="WALKER", alert="WAYPOINTS",
+                route=[(-10, -10), (-28, -10), (-6, 8)], StayTime=3, shirt=blue)
+    # A lookout holding the station roof.
+    p.terrorist(0, 18.2, y=7.3, route=[(6, 18.2), (-6, 18.2)], FireRate=1.0, shirt=blue)
+    p.pickup("AK47", -20, 10.8)
+    p.pickup("health", -7.5, -18)
+    p.pickup("health", 22, 3.2)
+    p.pickup("ammo", -2, -18)
+    p.pickup("ammo", 6, 13.6)
     return p
 
 
@@ -454,13 +605,42 @@ def warehouse_yard():
         p.crate(f"Crate{i}", x, z, 1.1, yaw=17 * i)
     p.crate("CrateTop", -5.5, 6.6, 0.9, y=1.1)
     p.solid("Forklift", [2, 1, -6], [1.4, 2, 2.4], "#e0b020")
-    p.solid("ForkliftMast", [2, 1.6, -4.6], [1.2, 3.2, 0.2], "#3a3a3a", blocks=False)
+    p.solid("ForkliftMast", [2, 1.6, -4.6], [1.2, 3.2, 0.2], "#3a3a3a")
     for i, (x, z) in enumerate([(-34, -20), (-33.2, -20.6), (34, 8)]):
         p.barrel(f"Drum{i}", x, z, color="#2f5d8a")
+    for i, (x, z) in enumerate([(-12, 4.6), (7, -4.6)]):
+        p.barrel(f"FuelDrum{i}", x, z, color="#b03a2a", explosive=True)
     p.start_at(0, 0, -46, (0, 0))
-    for x, z in [(-10, 5), (10, 2), (0, 9), (-20, -4), (22, 4), (-3, -10), (8, 18), (-8, 16),
-                 (24, -12)]:
-        p.terrorist(x, z, shirt="#6b4a3a")
+    p.rules(sight=(7, 3, 20), FireRate=0.45, ShootTime=2.5)
+    brown = "#6b4a3a"
+    # Behind the containers and the crates in front of the cache.
+    p.terrorist(-14, 4.2, route=[(-16, 4.2), (4, 12)], shirt=brown)
+    p.terrorist(14, 4.2, route=[(16, 4.2), (0, -10), (28, 18)], shirt=brown)
+    # Patrols: the front of the yard, and the lane between the warehouses.
+    p.terrorist(-10, -16, start="WALKER", alert="FOLLOWER",
+                route=[(-10, -16), (12, -16), (12, -32), (-10, -32)], StayTime=3,
+                shirt=brown)
+    p.terrorist(-12, 16, start="WALKER", alert="FOLLOWER",
+                route=[(-12, 16), (14, 16)], StayTime=4, shirt=brown)
+    # At the warehouse doors.
+    p.terrorist(-20, 16.6, route=[(-20, 16.6), (-24, -4)], shirt=brown)
+    p.terrorist(24, 19.6, route=[(24, 19.6), (32, -2)], shirt=brown)
+    # A lookout on the office roof.
+    p.terrorist(30, -27, y=5.3, route=[(34, -27), (26, -27)], face=(0, -40), FireRate=1.0,
+                shirt=brown)
+    # Guarding the cache itself, the toughest of them.
+    p.terrorist(4, 16, alert="FOLLOWER", Health=160, shirt="#2a2a30")
+    # Round the office.
+    p.terrorist(22, -14, start="WALKER", alert="WAYPOINTS",
+                route=[(22, -12), (22, -38), (40, -20)], StayTime=3, shirt=brown)
+    # The cache: two rifles and their rounds.
+    p.pickup("M4", 2, 18.6)
+    p.pickup("AK47", 6.5, 18.6)
+    p.pickup("ammo", 4.5, 20)
+    p.pickup("health", -33, -18.6)
+    p.pickup("health", 36, -14)
+    p.pickup("ammo", -8, -32)
+    p.pickup("MP5", -5, -33)
     return p
 
 
@@ -471,14 +651,14 @@ def cliff_road():
     p.perimeter(105, 8, "#6f685e", thickness=6)
     cliff = 20.0
     p.solid("Cliff", [0, cliff / 2, -70], [120, cliff, 40], "#857a6a")
-    p.solid("CliffRoad", [0, cliff + 0.05, -54], [120, 0.1, 7], "#5c5850", blocks=False)
-    p.solid("GuardRail", [0, cliff + 0.45, -50.2], [120, 0.5, 0.15], "#c8c8c8", blocks=False)
+    p.solid("CliffRoad", [0, cliff + 0.05, -54], [120, 0.1, 7], "#5c5850")
+    p.decor("GuardRail", [0, cliff + 0.45, -50.2], [120, 0.5, 0.15], "#c8c8c8")
     p.solid("CliffBack", [0, cliff + 6, -84], [120, 12, 12], "#7a6f60")
     p.decor("River", [0, 0.02, -20], [220, 0.04, 14], "#4a7a9a")
     # The dam gate down in the valley and its guards.
     p.solid("DamWall", [0, 9, 60], [150, 18, 10], "#a8a8a0")
     p.solid("GateHouse", [0, 3, 44], [14, 6, 8], "#8f8a80")
-    p.solid("GateHouseRoof", [0, 6.2, 44], [15, 0.4, 9], "#5a5a56", blocks=False)
+    p.solid("GateHouseRoof", [0, 6.2, 44], [15, 0.4, 9], "#5a5a56")
     for i, x in enumerate([-22, 22]):
         p.solid(f"GuardPost{i}", [x, 2, 36], [3, 4, 3], "#7a7a70")
     for i, (x, z, w) in enumerate([(-10, 30, 5), (10, 30, 5), (0, 24, 6)]):
@@ -487,8 +667,18 @@ def cliff_road():
     for i, (x, z) in enumerate([(-60, 10), (-45, 0), (50, 5), (65, 20), (-70, 30), (35, -5)]):
         p.tree(f"Tree{i}", x, z, 8, crown="#3f6a34")
     p.start_at(0, cliff, -52, (0, 36))
-    for x, z in [(-14, 33), (14, 33), (-4, 27), (6, 27), (-22, 32), (22, 32)]:
-        p.terrorist(x, z, shirt="#3a4d6b")
+    p.rules(sight=(7, 3, 18), FireRate=0.6, ShootTime=3)
+    blue = "#3a4d6b"
+    # Behind the barriers, running to the guard posts when alerted.
+    p.terrorist(-10, 31, route=[(-10, 31), (-26, 34)], shirt=blue)
+    p.terrorist(10, 31, route=[(10, 31), (26, 34)], shirt=blue)
+    # Walking the gate: one along the barriers, one across the front of the gate house.
+    p.terrorist(-8, 21.5, start="WALKER", route=[(-8, 21.5), (8, 21.5)], StayTime=3,
+                shirt=blue)
+    p.terrorist(-18, 34, start="WALKER", route=[(-18, 34), (18, 34)], StayTime=4, shirt=blue)
+    # On the gate house roof, and at the jeep.
+    p.terrorist(-2, 41, y=6.4, route=[(5, 41), (-5, 41)], shirt=blue)
+    p.terrorist(-30, 34, route=[(-30, 34), (-14, 40)], shirt=blue)
     return p
 
 
@@ -513,10 +703,39 @@ def dam():
         p.solid(f"Sandbags{i}", [x, 0.5, z], [w, 1.0, 1.2], "#b5a27a")
     p.crate("Crate0", -8, 20, 1.2)
     p.crate("Crate1", 8, 20, 1.2, yaw=25)
+    for i, (x, z) in enumerate([(-11.4, -2.2), (13, 3.6), (-22, 22)]):
+        p.barrel(f"Barrel{i}", x, z, color="#b03a2a", explosive=True)
     p.start_at(0, 0, -50, (0, 10))
-    for x, z in [(-14, -1), (10, 5), (-4, 15), (24, 17), (-26, 9), (2, -11), (-28, 20),
-                 (26, 22), (0, 25), (-16, 22), (16, 22), (-36, 2)]:
-        p.terrorist(x, z, shirt="#4d5a3a")
+    p.rules(sight=(8, 3, 22), FireRate=0.35, ShootTime=3)
+    # The first line, behind the sandbags.
+    p.terrorist(2, -12.6, route=[(4, -13), (-16, -2)])
+    p.terrorist(10, 3.4, route=[(8, 3.4), (26, 16)])
+    p.terrorist(-4, 13.4, route=[(-2, 13.4), (-10, 32)])
+    # Patrols in front of the dam and along the pipes.
+    p.terrorist(-20, -20, start="WALKER", alert="FOLLOWER",
+                route=[(-20, -20), (20, -20)], StayTime=3)
+    p.terrorist(-26, -10, start="WALKER", alert="WAYPOINTS",
+                route=[(-26, -10), (-26, 8), (-40, 24)], StayTime=3)
+    p.terrorist(30, -10, start="WALKER", alert="FOLLOWER",
+                route=[(30, -10), (44, -18), (30, 10)], StayTime=3)
+    # The control room doors.
+    p.terrorist(-28, 21.5, route=[(-28, 21.5), (-8, 24)], shirt="#3a4d6b")
+    p.terrorist(26, 23.5, route=[(28, 23.5), (6, 24)], shirt="#3a4d6b")
+    # Three on the roofs.
+    p.terrorist(-28, 25, y=6.3, route=[(-23, 25), (-33, 25)], FireRate=1.5, shirt="#3a4d6b")
+    p.terrorist(26, 27, y=7.3, route=[(21, 27), (31, 27)], FireRate=1.5, shirt="#3a4d6b")
+    p.terrorist(0, 36, y=5.3, route=[(6, 36), (-6, 36)], FireRate=1.5, Health=150,
+                shirt="#3a4d6b")
+    # Their leader, in front of the turbine hall; he hunts the player down.
+    p.terrorist(0, 32, alert="FOLLOWER", Health=200, shirt="#2a2a30")
+    p.pickup("M4", -14, -12)
+    p.pickup("AK47", 30, -24)
+    p.pickup("health", -2, -15.4)
+    p.pickup("health", -26, 4.6)
+    p.pickup("health", 24, 12.6)
+    p.pickup("ammo", 4, -16)
+    p.pickup("ammo", -36, 5)
+    p.pickup("ammo", 36, 0)
     return p
 
 
@@ -525,29 +744,73 @@ PLACES = [quarry, farm, water_tower, fuel_depot, market, church_tower, radio_sta
 
 
 def sniper_bullets(target):
-    # Two rounds a target: a miss or two is forgiven, a spray is not.
-    return 2 * target
+    # Two rounds a target and a couple over: a few misses are forgiven, a spray is not.
+    return 2 * target + 2
 
 
 def level_root(place, level):
-    place.check(level["target"])
+    place.check(level)
     start_pos, start_yaw = place.start
     children = list(place.children)
     children.insert(0, obj("Atmosphere", [place.atmosphere]))
     children.append(obj("PlayerStartPose", position=start_pos, rotation=[0, start_yaw, 0]))
-    guards = []
-    for i, (pos, shirt) in enumerate(place.terrorists):
-        dx, dz = start_pos[0] - pos[0], start_pos[2] - pos[2]
-        yaw = round(math.degrees(math.atan2(dx, dz)), 1)
-        guards.append(obj(f"Terrorist{i}", [
-            comp("CapsuleCollider", radius=0.4, height=1.8, center=[0, 0.9, 0]),
-            comp("TerroristStandIn", health=100),
-            comp("CharacterModel", bodyColor=shirt, pose="idle"),
-            comp("RangeMarker", style=0, heightOffset=2.2)],
-            tag="Body", layer=CHARACTER_LAYER, position=[round(v, 2) for v in pos],
-            rotation=[0, yaw, 0]))
+    parent = place.path + "/Terrorists"
+    guards = [level_terrorist(place, f"Terrorist{i}", t, parent, start_pos)
+              for i, t in enumerate(place.terrorists)]
     children.append(obj("Terrorists", children=guards))
+    if place.pickups:
+        children.append(obj("Pickups", children=[
+            placed_pickup(f"{PICKUP_NAMES.get(kind, kind + 'Pickup')}{i}", kind, pos, fields)
+            for i, (kind, pos, fields) in enumerate(place.pickups)]))
     return obj(place.name, children=children, position=centre_of(place.index))
+
+
+def level_terrorist(place, name, t, parent, start_pos):
+    x, _, z = t["pos"]
+    fx, fz = t["face"] or (start_pos[0], start_pos[2])
+    yaw = round(math.degrees(math.atan2(fx - x, fz - z)), 1)
+    fields = dict(place.fields)
+    fields.update(t["fields"])
+    return terrorist(name, [round(v, 2) for v in t["pos"]], yaw, t["start"], t["alert"],
+                     waypoints=[[round(v, 2) for v in p] for p in t["route"]], parent=parent,
+                     is_random=t["is_random"], can_alert_other=t["calls_help"],
+                     sight=t["sight"] or place.sight, body_color=t["shirt"], **fields)
+
+
+PICKUP_NAMES = {"ammo": "Ammo", "health": "FirstAid"}
+
+
+def placed_pickup(name, kind, pos, fields):
+    if kind == "ammo":
+        o = small_pickup(name, "AmmoPickup", "Ammunition", "#c8b040", pos,
+                         dict(weaponNumber=-1, amount=30, **fields))
+    elif kind == "health":
+        o = small_pickup(name, "HealthPickup", "First aid kit", "#d04040", pos,
+                         dict(amount=50, **fields))
+    else:
+        o = gun_pickup(name, kind)
+        o["position"] = [pos[0], pos[1] + 0.1, pos[2]]
+    return o
+
+
+def small_pickup(name, kind, label, colour, pos, fields):
+    return obj(name, [comp("BoxCollider"), comp("MeshRenderer", mesh="box", color=colour),
+                      comp(kind, NameOfItem=label, pickupSound="pickup",
+                           fullSound="empty_click", **fields),
+                      comp("RangeMarker", style=1)],
+               tag="Usable", layer=PICKUP_LAYER, position=[pos[0], pos[1] + 0.2, pos[2]],
+               scale=[0.5, 0.4, 0.35])
+
+
+def gun_pickup(name, gun):
+    """A gun of GUNS lying about; also what the gun leaves when dropped."""
+    slot = next(i for i, g in enumerate(GUNS) if g[0] == gun)
+    w, h, d, colour = GUNS[slot][2]
+    return obj(name, [comp("BoxCollider"), comp("MeshRenderer", mesh="box", color=colour),
+                      comp("WeaponPickup", weaponNumber=slot, NameOfItem=gun,
+                           pickupSound="pickup", fullSound="empty_click")],
+               tag="Usable", layer=PICKUP_LAYER, rotation=[0, 90, 0],
+               scale=[0.3, 0.15, round(d * 1.3, 3)])
 
 
 # --- the player --------------------------------------------------------------------------------
@@ -597,6 +860,7 @@ def build_player(start):
         fields = dict(values)
         fields.setdefault("reloadSound", "reload")
         fields.setdefault("emptySound", "empty_click")
+        fields.setdefault("pickupPrototype", PROTOS + "/" + name + "Pickup")
         gun = weapon(RIG + "/" + name, slot, slot == 0, look, active=slot == 0, **fields)
         # Held with its back a hand's width before the eye, however long the gun.
         gun["position"] = [0.19, -0.19, round(0.34 + look[2] / 2, 3)]
@@ -610,7 +874,8 @@ def build_player(start):
                    ItemPickUpObj=TOUCH + "/PickUp", ItemInfoTxt="Canvas/ItemInfo:Text")
     desktop = comp("DesktopInput", input=PLAYER + ":InputControl", look=LOOK,
                    lookPad=TOUCH + "/LookPad:TouchPad", controller=CONTROLLER + ":GameplayController")
-    rig = player(start[0], start[1], control, weapons, grenade)
+    # The bot plays only when switched on (--autoplay, the runner's "autoplay on").
+    rig = player(start[0], start[1], control, weapons, grenade, extra_body=[comp("AutoPlayBot")])
     # The keyboard goes just before InputControl, so a key reaches its step in the same frame.
     at = next(i for i, c in enumerate(rig["components"]) if c["type"] == "InputControl")
     rig["components"].insert(at, desktop)
@@ -683,9 +948,12 @@ def hud_top():
                         "gun_pistol.png"),
                   text("Ammo", rect([0.5, 0], [0, 2], [240, 32], [0.5, 0]), "12/48", size=26,
                        align="MiddleCenter")]),
-        sprite_button("Pause", rect([1, 1], [-20, -20], [84, 84], [1, 1]), "button_pause.png",
-                      CONTROLLER, "GamePause"),
     ]
+
+
+def pause_button():
+    return sprite_button("Pause", rect([1, 1], [-20, -20], [84, 84], [1, 1]), "button_pause.png",
+                         CONTROLLER, "GamePause")
 
 
 def objective_panel():
@@ -797,7 +1065,7 @@ def build_hud():
     reward = text("KillReward", rect([0.5, 0.5], [0, 120], [300, 60]), "+100", size=44,
                   color=GOLD, align="MiddleCenter", active=False)
     children = [
-        indicators([ENEMY_MARKER]),
+        indicators([ENEMY_MARKER, PICKUP_MARKER]),
         *reticle_widgets(),
         image("BloodImg", stretch(), "blood_overlay.png", color="#ffffffc0", active=False),
         *hud_top(),
@@ -805,6 +1073,9 @@ def build_hud():
         text("ItemInfo", rect([0.5, 0], [0, 300], [600, 36], [0.5, 0]), "", size=24,
              align="MiddleCenter"),
         touch_layout(),
+        # Above the look pad, which covers the right half of the screen: a tap on the button is
+        # the button's, not a drag of the view.
+        pause_button(),
         image("VideoBtn", rect([1, 1], [-20, -120], [84, 84], [1, 1]), "button_plain.png",
               raycast=True, active=False),
         objective_panel(),
@@ -854,6 +1125,15 @@ def loadout():
         Weapons=RIG + ":WeaponSwitcher", VideoBtn="Canvas/VideoBtn")])
 
 
+def navigation():
+    """The walkable surface. It bakes as it is created, after the gameplay controller has
+    switched every level but the selected one off, so it holds that level alone; and before the
+    levels' terrorists, whose agents find it there when they are enabled."""
+    return obj("Navigation", [comp("NavMesh", agentRadius=0.5, agentHeight=2, agentClimb=0.4,
+                                   agentMaxSlope=45, cellSize=0.3, cellHeight=0.2,
+                                   maxAgents=32)])
+
+
 def main():
     if len(CATALOGUE) != len(PLACES):
         sys.exit(f"the catalogue has {len(CATALOGUE)} levels, the scene {len(PLACES)} places")
@@ -861,7 +1141,9 @@ def main():
     roots = [level_root(place, level) for place, level in zip(places, CATALOGUE)]
     first = places[0]
     start = [a + b for a, b in zip(first.start[0], centre_of(0))]
-    prototypes = obj(PROTOS, children=[grenade_projectile()], active=False)
+    # What a dropped gun leaves: its own pickup, so picking it up again gives the same gun.
+    drops = [gun_pickup(name + "Pickup", name) for name, *_ in GUNS]
+    prototypes = obj(PROTOS, children=drops + [grenade_projectile()], active=False)
     scene = {
         "name": "Level",
         "comment": "Generated by tools/make-level.py. The level scene: the catalogue, the level's "
@@ -881,6 +1163,7 @@ def main():
             build_hud(),
             prototypes,
             build_player((start, first.start[1])),
+            navigation(),
             obj(LEVELS, children=roots),
         ],
     }
