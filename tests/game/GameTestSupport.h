@@ -7,6 +7,12 @@
 #include <string>
 
 #include "game/GameTypes.h"
+#include "game/enemies/TerroristAI.h"
+#include "game/level/AutoPlayBot.h"
+#include "game/level/GameplayController.h"
+#include "game/monetization/EventLogger.h"
+#include "game/progress/GameData.h"
+#include "game/progress/GameManager.h"
 #include "platform/engine/Engine.h"
 #include "platform/engine/PlatformTypes.h"
 
@@ -23,6 +29,16 @@ inline rf::EngineConfig quietConfig(int fps = 60) {
 inline void registerAll(rf::TypeRegistry& r) {
     rf::registerPlatformTypes(r);
     game::registerTypes(r);
+}
+
+// Class-wide values outlive worlds: each test starts and ends with them as a fresh game has them.
+inline void resetSharedState() {
+    game::GameplayController::next = false;
+    game::TerroristAI::giveReward = false;
+    game::AutoPlayBot::engaged = false;
+    game::GameManager::instance = {};
+    game::GameData::Instance = {};
+    game::EventLogger::Instance().clearEvents();
 }
 
 template <class Case>

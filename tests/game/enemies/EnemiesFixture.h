@@ -77,12 +77,7 @@ public:
         unsetenv("RIDGEFIRE_NO_NAV_CACHE");
     }
 
-    static void resetShared() {
-        game::TerroristAI::giveReward = false;
-        game::GameplayController::next = false;
-        game::GameManager::instance = {};
-        game::GameData::Instance = {};
-    }
+    static void resetShared() { game_test::resetSharedState(); }
 
     // A walkable floor from (x0, z0) to (x1, z1) at height 0, baked into a navigation mesh.
     void floor(float x0, float z0, float x1, float z1) {

@@ -190,14 +190,7 @@ public:
         fs::remove_all(assets_);
     }
 
-    // Class-wide values outlive worlds.
-    static void resetShared() {
-        GameplayController::next = false;
-        TerroristAI::giveReward = false;
-        GameManager::instance = {};
-        GameData::Instance = {};
-        EventLogger::Instance().clearEvents();
-    }
+    static void resetShared() { game_test::resetSharedState(); }
 
     void start(const Layout& layout = {}) {
         writeJson(assets_ / "scenes" / "Level.json", levelScene(layout));

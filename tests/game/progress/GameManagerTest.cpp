@@ -39,13 +39,7 @@ public:
     GameManagerTest() { resetShared(); }
     ~GameManagerTest() override { resetShared(); }
 
-    static void resetShared() {
-        GameplayController::next = false;
-        TerroristAI::giveReward = false;
-        GameManager::instance = {};
-        GameData::Instance = {};
-        EventLogger::Instance().clearEvents();
-    }
+    static void resetShared() { game_test::resetSharedState(); }
 
     // One level with `target` terrorists to eliminate, built the way the level scene holds it,
     // and its first frame run.

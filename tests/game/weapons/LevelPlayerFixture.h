@@ -65,14 +65,7 @@ protected:
     LevelPlayerFixture() { resetShared(); }
     ~LevelPlayerFixture() override { resetShared(); }
 
-    // Class-wide values outlive worlds.
-    static void resetShared() {
-        GameplayController::next = false;
-        TerroristAI::giveReward = false;
-        GameManager::instance = {};
-        GameData::Instance = {};
-        EventLogger::Instance().clearEvents();
-    }
+    static void resetShared() { game_test::resetSharedState(); }
 
     // Built inactive and switched on whole, as a scene load does.
     void buildPlayer(const Rig& rig = {}) {
