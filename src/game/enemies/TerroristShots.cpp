@@ -20,8 +20,15 @@ std::optional<rf::RaycastHit> TerroristShots::trace(const TerroristAI& terrorist
     const uint64_t frame = world_.time().frameCount();
     if (!traced_ || frame != frame_) traceEveryone();
     if (world_.service<rf::PhysicsWorld>().queryVersion() == version_) {
-        for (size_t i = 0; i < shooters_.size(); ++i) {
-            if (shooters_[i] == terrorist.id() && rays_[i] == ray) return hits_[i];
+        // Terrorists fire in the order they enlisted, which is the batch's: the one after the
+        // last one found is nearly always the next to ask.
+        const size_t count = shooters_.size();
+        for (size_t k = 0; k < count; ++k) {
+            const size_t i = (next_ + k) % count;
+            if (!(shooters_[i] == terrorist.id())) continue;
+            next_ = i + 1;
+            if (rays_[i] == ray) return hits_[i];
+            break;
         }
     }
     return rf::traceShot(world_, ray);
@@ -33,6 +40,7 @@ void TerroristShots::traceEveryone() {
     std::erase_if(enlisted_, [&](rf::Ref<TerroristAI> ref) { return !world_.get(ref); });
     shooters_.clear();
     rays_.clear();
+    next_ = 0;
     for (rf::Ref<TerroristAI> ref : enlisted_) {
         const TerroristAI* t = world_.get(ref);
         if (!t->isActiveAndEnabled()) continue;

@@ -37,6 +37,7 @@ private:
     std::vector<rf::ComponentId> shooters_;
     std::vector<rf::ShotRay> rays_;
     std::vector<std::optional<rf::RaycastHit>> hits_;
+    size_t next_ = 0;  // where the next look into the batch starts
 };
 
 }  // namespace game

@@ -43,13 +43,14 @@ void WorkerPool::dispatch(size_t count, size_t chunk, Task task, void* context) 
         count_ = count;
         chunk_ = std::max<size_t>(chunk, 1);
         next_.store(0, std::memory_order_relaxed);
-        working_ = threads_.size();
         ++job_;
     }
-    wake_.notify_all();
+    if (!threads_.empty()) wake_.notify_all();
     drain(0);
+    // Only the workers that took part are waited for: one the system wakes late finds every
+    // chunk taken and goes back to sleep, without holding the caller up.
     std::unique_lock lock(mutex_);
-    idle_.wait(lock, [this] { return working_ == 0; });
+    idle_.wait(lock, [this] { return joined_ == 0; });
 }
 
 void WorkerPool::serve(size_t lane) {
@@ -59,10 +60,13 @@ void WorkerPool::serve(size_t lane) {
         wake_.wait(lock, [&] { return closing_ || job_ != seen; });
         if (closing_) return;
         seen = job_;
+        // Once the caller has taken the last chunk nobody joins, so the caller's wait ends.
+        if (next_.load(std::memory_order_relaxed) >= count_) continue;
+        ++joined_;
         lock.unlock();
         drain(lane);
         lock.lock();
-        if (--working_ == 0) idle_.notify_one();
+        if (--joined_ == 0) idle_.notify_one();
     }
 }
 

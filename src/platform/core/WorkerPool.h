@@ -60,9 +60,9 @@ private:
 
     std::mutex mutex_;
     std::condition_variable wake_;  // a job was handed out, or the pool is closing
-    std::condition_variable idle_;  // the last worker left the job
+    std::condition_variable idle_;  // the last worker that joined the job left it
     uint64_t job_ = 0;              // counts the jobs handed out
-    size_t working_ = 0;            // workers not yet done with the current job
+    size_t joined_ = 0;             // workers inside the current job
     bool closing_ = false;
 
     // The current job; written before job_ moves on, under the mutex.

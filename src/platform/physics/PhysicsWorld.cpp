@@ -70,10 +70,15 @@ btTransform transformOf(const Collider& c) {
 // The ray path the benchmark compares with Bullet's own closest-hit callback: no allocation,
 // the mask test in needsCollision, the nearest hit kept.
 struct NearestRay final : btCollisionWorld::RayResultCallback {
-    NearestRay(uint32_t layerMask, bool withTriggers) : mask(layerMask), triggers(withTriggers) {}
+    NearestRay(uint32_t layerMask, bool withTriggers, ObjectId skipping = {})
+        : mask(layerMask), triggers(withTriggers), skipRiders(skipping) {}
 
     bool needsCollision(btBroadphaseProxy* proxy) const override {
-        return accepts(proxy, mask, triggers);
+        if (!accepts(proxy, mask, triggers)) return false;
+        if (skipRiders.empty()) return true;
+        const PhysicsBody* body =
+            bodyOfObject(static_cast<const btCollisionObject*>(proxy->m_clientObject));
+        return !body || !(body->ownerObject == skipRiders);
     }
     btScalar addSingleResult(btCollisionWorld::LocalRayResult& r, bool normalInWorld) override {
         m_closestHitFraction = r.m_hitFraction;
@@ -86,6 +91,7 @@ struct NearestRay final : btCollisionWorld::RayResultCallback {
 
     uint32_t mask;
     bool triggers;
+    ObjectId skipRiders;
     btVector3 normal{0, 0, 0};
 };
 
@@ -105,7 +111,7 @@ std::optional<RaycastHit> nearestHit(const NearestRay& ray, Vec3 origin, Vec3 un
 
 // Batches fewer rays than this are cast on the calling thread: waking the workers costs about
 // as much as casting that many.
-constexpr size_t kParallelRays = 128;
+constexpr size_t kParallelRays = 256;
 constexpr size_t kRaysPerChunk = 32;
 
 using NodeStack = btAlignedObjectArray<const btDbvtNode*>;
@@ -166,7 +172,7 @@ std::optional<RaycastHit> castInTrees(const btDbvtBroadphase& broadphase, const 
     Vec3 unit;
     float distance = 0.0f;
     if (!queryRay(q.direction, q.maxDistance, unit, distance)) return std::nullopt;
-    NearestRay ray(q.layerMask, q.triggers == QueryTriggers::Collide);
+    NearestRay ray(q.layerMask, q.triggers == QueryTriggers::Collide, q.skipRidersOf);
     TreeRay(toBt(q.origin), toBt(q.origin + unit * distance), ray).castThrough(broadphase, stack);
     return nearestHit(ray, q.origin, unit, distance);
 }
@@ -427,6 +433,7 @@ void PhysicsWorld::removeRigidbody(Rigidbody& rb) {
     for (auto& body : bodies_) {
         if (body->owner != &rb) continue;
         body->owner = nullptr;
+        body->ownerObject = {};
         body->primary = false;
     }
     rb.body_ = nullptr;
@@ -606,6 +613,7 @@ void PhysicsWorld::rebuild(PhysicsBody& b, const ColliderShape& shape, Vec3 scal
     if (b.primary && b.owner && b.owner->body_ == &b) b.owner->body_ = nullptr;
     b.primary = false;
     b.owner = nullptr;
+    b.ownerObject = {};
     b.shape = shape;
     b.scale = scale;
     b.trigger = b.collider->isTrigger;
@@ -633,6 +641,7 @@ void PhysicsWorld::decideKind(PhysicsBody& b) {
     }
     Rigidbody* owner = liveRigidbodyAbove(c.object());
     b.owner = owner;
+    b.ownerObject = owner ? owner->object().id() : ObjectId{};
     if (!owner) {
         b.kind = BodyKind::Static;
         return;

@@ -52,6 +52,9 @@ struct RayQuery {
     float maxDistance = 0.0f;
     uint32_t layerMask = kAllLayers;
     QueryTriggers triggers = QueryTriggers::Ignore;
+    // Colliders that move with the Rigidbody on this object are not seen: a body does not
+    // block a ray from inside itself.
+    ObjectId skipRidersOf = {};
 };
 
 // The physics of one world, on Bullet. Made on first use through world.service<PhysicsWorld>()
@@ -88,7 +91,8 @@ public:
     std::optional<RaycastHit> raycast(Vec3 origin, Vec3 direction, float maxDistance,
                                       uint32_t layerMask = kAllLayers,
                                       QueryTriggers triggers = QueryTriggers::Ignore);
-    // hits[i] := raycast(rays[i]) for every i; `hits` holds as many entries as `rays`. A large
+    // hits[i] := raycast(rays[i]) for every i (with skipRidersOf's colliders left out); `hits`
+    // holds as many entries as `rays`. A large
     // batch is shared out over a few worker threads while the caller waits; they read only the
     // collision data, synced before they start, and each ray's hit is the same whichever
     // thread casts it, so the batch gives the same hits in the same order on any machine.

@@ -103,7 +103,8 @@ bool isWithin(const Object* object, ObjectId root) {
 // The two stretches of a shot, as queries [2i] and [2i + 1] of a batch.
 void addStretches(const ShotRay& ray, std::vector<RayQuery>& queries) {
     const Vec3 leaving = ray.origin - ray.body;
-    queries.push_back({ray.body, leaving, length(leaving), ray.layerMask, QueryTriggers::Ignore});
+    queries.push_back(
+        {ray.body, leaving, length(leaving), ray.layerMask, QueryTriggers::Ignore, ray.shooter});
     queries.push_back({ray.origin, ray.direction, ray.range, ray.layerMask, QueryTriggers::Ignore});
 }
 

@@ -1,5 +1,6 @@
 // Ray casts in batches: each ray of a batch finds exactly what a single raycast() finds, on one
 // thread or several, and the batch sees the world as single casts do.
+#include <iterator>
 #include <limits>
 #include <ostream>
 #include <random>
@@ -98,18 +99,25 @@ const RayCase kRayCases[] = {
 
 class BatchTable : public BatchScene, public ::testing::WithParamInterface<size_t> {};
 
+// The table, over and over: a batch long enough to be shared out among the lanes.
+constexpr size_t kTableRounds = 40;
+
 TEST_P(BatchTable, EachRayFindsWhatASingleCastFinds) {
     build();
     physics().setQueryLanes(GetParam());
     std::vector<RayQuery> rays;
-    for (const RayCase& c : kRayCases) rays.push_back(c.ray);
+    for (size_t round = 0; round < kTableRounds; ++round) {
+        for (const RayCase& c : kRayCases) rays.push_back(c.ray);
+    }
     const auto one = castEach(physics(), rays);
     const auto batch = castBatch(physics(), rays);
     for (size_t i = 0; i < rays.size(); ++i) {
-        SCOPED_TRACE(kRayCases[i].name);
+        const RayCase& c = kRayCases[i % std::size(kRayCases)];
+        SCOPED_TRACE(c.name);
         const Object* struck = one[i] ? world->get(one[i]->object) : nullptr;
-        EXPECT_EQ(struck ? struck->name() : "", kRayCases[i].expected);
+        ASSERT_EQ(struck ? struck->name() : "", c.expected);
         expectSameHit(batch[i], one[i]);
+        if (::testing::Test::HasFailure()) return;
     }
 }
 
@@ -152,6 +160,35 @@ TEST_F(BatchScene, AnyNumberOfLanesGivesTheSameHitsInTheSameOrder) {
             expectSameHit(batch[i], one[i]);
             if (::testing::Test::HasFailure()) return;
         }
+    }
+}
+
+// A ray from inside a body need not meet that body: every collider moving with the named
+// object's Rigidbody, on it or below it, is left out; the rest of the world is not.
+TEST_F(BatchScene, ARayCanLeaveOutTheCollidersRidingOnABody) {
+    build();
+    Object& rider = make("Rider", {2, 0, 0});
+    dynamicBody(rider.add<SphereCollider>()).isKinematic = true;
+    Object& arm = world->createObject("Arm", &rider);
+    arm.setLocalPosition({0.8f, 0, 0});
+    arm.add<BoxCollider>().size = {0.3f, 0.3f, 0.3f};
+    step();
+    struct Case {
+        const char* name;
+        ObjectId skip;
+        const char* expected;
+    };
+    const Case cases[] = {{"NothingLeftOut", {}, "Rider"},
+                          {"TheRidersBodyAndArm", rider.id(), "Wall"},
+                          {"AnObjectWithoutABody", world->findByName("Wall")->id(), "Rider"}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        RayQuery ray{{0, 0, 0}, {1, 0, 0}, 20.0f};
+        ray.skipRidersOf = c.skip;
+        std::optional<RaycastHit> hit;
+        physics().raycastBatch({&ray, 1}, {&hit, 1});
+        ASSERT_TRUE(hit);
+        EXPECT_EQ(world->get(hit->object)->name(), c.expected);
     }
 }
 
