@@ -8,6 +8,9 @@
 
 namespace game {
 
+TerroristShots::TerroristShots(rf::World& world)
+    : world_(world), physics_(world.service<rf::PhysicsWorld>()) {}
+
 void TerroristShots::enlist(const TerroristAI& terrorist) {
     const rf::Ref<TerroristAI> ref = world_.refTo(terrorist);
     if (std::find(enlisted_.begin(), enlisted_.end(), ref) == enlisted_.end()) {
@@ -19,7 +22,7 @@ std::optional<rf::RaycastHit> TerroristShots::trace(const TerroristAI& terrorist
                                                     const rf::ShotRay& ray) {
     const uint64_t frame = world_.time().frameCount();
     if (!traced_ || frame != frame_) traceEveryone();
-    if (world_.service<rf::PhysicsWorld>().queryVersion() == version_) {
+    if (physics_.queryVersion() == version_) {
         // Terrorists fire in the order they enlisted, which is the batch's: the one after the
         // last one found is nearly always the next to ask.
         const size_t count = shooters_.size();
@@ -51,7 +54,7 @@ void TerroristShots::traceEveryone() {
     }
     hits_.resize(rays_.size());
     rf::traceShots(world_, rays_, hits_);
-    version_ = world_.service<rf::PhysicsWorld>().queryVersion();
+    version_ = physics_.queryVersion();
 }
 
 }  // namespace game

@@ -21,7 +21,7 @@ class TerroristAI;
 // frame.
 class TerroristShots : public rf::WorldService {
 public:
-    explicit TerroristShots(rf::World& world) : world_(world) {}
+    explicit TerroristShots(rf::World& world);
 
     void enlist(const TerroristAI& terrorist);
     std::optional<rf::RaycastHit> trace(const TerroristAI& terrorist, const rf::ShotRay& ray);
@@ -30,6 +30,7 @@ private:
     void traceEveryone();
 
     rf::World& world_;
+    rf::PhysicsWorld& physics_;
     std::vector<rf::Ref<TerroristAI>> enlisted_;
     bool traced_ = false;
     uint64_t frame_ = 0;    // the frame of the last batch
