@@ -134,7 +134,7 @@ public:
     }
 
     // What the player body sends when use is pressed over it.
-    void use(WeaponPickup& p) { p.object().sendMessage("PickUpItem"); }
+    void use(WeaponPickup& p) { p.object().deliver("PickUpItem"); }
 
     void frames(int n = 1) {
         for (int i = 0; i < n; ++i) world->runFrame(kFrame);
@@ -443,7 +443,7 @@ TEST_P(WeaponPickupGoing, BulletHolesStuckOnItGoBackToThePool) {
         frames();
     } else {
         const rf::Json wait = 1.0;
-        p.object().sendMessage("DestroyWeapon", {&wait, 1});
+        p.object().deliver("DestroyWeapon", {&wait, 1});
         EXPECT_FLOAT_EQ(p.startTime, static_cast<float>(world->time().time()));
         seconds(0.9);
         EXPECT_TRUE(alive(ref));

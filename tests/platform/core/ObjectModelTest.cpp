@@ -316,15 +316,15 @@ TEST_F(ObjectModelTest, MessagesReachEveryComponentThatTakesThem) {
     Armour& a = o.add<Armour>();
     o.add<Holder>();
     const Json three[] = {Json(3)};  // an integer for a float parameter
-    EXPECT_TRUE(o.sendMessage("Hit", three));
+    EXPECT_TRUE(o.deliver("Hit", three));
     EXPECT_FLOAT_EQ(t.lastDamage, 3.0f);
     EXPECT_FLOAT_EQ(a.absorbed, 3.0f);
 
     const Json blue[] = {Json("Blue")};
-    EXPECT_TRUE(o.sendMessage("SetTeam", blue));
+    EXPECT_TRUE(o.deliver("SetTeam", blue));
     EXPECT_EQ(t.team, Team::Blue);
     const Json red[] = {Json(0)};
-    EXPECT_TRUE(o.sendMessage("SetTeam", red));
+    EXPECT_TRUE(o.deliver("SetTeam", red));
     EXPECT_EQ(t.team, Team::Red);
     EXPECT_EQ(log.countContaining(""), 0u);
 }
@@ -333,9 +333,9 @@ TEST_F(ObjectModelTest, MessageNobodyTakes) {
     Object& parent = make("Hangar");
     Object& o = make("Tank", &parent);
     o.add<Holder>();
-    EXPECT_FALSE(o.sendMessage("Explode", {}, false));
+    EXPECT_FALSE(o.deliver("Explode", {}, false));
     EXPECT_EQ(log.countContaining(""), 0u);  // optional: silent
-    EXPECT_FALSE(o.sendMessage("Explode"));
+    EXPECT_FALSE(o.deliver("Explode"));
     ASSERT_EQ(log.lines().size(), 1u);
     EXPECT_EQ(log.lines()[0].level, LogLevel::Error);
     EXPECT_NE(log.lines()[0].text.find("Hangar/Tank"), std::string::npos);
