@@ -797,7 +797,7 @@ def small_pickup(name, kind, label, colour, pos, fields):
     return obj(name, [comp("BoxCollider"), comp("MeshRenderer", mesh="box", color=colour),
                       comp(kind, NameOfItem=label, pickupSound="pickup",
                            fullSound="empty_click", **fields),
-                      comp("RangeMarker", style=1)],
+                      comp("IndicatorTarget", style=1)],
                tag="Usable", layer=PICKUP_LAYER, position=[pos[0], pos[1] + 0.2, pos[2]],
                scale=[0.5, 0.4, 0.35])
 

@@ -143,7 +143,7 @@ for i, (proto, z, label) in enumerate([("RiflePickup", -69, "Rifle"), ("ShotgunP
     p = pickup_proto(f"{label.split()[0]}OnTable", [1, 2, 3][i], label,
                      ["#3b3f33", "#5a4030", "#2a3a2a"][i])
     p["position"] = [-11, 1.0, z]
-    p["components"].append(comp("RangeMarker", style=1))
+    p["components"].append(comp("IndicatorTarget", style=1))
     placed_pickups.append(p)
 tables = [obj(f"Table{i}", [comp("BoxCollider"), comp("MeshRenderer", mesh="box", color="#8a6a48")],
               position=[-11, 0.45, z], scale=[0.8, 0.9, 1.4]) for i, z in enumerate([-69, -66.5, -64])]
@@ -159,7 +159,7 @@ for i, (kind, x, z, label, fields) in enumerate([
     placed_pickups.append(obj(f"{kind}{i}", [
         comp("BoxCollider"), comp("MeshRenderer", mesh="box",
                                   color="#c8b040" if kind == "AmmoPickup" else "#d04040"),
-        comp(kind, NameOfItem=label, **fields), comp("RangeMarker", style=1)],
+        comp(kind, NameOfItem=label, **fields), comp("IndicatorTarget", style=1)],
         tag="Usable", layer=PICKUP_LAYER, position=[x, 0.2, z], scale=[0.5, 0.4, 0.35]))
 
 def dummy(name, x, z, height=0):
@@ -167,7 +167,7 @@ def dummy(name, x, z, height=0):
     return obj(name, [
         comp("CapsuleCollider", radius=0.35, height=1.5, center=[0, 0.75, 0]),
         comp("TargetDummy", readout="Canvas/DummyReadout:Text", body=f"Range/{name}/Model"),
-        comp("RangeMarker", style=0, heightOffset=2.2)],
+        comp("IndicatorTarget", style=0, heightOffset=2.2)],
         [obj("Model", [comp("MeshRenderer", mesh="capsule", color="#b89468")],
              position=[0, 0.75, 0], scale=[0.7, 0.75, 0.7]),
          obj("Head", [comp("SphereCollider", radius=0.2),
@@ -196,7 +196,7 @@ barrels = [obj(f"Barrel{i}", [comp("CapsuleCollider", radius=0.35, height=1.0, c
                                                                  (7.5, -56), (14, -53)])]
 mine = obj("Mine", [comp("SphereCollider", radius=1.2, isTrigger=True),
                     comp("Mine", armTime=1, blastRadius=4, explosionDamage=60, sound="explosion"),
-                    comp("RangeMarker", style=0)],
+                    comp("IndicatorTarget", style=0)],
            [obj("Plate", [comp("MeshRenderer", mesh="cylinder", color="#3a3a30")],
                 scale=[0.5, 0.06, 0.5])], position=[15, 0.05, -63])
 range_ground = [kit_box("RangeGround", [0, -0.5, -60], [50, 1, 40], color="#8aa860"),

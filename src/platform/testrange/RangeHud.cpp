@@ -5,7 +5,6 @@
 
 #include "platform/core/Object.h"
 #include "platform/core/World.h"
-#include "platform/indicators/OffscreenIndicators.h"
 #include "platform/shooter/PlayerBody.h"
 #include "platform/shooter/Weapon.h"
 #include "platform/shooter/WeaponSwitcher.h"
@@ -86,15 +85,6 @@ void RangeHud::describe(TypeBuilder<RangeHud>& t) {
         .field("crosshairSprite", &RangeHud::crosshairSprite)
         .field("useSprite", &RangeHud::useSprite)
         .field("hitMarkerTime", &RangeHud::hitMarkerTime);
-}
-
-void RangeMarker::onFirstFrame() {
-    if (OffscreenIndicators* display = OffscreenIndicators::find(world()))
-        display->registerTarget(object().ref(), style, heightOffset);
-}
-
-void RangeMarker::describe(TypeBuilder<RangeMarker>& t) {
-    t.field("style", &RangeMarker::style).field("heightOffset", &RangeMarker::heightOffset);
 }
 
 }  // namespace rf

@@ -54,16 +54,4 @@ private:
     double hitShownUntil_ = 0.0;
 };
 
-// Marks its object on the off-screen indicators (when the scene has them) from its first
-// frame; the display forgets it when it is destroyed.
-class RangeMarker : public Component {
-public:
-    int32_t style = 0;
-    float heightOffset = 0.0f;  // metres above the object's origin the marker points at
-
-    void onFirstFrame();
-
-    static void describe(TypeBuilder<RangeMarker>& t);
-};
-
 }  // namespace rf

@@ -14,7 +14,6 @@ void registerTestRangeTypes(TypeRegistry& registry) {
     registry.addComponent<TargetDummy>("TargetDummy");
     registry.addComponent<RangeInput>("RangeInput");
     registry.addComponent<RangeHud>("RangeHud");
-    registry.addComponent<RangeMarker>("RangeMarker");
 }
 
 }  // namespace rf
