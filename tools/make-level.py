@@ -1087,7 +1087,7 @@ def build_hud():
     hud = obj("Canvas", [comp("Canvas", referenceResolution=[1280, 720],
                               scaleMode="ScaleWithScreenSize", matchWidthOrHeight=0.5)], children)
     # The reticle, the hit marker and the scope overlay follow the weapon in hand.
-    hud["components"].append(comp("RangeHud", switcher=RIG + ":WeaponSwitcher",
+    hud["components"].append(comp("ShooterHud", switcher=RIG + ":WeaponSwitcher",
                                   body=PLAYER + ":PlayerBody", hitMarker="Canvas/HitMarker",
                                   scopeOverlay="Canvas/Scope", crosshair="Canvas/Crosshair",
                                   reticle="Canvas/Crosshair:Image"))

@@ -251,7 +251,7 @@ hud = obj("Canvas", [comp("Canvas", referenceResolution=[1280, 720], scaleMode="
     text("Health", rect([0, 1], [332, -120], [80, 26]), "", size=20),
     touch,
 ], )
-hud["components"].append(comp("RangeHud", switcher=RIG + ":WeaponSwitcher",
+hud["components"].append(comp("ShooterHud", switcher=RIG + ":WeaponSwitcher",
                               body=R + ":PlayerBody", ammoText="Canvas/Ammo:Text",
                               weaponText="Canvas/Weapon:Text", grenadeText="Canvas/GrenadeCount:Text",
                               healthText="Canvas/Health:Text", healthFill="Canvas/HealthFill:Image",

@@ -15,10 +15,10 @@ class PlayerBody;
 class Text;
 class Image;
 
-// The test range's heads-up display: ammunition, the weapon in hand, grenades, hit points, the
+// The shooter's heads-up display: ammunition, the weapon in hand, grenades, hit points, the
 // hit marker, the scope and the reticle. It reads the framework's state once a frame and
 // rewrites a text only when its number changed.
-class RangeHud : public Component {
+class ShooterHud : public Component {
 public:
     Ref<WeaponSwitcher> switcher;
     Ref<PlayerBody> body;
@@ -37,7 +37,7 @@ public:
 
     void onLateFrame();
 
-    static void describe(TypeBuilder<RangeHud>& t);
+    static void describe(TypeBuilder<ShooterHud>& t);
 
 private:
     void showWeapon(const WeaponSwitcher& s);
