@@ -22,6 +22,7 @@
 #include "platform/render/Renderer.h"
 #include "platform/render/Window.h"
 #include "platform/scenario/ScenarioRunner.h"
+#include "platform/testrange/TestRangeTypes.h"
 #include "platform/ui/UiSystem.h"
 
 #ifndef RIDGEFIRE_VERSION
@@ -215,8 +216,10 @@ int usageError(std::ostream& err, const std::string& message) {
     return kExitUsage;
 }
 
+// The build list holds the game's scenes and the engine's test range: both sets of types.
 void registerAllTypes(TypeRegistry& registry) {
     registerPlatformTypes(registry);
+    registerTestRangeTypes(registry);
     game::registerTypes(registry);
 }
 

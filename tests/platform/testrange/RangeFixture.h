@@ -1,5 +1,5 @@
-// A world with every engine type registered, run at 60 frames a second, for the test range's
-// behaviours.
+// A world with every engine type and the range's own registered, run at 60 frames a second, for the
+// test range's behaviours.
 #pragma once
 
 #include <gtest/gtest.h>
@@ -13,6 +13,7 @@
 #include "platform/core/TypeRegistry.h"
 #include "platform/core/World.h"
 #include "platform/engine/PlatformTypes.h"
+#include "platform/testrange/TestRangeTypes.h"
 
 namespace rf::range_test {
 
@@ -31,6 +32,7 @@ protected:
     RangeWorld() {
         log.setEcho(false);
         registerPlatformTypes(registry);
+        registerTestRangeTypes(registry);
         world = std::make_unique<World>(registry, log);
         world->time().setFixedDeltaTime(static_cast<float>(kFrame));
     }
