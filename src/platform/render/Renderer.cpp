@@ -6,6 +6,8 @@
 #include <string_view>
 
 #include "platform/core/SceneManager.h"
+#include "platform/image/ImageDecode.h"
+#include "platform/image/PngFile.h"
 #include "platform/render/Camera.h"
 #include "platform/render/CharacterModel.h"
 #include "platform/render/GltfMesh.h"
@@ -13,11 +15,9 @@
 #include "platform/render/MeshRenderer.h"
 #include "platform/render/OffscreenContext.h"
 #include "platform/render/Particles.h"
-#include "platform/render/PngFile.h"
 #include "platform/render/RenderDevice.h"
 #include "platform/render/RenderSettings.h"
 #include "platform/render/Window.h"
-#include "platform/ui/ImageDecode.h"
 #include "platform/ui/UiSystem.h"
 
 namespace rf {

@@ -4,11 +4,11 @@
 #include <filesystem>
 
 #include "platform/core/SceneManager.h"
+#include "platform/image/ImageDecode.h"
 #include "platform/input/InputSystem.h"
 #include "platform/ui/Canvas.h"
 #include "platform/ui/Font.h"
 #include "platform/ui/GridLayout.h"
-#include "platform/ui/ImageDecode.h"
 #include "platform/ui/PanelGroup.h"
 #include "platform/ui/ScrollView.h"
 #include "platform/ui/UiPainter.h"

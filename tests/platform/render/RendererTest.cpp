@@ -6,14 +6,14 @@
 #include <string>
 
 #include "RenderFixture.h"
+#include "platform/image/ImageDecode.h"
+#include "platform/image/PngFile.h"
 #include "platform/render/CharacterModel.h"
 #include "platform/render/Light.h"
 #include "platform/render/Particles.h"
-#include "platform/render/PngFile.h"
 #include "platform/render/RenderSettings.h"
 #include "platform/ui/Canvas.h"
 #include "platform/ui/Image.h"
-#include "platform/ui/ImageDecode.h"
 
 namespace rf {
 namespace {

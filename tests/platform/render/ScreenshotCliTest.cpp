@@ -10,7 +10,7 @@
 #include <vector>
 
 #include "app/App.h"
-#include "platform/ui/ImageDecode.h"
+#include "platform/image/ImageDecode.h"
 
 namespace rf {
 namespace {

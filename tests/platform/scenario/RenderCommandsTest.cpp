@@ -7,9 +7,9 @@
 
 #include "platform/engine/Engine.h"
 #include "platform/engine/PlatformTypes.h"
+#include "platform/image/ImageDecode.h"
 #include "platform/render/Renderer.h"
 #include "platform/scenario/ScenarioRunner.h"
-#include "platform/ui/ImageDecode.h"
 
 namespace rf {
 namespace {
