@@ -5,6 +5,7 @@
 #include <cmath>
 
 #include "platform/core/SceneManager.h"
+#include "platform/engine/Presentation.h"
 
 namespace rf {
 
@@ -36,6 +37,7 @@ Engine::Engine(const EngineConfig& config, const Registration& registerTypes) : 
     PrefsStore* prefs = prefs_.get();
     world_->addService(FramePhase::EndOfFrame, [prefs] { prefs->commitIfDirty(); });
     world_->addService(FramePhase::SceneChange, [prefs] { prefs->commitIfDirty(); });
+    addUiPresentation(*world_);
 }
 
 Engine::~Engine() {

@@ -6,6 +6,7 @@
 #include "platform/core/SceneManager.h"
 #include "platform/image/ImageDecode.h"
 #include "platform/input/InputSystem.h"
+#include "platform/render/OverlayDrawList.h"
 #include "platform/ui/Canvas.h"
 #include "platform/ui/Font.h"
 #include "platform/ui/GridLayout.h"
@@ -46,7 +47,6 @@ UiSystem::UiSystem(World& world) : world_(world), input_(world.service<InputSyst
     scrollType_ = reg.find(typeid(ScrollView));
     makePlaceholderImage(&placeholder_);
     world_.addService(FramePhase::AfterFrame, [this] { afterFrame(); });
-    world_.addService(FramePhase::BeforeRender, [this] { beforeRender(); });
 }
 
 UiSystem::~UiSystem() = default;
@@ -60,16 +60,6 @@ void UiSystem::setScreenSize(int32_t width, int32_t height) {
 void UiSystem::afterFrame() {
     layout();
     route();
-}
-
-void UiSystem::beforeRender() {
-    layout();
-    paint();
-}
-
-void UiSystem::rebuild() {
-    layout();
-    paint();
 }
 
 // --- canvases ----------------------------------------------------------------------------------
@@ -189,8 +179,10 @@ void UiSystem::visit(Object& object, Branch branch, bool root) {
     }
 }
 
-void UiSystem::paint() {
-    drawList_.clear();
+void UiSystem::paint(OverlayDrawList& out) {
+    layout();
+    out.clear();
+    out.screen = screen_;
     // Preparing may fill a font atlas and empty it, dropping glyphs that texts prepared
     // earlier hold: then everything prepares once more against the fresh atlas.
     auto epochs = [&] {
@@ -205,7 +197,7 @@ void UiSystem::paint() {
         }
         if (epochs() == before) break;
     }
-    UiPainter painter(drawList_);
+    UiPainter painter(out);
     for (const Entry& e : entries_) {
         if (!e.widget->draws() || e.state.alpha <= 0.0f) continue;
         if (e.clipped && (e.clip.width() <= 0.0f || e.clip.height() <= 0.0f)) continue;

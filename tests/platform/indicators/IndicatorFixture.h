@@ -15,6 +15,7 @@
 #include "platform/core/Log.h"
 #include "platform/core/TypeRegistry.h"
 #include "platform/core/World.h"
+#include "platform/engine/Presentation.h"
 #include "platform/indicators/IndicatorArrow.h"
 #include "platform/indicators/IndicatorTypes.h"
 #include "platform/indicators/OffscreenIndicators.h"
@@ -72,6 +73,7 @@ protected:
         registerIndicatorTypes(registry);
         registerUiTypes(registry);
         world = std::make_unique<World>(registry, log);
+        addUiPresentation(*world);  // laid out and drawn before rendering, as the engine has it
         ui = &world->service<UiSystem>();
         ui->setScreenSize(static_cast<int32_t>(kScreen.x), static_cast<int32_t>(kScreen.y));
         canvasObject = &world->createObject("Canvas");

@@ -330,8 +330,8 @@ TEST_F(ScrollTest, ContentOutsideTheViewIsClippedAndUntouchable) {
     UiRect rect;
     ASSERT_TRUE(ui->rectOf(hidden.object(), &rect));
     EXPECT_EQ(ui->clickTargetAt(rect.center()), nullptr);  // below the view
-    ui->rebuild();
-    const auto& batches = ui->drawList().batches;
+    paint();
+    const auto& batches = drawn.batches;
     ASSERT_FALSE(batches.empty());
     EXPECT_EQ(batches.back().clip, (Vec4{440, 210, 400, 300}));
 }

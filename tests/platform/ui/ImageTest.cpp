@@ -41,13 +41,13 @@ TEST_F(SpriteTest, DecodesEachFileOnceAndDrawsWithIt) {
     Image& a = add<Image>(*canvasObject, "A", {}, {10, 10});
     Image& b = add<Image>(*canvasObject, "B", {}, {10, 10});
     a.sprite = b.sprite = "dot.png";
-    ui->rebuild();
+    paint();
     const ImageData* picture = ui->image("dot.png");
     ASSERT_NE(picture, nullptr);
     EXPECT_EQ(picture->width, 4);
-    ASSERT_EQ(ui->drawList().batches.size(), 1u);  // both quads in one batch
-    EXPECT_EQ(ui->drawList().batches[0].image, picture);
-    EXPECT_EQ(ui->drawList().batches[0].indexCount, 12u);
+    ASSERT_EQ(drawn.batches.size(), 1u);  // both quads in one batch
+    EXPECT_EQ(drawn.batches[0].image, picture);
+    EXPECT_EQ(drawn.batches[0].indexCount, 12u);
 
     EXPECT_TRUE(a.setNativeSize());
     EXPECT_EQ(a.sizeDelta, (Vec2{4, 2}));
@@ -59,13 +59,13 @@ TEST_F(SpriteTest, BrokenMissingOrEscapingSpritesShowThePlaceholderAndLogOnce) {
         SCOPED_TRACE(name);
         Image& image = add<Image>(*canvasObject, name, {}, {10, 10});
         image.sprite = name;
-        frame();
-        frame();
+        paint();
+        paint();
         EXPECT_EQ(ui->image(name), &ui->placeholder());
         EXPECT_EQ(log.countContaining(std::string("cannot show the picture \"") + name), 1u);
     }
     EXPECT_EQ(ui->placeholder().width, 2);
-    EXPECT_EQ(ui->drawList().batches.back().image, &ui->placeholder());
+    EXPECT_EQ(drawn.batches.back().image, &ui->placeholder());
 }
 
 // --- fills -----------------------------------------------------------------------------------
@@ -77,14 +77,14 @@ protected:
         image->anchorMin = image->anchorMax = image->pivot = {0, 0};  // 0..200, 0..100
     }
 
-    const UiDrawList& draw() {
-        ui->rebuild();
-        return ui->drawList();
+    const OverlayDrawList& draw() {
+        paint();
+        return drawn;
     }
 
     // Area covered by the triangles drawn.
     double area() {
-        const UiDrawList& list = draw();
+        const OverlayDrawList& list = draw();
         double sum = 0;
         for (size_t i = 0; i + 2 < list.indices.size(); i += 3) {
             const Vec2 a = list.vertices[list.indices[i]].position;
@@ -127,7 +127,7 @@ TEST_P(LinearFills, CropRectAndPictureAlike) {
     image->fillMethod = c.method;
     image->fillOrigin = c.origin;
     image->fill = 0.25f;
-    const UiDrawList& list = draw();
+    const OverlayDrawList& list = draw();
     ASSERT_EQ(list.vertices.size(), 4u);
     // The painter's corners: bottom-left, bottom-right, top-right, top-left.
     EXPECT_EQ(list.vertices[0].position, c.min);
@@ -174,9 +174,9 @@ TEST_F(FillTest, RadialFillTurnsFromItsOriginInItsDirection) {
         SCOPED_TRACE(testing::Message() << "origin " << c.origin << " clockwise " << c.clockwise);
         image->fillOrigin = c.origin;
         image->fillClockwise = c.clockwise;
-        const UiDrawList& list = draw();
+        const OverlayDrawList& list = draw();
         ASSERT_FALSE(list.vertices.empty());
-        for (const UiVertex& v : list.vertices) {
+        for (const OverlayVertex& v : list.vertices) {
             EXPECT_GE((v.position.x - 50) * c.quadrant.x, -1e-3f);
             EXPECT_GE((v.position.y - 50) * c.quadrant.y, -1e-3f);
             // Texture coordinates follow the positions (v down the picture).

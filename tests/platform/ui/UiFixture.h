@@ -10,6 +10,7 @@
 #include "platform/core/TypeRegistry.h"
 #include "platform/core/World.h"
 #include "platform/input/InputSystem.h"
+#include "platform/render/OverlayDrawList.h"
 #include "platform/ui/Canvas.h"
 #include "platform/ui/UiSystem.h"
 #include "platform/ui/UiTypes.h"
@@ -70,6 +71,8 @@ protected:
     }
 
     void frame() { world->runFrame(1.0 / 60.0); }
+    // What the UI draws now, into `drawn` (no engine here to have it fill a renderer's).
+    void paint() { ui->paint(drawn); }
 
     InputSystem& input() { return world->service<InputSystem>(); }
 
@@ -89,6 +92,7 @@ protected:
     UiSystem* ui = nullptr;
     Object* canvasObject = nullptr;
     Canvas* canvas = nullptr;
+    OverlayDrawList drawn;
 };
 
 }  // namespace rf::test
