@@ -15,6 +15,7 @@
 #include "game/progress/GameManager.h"
 #include "platform/engine/Engine.h"
 #include "platform/engine/PlatformTypes.h"
+#include "support/CaseName.h"
 
 namespace game_test {
 
@@ -41,9 +42,6 @@ inline void resetSharedState() {
     game::EventLogger::Instance().clearEvents();
 }
 
-template <class Case>
-std::string caseName(const ::testing::TestParamInfo<Case>& param) {
-    return param.param.name;
-}
+using rf::test::CaseName;
 
 }  // namespace game_test

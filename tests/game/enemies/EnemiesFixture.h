@@ -38,19 +38,14 @@
 #include "platform/shooter/PlayerBody.h"
 #include "platform/shooter/ShooterLayers.h"
 #include "platform/ui/Text.h"
+#include "support/CaseName.h"
 
 namespace enemies_test {
 
 inline constexpr int kFps = 30;
 inline constexpr float kFrame = 1.0f / kFps;
 
-// Names parameterised cases by their `name` member.
-struct CaseName {
-    template <class P>
-    std::string operator()(const ::testing::TestParamInfo<P>& info) const {
-        return info.param.name;
-    }
-};
+using rf::test::CaseName;
 
 using game_test::quietConfig;
 using game_test::registerAll;

@@ -44,7 +44,7 @@ struct RecordingAds : rf::Component {
     }
 };
 
-using game_test::caseName;
+using game_test::CaseName;
 using game_test::quietConfig;
 
 void registerAll(rf::TypeRegistry& r) {
@@ -461,7 +461,7 @@ const ReopenCase kReopenCases[] = {
     {"BetweenTheAdAndTheButtons", 3.0, 2},
 };
 INSTANTIATE_TEST_SUITE_P(Reopen, LevelFailedReopenTest, ::testing::ValuesIn(kReopenCases),
-                         caseName<ReopenCase>);
+                         CaseName{});
 
 TEST_F(LevelFailedTest, BadCatalogueDataLeavesTheRewardBlankAndTheChainRuns) {
     struct Case {

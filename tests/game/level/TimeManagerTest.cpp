@@ -14,7 +14,7 @@
 
 namespace {
 
-using game_test::caseName;
+using game_test::CaseName;
 using game_test::quietConfig;
 using game_test::registerAll;
 
@@ -84,8 +84,7 @@ const ClimbCase kClimbCases[] = {
     {"SceneDefaults", 0.25f, 2.0f, 90},
     {"HalfSpeedOverOneSecond", 0.5f, 1.0f, 30},
 };
-INSTANTIATE_TEST_SUITE_P(Climb, TimeManagerClimbTest, ::testing::ValuesIn(kClimbCases),
-                         caseName<ClimbCase>);
+INSTANTIATE_TEST_SUITE_P(Climb, TimeManagerClimbTest, ::testing::ValuesIn(kClimbCases), CaseName{});
 
 TEST_F(TimeManagerTest, WithNoLengthTheClockSnapsBackToNormal) {
     manager->slowdownLength = 0.0f;

@@ -24,6 +24,7 @@
 #include "platform/shooter/PlayerCamera.h"
 #include "platform/shooter/Weapon.h"
 #include "platform/shooter/WeaponSwitcher.h"
+#include "support/CaseName.h"
 
 namespace game::weapons_test {
 
@@ -42,13 +43,7 @@ inline int32_t reserveMaxOf(int32_t slot) {
     return 100 + 10 * slot;
 }
 
-// Names parameterised cases by their `name` member.
-struct CaseName {
-    template <class P>
-    std::string operator()(const ::testing::TestParamInfo<P>& info) const {
-        return info.param.name;
-    }
-};
+using rf::test::CaseName;
 
 using game_test::quietConfig;
 using game_test::registerAll;

@@ -9,6 +9,7 @@
 #include <string>
 
 #include "platform/core/SceneManager.h"
+#include "support/CaseName.h"
 
 namespace rf {
 namespace {
@@ -179,7 +180,7 @@ INSTANTIATE_TEST_SUITE_P(
                    "Mine", "\"packageId\" must be a non-empty string"},
         BadAppFile{"EmptyName", R"({"packageId": "com.example.x", "productName": ""})",
                    "com.example.x", "Ridgefire", "\"productName\" must be a non-empty string"}),
-    [](const ::testing::TestParamInfo<BadAppFile>& param) { return param.param.name; });
+    test::CaseName{});
 
 }  // namespace
 }  // namespace rf

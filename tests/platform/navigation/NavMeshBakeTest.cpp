@@ -12,6 +12,7 @@
 #include "platform/core/SceneManager.h"
 #include "platform/navigation/NavMeshBaker.h"
 #include "platform/physics/Rigidbody.h"
+#include "support/CaseName.h"
 
 namespace {
 
@@ -84,7 +85,7 @@ INSTANTIATE_TEST_SUITE_P(
                       BakeShape{"WatershedTiles", rf::NavPartition::Watershed, 10.0f},
                       BakeShape{"MonotoneTiles", rf::NavPartition::Monotone, 10.0f},
                       BakeShape{"LayersTiles", rf::NavPartition::Layers, 10.0f}),
-    [](const ::testing::TestParamInfo<BakeShape>& param) { return std::string(param.param.name); });
+    rf::test::CaseName{});
 
 // A directory of its own, gone with the test.
 class TempDir {
@@ -293,7 +294,7 @@ INSTANTIATE_TEST_SUITE_P(
                                   m.agentRadius = 12.0f;
                               },
                               "contours"}),
-    [](const ::testing::TestParamInfo<BadBake>& param) { return std::string(param.param.name); });
+    rf::test::CaseName{});
 
 TEST_F(NavBakeTest, RebakeSeesNewCollidersAndAgentsKeepTheirDestination) {
     Level level;

@@ -10,6 +10,7 @@
 #include "NavFixture.h"
 #include "platform/navigation/NavHash.h"
 #include "platform/navigation/NavMeshCache.h"
+#include "support/CaseName.h"
 
 namespace {
 
@@ -135,7 +136,7 @@ INSTANTIATE_TEST_SUITE_P(
                       Damage{"LastByteMissing", [](std::string& b) { b.pop_back(); }},
                       Damage{"OtherMagic", [](std::string& b) { b[0] = 'X'; }},
                       Damage{"FlippedBitInTheTile", [](std::string& b) { b[b.size() / 2] ^= 4; }}),
-    [](const ::testing::TestParamInfo<Damage>& param) { return std::string(param.param.name); });
+    rf::test::CaseName{});
 
 // A well-formed file around data Detour itself refuses.
 TEST_F(NavCacheTest, FileDetourRefusesIsRebaked) {
@@ -204,7 +205,7 @@ INSTANTIATE_TEST_SUITE_P(
         BadTiles{"FewerTilesThanItHolds", 28, -1, "does not hold a whole tile grid"},
         BadTiles{"GridForMoreTiles", 20, 1, "not navigation mesh data Detour accepts"},
         BadTiles{"GridNumberingTooFewPolygons", 24, -1, "not navigation mesh data Detour accepts"}),
-    [](const ::testing::TestParamInfo<BadTiles>& param) { return std::string(param.param.name); });
+    rf::test::CaseName{});
 
 TEST_F(NavCacheTest, SwitchedOffNothingIsWritten) {
     setenv("RIDGEFIRE_NO_NAV_CACHE", "1", 1);

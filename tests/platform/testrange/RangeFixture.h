@@ -13,18 +13,13 @@
 #include "platform/core/TypeRegistry.h"
 #include "platform/core/World.h"
 #include "platform/engine/PlatformTypes.h"
+#include "support/CaseName.h"
 
 namespace rf::range_test {
 
 inline constexpr double kFrame = 1.0 / 60.0;
 
-// Names parameterised cases by their `name` member.
-struct CaseName {
-    template <class P>
-    std::string operator()(const ::testing::TestParamInfo<P>& info) const {
-        return info.param.name;
-    }
-};
+using rf::test::CaseName;
 
 class RangeWorld : public ::testing::Test {
 protected:

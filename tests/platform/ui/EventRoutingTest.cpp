@@ -10,6 +10,7 @@
 #include "platform/ui/ScrollView.h"
 #include "platform/ui/Slider.h"
 #include "platform/ui/Toggle.h"
+#include "support/CaseName.h"
 
 namespace rf::test {
 namespace {
@@ -86,7 +87,7 @@ INSTANTIATE_TEST_SUITE_P(
                         fx.frontButton->object().get<Image>()->raycastTarget = false;
                     },
                     0, 1}),
-    [](const auto& c) { return std::string(c.param.name); });
+    CaseName{});
 
 TEST_F(RoutingTest, ReleaseAwayFromThePressedButtonDoesNotClick) {
     input().touchDown(1, kCentre);

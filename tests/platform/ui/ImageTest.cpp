@@ -17,6 +17,7 @@
 #include "platform/core/SceneManager.h"
 #include "platform/ui/Image.h"
 #include "platform/ui/ImageDecode.h"
+#include "support/CaseName.h"
 
 namespace rf::test {
 namespace {
@@ -163,7 +164,7 @@ INSTANTIATE_TEST_SUITE_P(
                    "8x4100, larger than the 4096x4096"},
         BrokenCase{"OverTheFileCap", [] { return std::vector<uint8_t>(kMaxImageFileBytes + 1); },
                    "larger than 32 MB"}),
-    [](const auto& c) { return std::string(c.param.name); });
+    CaseName{});
 
 // --- sprites through the UI system -----------------------------------------------------------
 
@@ -299,7 +300,7 @@ INSTANTIATE_TEST_SUITE_P(
             "FromBottom", FillMethod::Vertical, 0, {0, 0}, {200, 25}, {0, 0.75f}, {1, 1}},
         LinearFillCase{
             "FromTop", FillMethod::Vertical, 1, {0, 75}, {200, 100}, {0, 0}, {1, 0.25f}}),
-    [](const auto& c) { return std::string(c.param.name); });
+    CaseName{});
 
 TEST_F(FillTest, RadialFillSweepsItsShareOfTheRect) {
     image->sizeDelta = {100, 100};

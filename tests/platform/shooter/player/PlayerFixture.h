@@ -27,18 +27,11 @@
 #include "platform/shooter/ShooterInterfaces.h"
 #include "platform/shooter/ShooterLayers.h"
 #include "platform/shooter/SmoothMouseLook.h"
+#include "support/CaseName.h"
 
 namespace rf::test {
 
 inline constexpr double kFrame = 1.0 / 60.0;
-
-// Names parameterised cases by their `name` member.
-struct CaseName {
-    template <class P>
-    std::string operator()(const ::testing::TestParamInfo<P>& info) const {
-        return info.param.name;
-    }
-};
 inline constexpr float kEyeHeight = 0.6f;  // the camera above the capsule's middle
 
 // The input component a game would write; the tests set its flags by hand.

@@ -32,19 +32,14 @@
 #include "platform/shooter/Weapon.h"
 #include "platform/shooter/WeaponPickup.h"
 #include "platform/shooter/WeaponSwitcher.h"
+#include "support/CaseName.h"
 
 namespace rf::weapons_test {
 
 inline constexpr double kFrame = 1.0 / 60.0;
 inline constexpr float kEyeHeight = 1.6f;  // the camera's height above the ground
 
-// Names parameterised cases by their `name` member.
-struct CaseName {
-    template <class P>
-    std::string operator()(const ::testing::TestParamInfo<P>& info) const {
-        return info.param.name;
-    }
-};
+using rf::test::CaseName;
 
 // The input component a game would write; tests set its flags by hand.
 class TestInput : public InputState {
