@@ -15,11 +15,13 @@
 
 #include "platform/core/Log.h"
 #include "platform/prefs/PrefsStore.h"
+#include "support/TempDir.h"
 
 namespace rf {
 namespace {
 
 namespace fs = std::filesystem;
+using test::TempDir;
 using ::testing::HasSubstr;
 
 const std::string kData = std::string(RIDGEFIRE_TEST_DATA_DIR) + "/scenario";
@@ -51,25 +53,6 @@ CliResult game(std::vector<std::string> args) {
     all.insert(all.end(), args.begin(), args.end());
     return cli(all);
 }
-
-class TempDir {
-public:
-    TempDir() {
-        std::string pattern = "/tmp/rf-app-XXXXXX";
-        if (mkdtemp(pattern.data())) path_ = pattern;
-    }
-    ~TempDir() {
-        std::error_code ec;
-        fs::remove_all(path_, ec);
-    }
-    TempDir(const TempDir&) = delete;
-    TempDir& operator=(const TempDir&) = delete;
-
-    std::string file(const std::string& name) const { return path_ + "/" + name; }
-
-private:
-    std::string path_;
-};
 
 std::string readText(const std::string& path) {
     std::ifstream in(path);
@@ -119,7 +102,7 @@ TEST(CliTest, BadUsageExitsTwoNamingTheArgument) {
 }
 
 TEST(CliTest, PrefsDumpPrintsTheStoreSortedByKey) {
-    TempDir dir;
+    TempDir dir{"rf-app"};
     const std::string path = dir.file("prefs.db");
     {
         Log log;
@@ -142,7 +125,7 @@ TEST(CliTest, PrefsDumpPrintsTheStoreSortedByKey) {
 }
 
 TEST(CliTest, FramesRunTheChosenSceneAndLog) {
-    TempDir dir;
+    TempDir dir{"rf-app"};
     const std::string logFile = dir.file("run.log");
     CliResult r = game({"--scene", "plain", "--frames", "5", "--log", logFile});
     EXPECT_EQ(r.code, 0) << r.err;

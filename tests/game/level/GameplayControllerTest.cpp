@@ -5,8 +5,6 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
-#include <filesystem>
-#include <fstream>
 #include <functional>
 #include <string>
 #include <vector>
@@ -25,12 +23,12 @@
 #include "platform/input/Device.h"
 #include "platform/ui/Image.h"
 #include "platform/ui/Text.h"
+#include "support/TempDir.h"
 
 namespace {
 
 using namespace game;
 using rf::Json;
-namespace fs = std::filesystem;
 
 constexpr int kLevels = 10;
 constexpr int kTarget = 3;
@@ -39,10 +37,6 @@ constexpr int kSniperBullets = 8;
 
 int rewardOf(int level) {
     return 100 + 25 * level;
-}
-
-void writeJson(const fs::path& path, const Json& json) {
-    std::ofstream(path) << json.dump(1);
 }
 
 Json emptyScene(const std::string& name) {
@@ -159,23 +153,17 @@ Json levelScene(const Layout& l) {
     return {{"name", "Level"}, {"objects", objects}};
 }
 
-fs::path makeAssets() {
-    const auto* test = ::testing::UnitTest::GetInstance()->current_test_info();
-    fs::path dir = fs::temp_directory_path() /
-                   (std::string("rf_level_") + test->test_suite_name() + "_" + test->name());
-    fs::create_directories(dir / "scenes");
-    writeJson(dir / "scenes" / "build.json",
-              {{"scenes", {"Startup", "MainMenu", "Loading", "Level"}}});
-    for (const char* name : {"Startup", "MainMenu", "Loading"}) {
-        writeJson(dir / "scenes" / (std::string(name) + ".json"), emptyScene(name));
+// The start-up, menu and loading scenes, empty, in the build list before "Level" (written by
+// each test); the engine's configuration on that folder.
+rf::EngineConfig configWithScenes(const rf::test::TempDir& assets) {
+    assets.write("scenes/build.json",
+                 Json{{"scenes", {"Startup", "MainMenu", "Loading", "Level"}}}.dump(1));
+    for (const std::string name : {"Startup", "MainMenu", "Loading"}) {
+        assets.write("scenes/" + name + ".json", emptyScene(name).dump(1));
     }
-    return dir;
-}
-
-rf::EngineConfig configFor(const fs::path& assets) {
     rf::EngineConfig config;
     config.prefsPath = ":memory:";
-    config.assetsDir = assets.string();
+    config.assetsDir = assets.str();
     config.echoLog = false;
     return config;
 }
@@ -185,15 +173,12 @@ using game_test::registerAll;
 class GameplayControllerTest : public ::testing::Test {
 public:
     GameplayControllerTest() { resetShared(); }
-    ~GameplayControllerTest() override {
-        resetShared();
-        fs::remove_all(assets_);
-    }
+    ~GameplayControllerTest() override { resetShared(); }
 
     static void resetShared() { game_test::resetSharedState(); }
 
     void start(const Layout& layout = {}) {
-        writeJson(assets_ / "scenes" / "Level.json", levelScene(layout));
+        assets_.write("scenes/Level.json", levelScene(layout).dump(1));
         ASSERT_TRUE(world().scenes().load("Level"));
         engine_.runFrames(2);
         ASSERT_NE(controller(), nullptr);
@@ -226,8 +211,8 @@ public:
         return active;
     }
 
-    fs::path assets_ = makeAssets();
-    rf::Engine engine_{configFor(assets_), registerAll};
+    rf::test::TempDir assets_{"rf-level"};
+    rf::Engine engine_{configWithScenes(assets_), registerAll};
 };
 
 // --- start of a level ------------------------------------------------------------------------

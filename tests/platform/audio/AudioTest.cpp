@@ -3,7 +3,6 @@
 
 #include <cmath>
 #include <cstring>
-#include <filesystem>
 #include <fstream>
 #include <memory>
 #include <string>
@@ -16,11 +15,11 @@
 #include "platform/audio/AudioTypes.h"
 #include "platform/core/SceneManager.h"
 #include "platform/core/World.h"
+#include "support/TempDir.h"
 
 namespace rf {
 namespace {
 
-namespace fs = std::filesystem;
 using Bytes = std::vector<uint8_t>;
 
 void put(Bytes& b, std::string_view text) {
@@ -155,25 +154,14 @@ protected:
         log_.setEcho(false);
         registerAudioTypes(registry_);
         world_ = std::make_unique<World>(registry_, log_);
-        dir_ = fs::temp_directory_path() /
-               ("rf_audio_" +
-                std::string(::testing::UnitTest::GetInstance()->current_test_info()->name()));
-        fs::create_directories(dir_ / "audio");
         write("beep.wav", wav(1.0f));
         write("blip.wav", wav(0.1f));
         write("broken.wav", Bytes{'R', 'I', 'F', 'F', 1, 2, 3});
-        world_->scenes().setAssetsDir(dir_.string());
+        world_->scenes().setAssetsDir(dir_.str());
     }
-    ~AudioTest() override {
-        world_.reset();
-        fs::remove_all(dir_);
-    }
+    ~AudioTest() override { world_.reset(); }
 
-    void write(const std::string& name, const Bytes& bytes) {
-        std::ofstream out(dir_ / "audio" / name, std::ios::binary);
-        out.write(reinterpret_cast<const char*>(bytes.data()),
-                  static_cast<std::streamsize>(bytes.size()));
-    }
+    void write(const std::string& name, const Bytes& bytes) { dir_.write("audio/" + name, bytes); }
 
     World& world() { return *world_; }
     AudioSystem& audio() { return world_->service<AudioSystem>(); }
@@ -198,7 +186,7 @@ protected:
     Log log_;
     TypeRegistry registry_;
     std::unique_ptr<World> world_;
-    fs::path dir_;
+    test::TempDir dir_{"rf-audio"};
 };
 
 TEST_F(AudioTest, ClipsAreLoadedOncePerNameAndShared) {

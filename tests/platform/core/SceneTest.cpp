@@ -3,15 +3,13 @@
 #include <gtest/gtest.h>
 
 #include <cctype>
-#include <filesystem>
-#include <fstream>
-#include <random>
 #include <string>
 #include <vector>
 
 #include "platform/core/SceneBuilder.h"
 #include "platform/core/SceneManager.h"
 #include "platform/core/World.h"
+#include "support/TempDir.h"
 
 namespace rf {
 namespace {
@@ -73,32 +71,6 @@ struct Probe : Component {
 struct Silent : Component {};
 
 const std::string kDataDir = std::string(RIDGEFIRE_TEST_DATA_DIR) + "/core";
-
-// A scratch assets folder, removed with everything in it.
-class TempAssets {
-public:
-    TempAssets() {
-        const auto* info = ::testing::UnitTest::GetInstance()->current_test_info();
-        root_ =
-            std::filesystem::temp_directory_path() /
-            ("rf-core-" + std::string(info->name()) + "-" + std::to_string(std::random_device{}()));
-        std::filesystem::create_directories(root_ / "scenes");
-    }
-    ~TempAssets() {
-        std::error_code ignored;
-        std::filesystem::remove_all(root_, ignored);
-    }
-    TempAssets(const TempAssets&) = delete;
-    TempAssets& operator=(const TempAssets&) = delete;
-
-    std::string path() const { return root_.string(); }
-    void write(const std::string& relative, const std::string& text) const {
-        std::ofstream(root_ / relative) << text;
-    }
-
-private:
-    std::filesystem::path root_;
-};
 
 // One root per entry of `children`, with that many children; every object has `probes` Probes
 // whose fields need binding.
@@ -398,8 +370,7 @@ TEST_F(SceneTest, ALaterLoadInTheSameFrameReplacesAnEarlierOne) {
 }
 
 TEST_F(SceneTest, TemplatesNestSixteenDeep) {
-    TempAssets assets;
-    std::filesystem::create_directories(std::filesystem::path(assets.path()) / "scenes/templates");
+    test::TempDir assets{"rf-core-scenes"};
     assets.write("scenes/build.json", R"({"scenes": []})");
     const int kDepth = SceneManager::kMaxTemplateNesting + 1;
     for (int i = 0; i < kDepth; ++i) {
@@ -410,7 +381,7 @@ TEST_F(SceneTest, TemplatesNestSixteenDeep) {
     }
     assets.write("scenes/deepest.json", R"({"objects": [{"template": "t0"}]})");
     assets.write("scenes/deep_enough.json", R"({"objects": [{"template": "t1"}]})");
-    scenes().setAssetsDir(assets.path());
+    scenes().setAssetsDir(assets.str());
 
     std::string error;
     EXPECT_FALSE(scenes().load("deepest", false, &error));
@@ -441,9 +412,9 @@ protected:
     AsyncLoadTest() {
         assets.write("scenes/build.json", R"({"scenes": ["big"]})");
         assets.write("scenes/big.json", generatedScene(std::vector<int>(30, 99)));  // 3000 objects
-        world->scenes().setAssetsDir(assets.path());
+        world->scenes().setAssetsDir(assets.str());
     }
-    TempAssets assets;
+    test::TempDir assets{"rf-core-scenes"};
 };
 
 TEST_F(AsyncLoadTest, ProgressRisesHoldsUntilAllowedThenSwitches) {
@@ -518,7 +489,7 @@ TEST_F(AsyncLoadTest, ARoutineCanWaitForIt) {
     registerTypes(own);
     own.addComponent<Waiter>("Waiter");
     World w(own, log, 0);
-    w.scenes().setAssetsDir(assets.path());
+    w.scenes().setAssetsDir(assets.str());
     Object& keeper = w.createObject("Keeper");
     w.keepAcrossLoads(keeper);
     Waiter& waiter = keeper.add<Waiter>();
@@ -536,14 +507,14 @@ TEST_F(AsyncLoadTest, ARoutineCanWaitForIt) {
 
 TEST_F(AsyncLoadTest, AWorldGoingAwayMidLoadFreesWhatWasBuilt) {
     auto w = std::make_unique<World>(reg, log, 0);
-    w->scenes().setAssetsDir(assets.path());
+    w->scenes().setAssetsDir(assets.str());
     AsyncOperation op = w->scenes().loadAsync("big");
     w->runFrame(1.0 / 64);
     ASSERT_FALSE(op.done());
     w.reset();
 
     w = std::make_unique<World>(reg, log, 0);
-    w->scenes().setAssetsDir(assets.path());
+    w->scenes().setAssetsDir(assets.str());
     ASSERT_TRUE(w->scenes().load("big"));  // built, waiting for the end of the frame
     w.reset();
 }

@@ -1,20 +1,16 @@
 #include "platform/input/Device.h"
 
 #include <gtest/gtest.h>
-#include <unistd.h>
 
-#include <filesystem>
-#include <fstream>
 #include <memory>
 #include <string>
 
 #include "platform/core/SceneManager.h"
 #include "support/CaseName.h"
+#include "support/TempDir.h"
 
 namespace rf {
 namespace {
-
-namespace fs = std::filesystem;
 
 class DeviceTest : public ::testing::Test {
 protected:
@@ -116,20 +112,10 @@ TEST_F(DeviceTest, TooLongAddressesAreRefused) {
 
 class AppInfoTest : public DeviceTest {
 protected:
-    AppInfoTest() {
-        dir = fs::temp_directory_path() /
-              ("rf_appinfo_" + std::to_string(::getpid()) + "_" +
-               ::testing::UnitTest::GetInstance()->current_test_info()->name());
-        fs::create_directories(dir);
-        world.scenes().setAssetsDir(dir.string());
-    }
-    ~AppInfoTest() override {
-        std::error_code ignored;
-        fs::remove_all(dir, ignored);
-    }
-    void write(const std::string& text) { std::ofstream(dir / "app.json") << text; }
+    AppInfoTest() { world.scenes().setAssetsDir(dir.str()); }
+    void write(const std::string& text) { dir.write("app.json", text); }
 
-    fs::path dir;
+    test::TempDir dir{"rf-appinfo"};
 };
 
 TEST_F(AppInfoTest, ReadsTheFileOnce) {

@@ -11,6 +11,7 @@
 #include "platform/navigation/NavHash.h"
 #include "platform/navigation/NavMeshCache.h"
 #include "support/CaseName.h"
+#include "support/TempDir.h"
 
 namespace {
 
@@ -21,17 +22,10 @@ using navtest::Level;
 class NavCacheTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        std::string pattern = (fs::temp_directory_path() / "rf-navcache-XXXXXX").string();
-        ASSERT_NE(mkdtemp(pattern.data()), nullptr);
-        dir_ = pattern;
         unsetenv("RIDGEFIRE_NO_NAV_CACHE");
-        setenv("XDG_CACHE_HOME", dir_.c_str(), 1);
+        setenv("XDG_CACHE_HOME", dir_.str().c_str(), 1);
     }
-    void TearDown() override {
-        unsetenv("XDG_CACHE_HOME");
-        std::error_code ec;
-        fs::remove_all(dir_, ec);
-    }
+    void TearDown() override { unsetenv("XDG_CACHE_HOME"); }
 
     // A fresh world on the standard level; `tune` may change the mesh settings.
     static std::unique_ptr<Level> load(const std::function<void(rf::NavMesh&)>& tune = {}) {
@@ -46,7 +40,7 @@ protected:
         return *level.world->findFirst<rf::NavMesh>();
     }
 
-    fs::path dir_;
+    rf::test::TempDir dir_{"rf-navcache"};
 };
 
 // Every tile's data, in the mesh's own order.
@@ -71,7 +65,7 @@ TEST_P(NavCacheTilesTest, SecondLoadReadsTheSameMeshFromTheCache) {
     ASSERT_TRUE(baked.ok) << baked.error;
     EXPECT_FALSE(baked.fromCache);
     const fs::path file = baked.cacheFile;
-    EXPECT_EQ(file.parent_path(), dir_ / "ridgefire");
+    EXPECT_EQ(file.parent_path(), dir_.path() / "ridgefire");
     EXPECT_EQ(file.filename().string().size(), std::string("navmesh-0123456789abcdef.bin").size());
     EXPECT_TRUE(fs::is_regular_file(file));
 
@@ -84,8 +78,9 @@ TEST_P(NavCacheTilesTest, SecondLoadReadsTheSameMeshFromTheCache) {
     EXPECT_EQ(meshBytes(meshOf(*second)), meshBytes(meshOf(*first)));
     EXPECT_EQ(second->log.countContaining("baking again"), 0u);
     // Nothing is left behind but the one file.
-    EXPECT_EQ(std::distance(fs::directory_iterator(dir_ / "ridgefire"), fs::directory_iterator()),
-              1);
+    EXPECT_EQ(
+        std::distance(fs::directory_iterator(dir_.path() / "ridgefire"), fs::directory_iterator()),
+        1);
 }
 
 // One tile, and 3 x 3 tiles over the 20 m test floor.
@@ -212,7 +207,7 @@ TEST_F(NavCacheTest, SwitchedOffNothingIsWritten) {
     auto level = load();
     EXPECT_TRUE(meshOf(*level).lastBake().ok);
     EXPECT_TRUE(meshOf(*level).lastBake().cacheFile.empty());
-    EXPECT_FALSE(fs::exists(dir_ / "ridgefire"));
+    EXPECT_FALSE(fs::exists(dir_.path() / "ridgefire"));
     unsetenv("RIDGEFIRE_NO_NAV_CACHE");
 }
 

@@ -24,31 +24,13 @@
 #include <vector>
 
 #include "platform/core/Log.h"
+#include "support/TempDir.h"
 
 namespace rf {
 namespace {
 
 namespace fs = std::filesystem;
-
-class TempDir {
-public:
-    TempDir() {
-        std::string pattern = "/tmp/rf-prefs-XXXXXX";
-        if (mkdtemp(pattern.data())) path_ = pattern;
-    }
-    ~TempDir() {
-        std::error_code ec;
-        fs::remove_all(path_, ec);
-    }
-    TempDir(const TempDir&) = delete;
-    TempDir& operator=(const TempDir&) = delete;
-
-    const std::string& path() const { return path_; }
-    std::string file(const std::string& name) const { return path_ + "/" + name; }
-
-private:
-    std::string path_;
-};
+using test::TempDir;
 
 std::string readBytes(const std::string& path) {
     std::ifstream in(path, std::ios::binary);
@@ -175,7 +157,7 @@ protected:
 
     std::unique_ptr<PrefsStore> open() { return PrefsStore::openFile(dbPath, log); }
 
-    TempDir dir;
+    TempDir dir{"rf-prefs"};
     Log log;
     std::string dbPath = dir.file("prefs.db");
 };
@@ -407,7 +389,7 @@ class PrefsDamagedFileTest : public PrefsFileTest {
 protected:
     // The marks a store puts on its own file, read back rather than repeated here.
     static std::pair<int64_t, int64_t> ourMarks() {
-        TempDir other;
+        TempDir other{"rf-prefs"};
         Log quiet;
         PrefsStore::openFile(other.file("p.db"), quiet);
         RawDb raw(other.file("p.db"));
@@ -756,7 +738,7 @@ TEST(PrefsCrash, KilledWriterLeavesTheLastOrTheNextFrame) {
 
     for (int round = 0; round < rounds && !::testing::Test::HasFailure(); ++round) {
         SCOPED_TRACE("round " + std::to_string(round));
-        TempDir dir;
+        TempDir dir{"rf-prefs"};
         const std::string path = dir.file("prefs.db");
         int fds[2];
         ASSERT_EQ(pipe(fds), 0);

@@ -1,8 +1,6 @@
 #include <gtest/gtest.h>
 
-#include <unistd.h>
 #include <cstdio>
-#include <filesystem>
 #include <string>
 
 #include "RenderFixture.h"
@@ -14,6 +12,7 @@
 #include "platform/ui/Canvas.h"
 #include "platform/ui/Image.h"
 #include "platform/ui/ImageDecode.h"
+#include "support/TempDir.h"
 
 namespace rf {
 namespace {
@@ -37,20 +36,10 @@ protected:
         return l;
     }
 
-    std::string tempFile(const std::string& name) {
-        const auto dir =
-            std::filesystem::temp_directory_path() / ("rf-render-" + std::to_string(getpid()));
-        std::filesystem::create_directories(dir);
-        made_ = dir;
-        return (dir / name).string();
-    }
-    void TearDown() override {
-        std::error_code ec;
-        if (!made_.empty()) std::filesystem::remove_all(made_, ec);
-    }
+    std::string tempFile(const std::string& name) { return dir_.file(name); }
 
 private:
-    std::filesystem::path made_;
+    test::TempDir dir_{"rf-render"};
 };
 
 TEST_F(RendererTest, RedBoxInFrontOfABlueClearColour) {

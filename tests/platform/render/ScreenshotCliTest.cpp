@@ -11,6 +11,7 @@
 
 #include "app/App.h"
 #include "platform/ui/ImageDecode.h"
+#include "support/TempDir.h"
 
 namespace rf {
 namespace {
@@ -40,18 +41,10 @@ CliRun ridgefire(std::vector<std::string> args) {
 
 class ScreenshotCliTest : public ::testing::Test {
 protected:
-    ScreenshotCliTest()
-        : dir_(fs::temp_directory_path() / ("rf-shot-cli-" + std::to_string(getpid()))) {
-        fs::create_directories(dir_);
-    }
-    ~ScreenshotCliTest() override {
-        std::error_code ec;
-        fs::remove_all(dir_, ec);
-    }
-    std::string file(const std::string& name) const { return (dir_ / name).string(); }
+    std::string file(const std::string& name) const { return dir_.file(name); }
 
 private:
-    fs::path dir_;
+    test::TempDir dir_{"rf-shot-cli"};
 };
 
 TEST_F(ScreenshotCliTest, TheFinalStateIsWrittenAs1280x720) {

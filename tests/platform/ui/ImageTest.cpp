@@ -3,8 +3,6 @@
 #include <algorithm>
 #include <cstdio>
 #include <cstdlib>
-#include <filesystem>
-#include <fstream>
 #include <functional>
 #include <memory>
 #include <ostream>
@@ -18,6 +16,7 @@
 #include "platform/ui/Image.h"
 #include "platform/ui/ImageDecode.h"
 #include "support/CaseName.h"
+#include "support/TempDir.h"
 
 namespace rf::test {
 namespace {
@@ -170,23 +169,13 @@ INSTANTIATE_TEST_SUITE_P(
 
 class SpriteTest : public UiFixture {
 protected:
-    SpriteTest() {
-        dir =
-            std::filesystem::temp_directory_path() /
-            ("rf_ui_sprites_" + std::to_string(::testing::UnitTest::GetInstance()->random_seed()) +
-             "_" + std::to_string(reinterpret_cast<uintptr_t>(this)));
-        std::filesystem::create_directories(dir / "ui");
-        world->scenes().setAssetsDir(dir.string());
-    }
-    ~SpriteTest() override { std::filesystem::remove_all(dir); }
+    SpriteTest() { world->scenes().setAssetsDir(dir.str()); }
 
     void write(const std::string& name, const std::vector<uint8_t>& bytes) {
-        std::ofstream out(dir / "ui" / name, std::ios::binary);
-        out.write(reinterpret_cast<const char*>(bytes.data()),
-                  static_cast<std::streamsize>(bytes.size()));
+        dir.write("ui/" + name, bytes);
     }
 
-    std::filesystem::path dir;
+    TempDir dir{"rf-ui-sprites"};
 };
 
 TEST_F(SpriteTest, DecodesEachFileOnceAndDrawsWithIt) {
