@@ -15,6 +15,7 @@
 
 #include "platform/core/Log.h"
 #include "platform/prefs/PrefsStore.h"
+#include "support/QuietLog.h"
 #include "support/TempDir.h"
 
 namespace rf {
@@ -105,8 +106,7 @@ TEST(CliTest, PrefsDumpPrintsTheStoreSortedByKey) {
     TempDir dir{"rf-app"};
     const std::string path = dir.file("prefs.db");
     {
-        Log log;
-        log.setEcho(false);
+        test::QuietLog log;
         auto store = PrefsStore::openFile(path, log);
         store->setString("name", "Ann");
         store->setInt("level", 3);

@@ -11,6 +11,7 @@
 #include <string>
 #include <vector>
 
+#include "../GameTestSupport.h"
 #include "game/GameTypes.h"
 #include "game/weapons/InputControl.h"
 #include "platform/audio/AudioSystem.h"
@@ -31,6 +32,7 @@
 #include "platform/shooter/WeaponSwitcher.h"
 #include "platform/ui/Text.h"
 #include "support/CaseName.h"
+#include "support/TestWorld.h"
 
 namespace {
 
@@ -49,13 +51,9 @@ constexpr const char* kFullSound = "empty_click";
 
 // Slots 0 pistol, 1 rifle and 3 sniper rifle are owned; 2 shotgun is not. Each weapon's drop
 // prototype carries a WeaponPickup for it, as the level's do.
-class WeaponPickupWorld : public ::testing::Test {
+class WeaponPickupWorld : public rf::test::WorldFixture {
 public:
-    WeaponPickupWorld() {
-        log.setEcho(false);
-        rf::registerPlatformTypes(registry);
-        game::registerTypes(registry);
-        world = std::make_unique<rf::World>(registry, log);
+    WeaponPickupWorld() : WorldFixture(game_test::registerAll) {
         world->time().setFixedDeltaTime(static_cast<float>(kFrame));
 
         Object& ground = world->createObject("Ground");
@@ -150,9 +148,6 @@ public:
         return world->service<rf::AudioSystem>().findPlay(clip);
     }
 
-    rf::Log log;
-    rf::TypeRegistry registry;
-    std::unique_ptr<rf::World> world;
     Object* player = nullptr;
     rf::CharacterController* capsule = nullptr;
     rf::PlayerBody* body = nullptr;

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "platform/core/World.h"
+#include "support/TestWorld.h"
 
 namespace rf {
 namespace {
@@ -44,14 +45,14 @@ struct Silent : Component {
 
 using Calls = std::vector<std::string>;
 
-class LifecycleTest : public ::testing::Test {
+class LifecycleTest : public test::WorldFixture {
 protected:
-    LifecycleTest() {
+    LifecycleTest()
+        : WorldFixture([](TypeRegistry& r) {
+              r.addComponent<Probe>("Probe");
+              r.addComponent<Silent>("Silent");
+          }) {
         gCalls = &calls;
-        log.setEcho(false);
-        reg.addComponent<Probe>("Probe");
-        reg.addComponent<Silent>("Silent");
-        world = std::make_unique<World>(reg, log, 0);
         // Most tests look at frame order; physics steps would only add noise to them.
         world->time().setFixedDeltaTime(1000.0f);
     }
@@ -80,9 +81,6 @@ protected:
     }
 
     Calls calls;
-    Log log;
-    TypeRegistry reg;
-    std::unique_ptr<World> world;
 };
 
 // ---------------------------------------------------------------------------------------------
@@ -302,7 +300,7 @@ TEST_F(LifecycleTest, TypedRefsReadEmptyForAnotherType) {
 }
 
 TEST_F(LifecycleTest, HandlesFromAnotherWorldMatchNothing) {
-    World other(reg, log, 0);
+    World other(registry, log, 0);
     Object& mine = world->createObject("Mine");
     Object& theirs = other.createObject("Theirs");
     ASSERT_EQ(mine.id().index, theirs.id().index);

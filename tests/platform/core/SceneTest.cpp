@@ -10,6 +10,7 @@
 #include "platform/core/SceneManager.h"
 #include "platform/core/World.h"
 #include "support/TempDir.h"
+#include "support/TestWorld.h"
 
 namespace rf {
 namespace {
@@ -102,13 +103,10 @@ void registerTypes(TypeRegistry& reg) {
     reg.addComponent<Silent>("Silent");
 }
 
-class SceneTest : public ::testing::Test {
+class SceneTest : public test::WorldFixture {
 protected:
-    SceneTest() {
+    SceneTest() : WorldFixture(registerTypes) {
         gCalls = &calls;
-        log.setEcho(false);
-        registerTypes(reg);
-        world = std::make_unique<World>(reg, log, 0);
         world->scenes().setAssetsDir(kDataDir);
         world->time().setFixedDeltaTime(1000.0f);
     }
@@ -144,9 +142,6 @@ protected:
     }
 
     Calls calls;
-    Log log;
-    TypeRegistry reg;
-    std::unique_ptr<World> world;
 };
 
 // ---------------------------------------------------------------------------------------------
@@ -506,14 +501,14 @@ TEST_F(AsyncLoadTest, ARoutineCanWaitForIt) {
 }
 
 TEST_F(AsyncLoadTest, AWorldGoingAwayMidLoadFreesWhatWasBuilt) {
-    auto w = std::make_unique<World>(reg, log, 0);
+    auto w = std::make_unique<World>(registry, log, 0);
     w->scenes().setAssetsDir(assets.str());
     AsyncOperation op = w->scenes().loadAsync("big");
     w->runFrame(1.0 / 64);
     ASSERT_FALSE(op.done());
     w.reset();
 
-    w = std::make_unique<World>(reg, log, 0);
+    w = std::make_unique<World>(registry, log, 0);
     w->scenes().setAssetsDir(assets.str());
     ASSERT_TRUE(w->scenes().load("big"));  // built, waiting for the end of the frame
     w.reset();

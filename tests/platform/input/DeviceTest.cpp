@@ -8,18 +8,14 @@
 #include "platform/core/SceneManager.h"
 #include "support/CaseName.h"
 #include "support/TempDir.h"
+#include "support/TestWorld.h"
 
 namespace rf {
 namespace {
 
-class DeviceTest : public ::testing::Test {
+class DeviceTest : public test::WorldFixture {
 protected:
-    DeviceTest() { log.setEcho(false); }
-
-    Log log;
-    TypeRegistry reg;
-    World world{reg, log};
-    Device& device = world.service<Device>();
+    Device& device = world->service<Device>();
 };
 
 TEST_F(DeviceTest, HeadlessScreenAndPlatform) {
@@ -44,9 +40,9 @@ TEST_F(DeviceTest, VibrationsAreRecordedAndLoggedHeadless) {
 }
 
 TEST_F(DeviceTest, QuitAsksTheWorldToStop) {
-    EXPECT_FALSE(world.quitRequested());
+    EXPECT_FALSE(world->quitRequested());
     device.quit();
-    EXPECT_TRUE(world.quitRequested());
+    EXPECT_TRUE(world->quitRequested());
 }
 
 // --- addresses -------------------------------------------------------------------------------
@@ -112,7 +108,7 @@ TEST_F(DeviceTest, TooLongAddressesAreRefused) {
 
 class AppInfoTest : public DeviceTest {
 protected:
-    AppInfoTest() { world.scenes().setAssetsDir(dir.str()); }
+    AppInfoTest() { world->scenes().setAssetsDir(dir.str()); }
     void write(const std::string& text) { dir.write("app.json", text); }
 
     test::TempDir dir{"rf-appinfo"};
@@ -128,7 +124,7 @@ TEST_F(AppInfoTest, ReadsTheFileOnce) {
 }
 
 TEST_F(AppInfoTest, TheGameShipsItsOwnFile) {
-    world.scenes().setAssetsDir(RIDGEFIRE_ASSETS_DIR);
+    world->scenes().setAssetsDir(RIDGEFIRE_ASSETS_DIR);
     EXPECT_EQ(device.packageId(), "com.ridgefire.game");
     EXPECT_EQ(device.productName(), "Ridgefire");
     EXPECT_EQ(log.countContaining("app.json"), 0u);

@@ -15,8 +15,8 @@ struct Plain : Component {};
 class LateListenerTest : public PhysicsFixture {
 protected:
     LateListenerTest() {
-        reg.addComponent<Plain>("Plain");
-        world = std::make_unique<World>(reg, log);
+        registry.addComponent<Plain>("Plain");
+        newWorld();
     }
 
     // A sphere drifting slowly inside a trigger box, neither with a callback, for a few steps.

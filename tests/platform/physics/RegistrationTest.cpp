@@ -9,23 +9,23 @@ namespace {
 using RegistrationTest = PhysicsFixture;
 
 TEST_F(RegistrationTest, EveryShapeIsACollider) {
-    const TypeInfo* base = reg.find("Collider");
+    const TypeInfo* base = registry.find("Collider");
     ASSERT_TRUE(base);
     for (const char* name : {"BoxCollider", "SphereCollider", "CapsuleCollider", "MeshCollider",
                              "CharacterController"}) {
         SCOPED_TRACE(name);
-        const TypeInfo* t = reg.find(name);
+        const TypeInfo* t = registry.find(name);
         ASSERT_TRUE(t);
         EXPECT_TRUE(t->isA(*base));
         EXPECT_TRUE(t->findField("center"));
         EXPECT_TRUE(t->findField("isTrigger"));
         EXPECT_TRUE(t->findField("walkable"));
     }
-    const TypeInfo* body = reg.find("Rigidbody");
+    const TypeInfo* body = registry.find("Rigidbody");
     ASSERT_TRUE(body);
     for (const char* op : {"addForce", "addImpulse", "setVelocity", "setAngularVelocity"})
         EXPECT_TRUE(body->findOperation(op)) << op;
-    const TypeInfo* controller = reg.find("CharacterController");
+    const TypeInfo* controller = registry.find("CharacterController");
     EXPECT_TRUE(controller->findOperation("move"));
     const FieldInfo* grounded = controller->findField("isGrounded");
     ASSERT_TRUE(grounded);

@@ -24,6 +24,7 @@
 #include <vector>
 
 #include "platform/core/Log.h"
+#include "support/QuietLog.h"
 #include "support/TempDir.h"
 
 namespace rf {
@@ -153,12 +154,10 @@ void setValue(PrefsStore& store, std::string_view key, const PrefValue& value) {
 
 class PrefsFileTest : public ::testing::Test {
 protected:
-    PrefsFileTest() { log.setEcho(false); }
-
     std::unique_ptr<PrefsStore> open() { return PrefsStore::openFile(dbPath, log); }
 
     TempDir dir{"rf-prefs"};
-    Log log;
+    test::QuietLog log;
     std::string dbPath = dir.file("prefs.db");
 };
 
@@ -215,8 +214,7 @@ TEST(PrefsReads, OverwritingWithAnotherKindReplacesTheKind) {
 }
 
 TEST(PrefsWrites, EmptyKeyIsLoggedAndIgnored) {
-    Log log;
-    log.setEcho(false);
+    test::QuietLog log;
     auto store = PrefsStore::openInMemory(log);
     store->setInt("", 1);
     store->setString("", "x");
@@ -390,7 +388,7 @@ protected:
     // The marks a store puts on its own file, read back rather than repeated here.
     static std::pair<int64_t, int64_t> ourMarks() {
         TempDir other{"rf-prefs"};
-        Log quiet;
+        test::QuietLog quiet;
         PrefsStore::openFile(other.file("p.db"), quiet);
         RawDb raw(other.file("p.db"));
         return {raw.integer("PRAGMA application_id"), raw.integer("PRAGMA user_version")};
@@ -685,8 +683,7 @@ TEST_F(PrefsDefaultPathTest, PrefersAbsoluteXdgDataHome) {
 
 // Child side: one "frame" per loop, reporting each frame number once its commit succeeded.
 [[noreturn]] void runKilledWriter(const std::string& path, int reportFd) {
-    Log log;
-    log.setEcho(false);
+    test::QuietLog log;
     auto store = PrefsStore::openFile(path, log);
     for (int32_t n = 0; n < 1'000'000; ++n) {
         store->setInt("frame", n);
@@ -713,8 +710,7 @@ int32_t lastReported(int readFd) {
 
 void expectConsistentFrame(const std::string& path, int32_t last) {
     EXPECT_EQ(RawDb(path).text("PRAGMA integrity_check"), "ok");
-    Log log;
-    log.setEcho(false);
+    test::QuietLog log;
     auto store = PrefsStore::openFile(path, log);
     int32_t frame = store->getInt("frame", -1);
     EXPECT_TRUE(frame == last || frame == last + 1) << "stored " << frame << ", reported " << last;

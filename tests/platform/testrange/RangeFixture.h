@@ -5,15 +5,12 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
-#include <memory>
 #include <string>
-#include <string_view>
 
-#include "platform/core/Log.h"
-#include "platform/core/TypeRegistry.h"
 #include "platform/core/World.h"
 #include "platform/engine/PlatformTypes.h"
 #include "support/CaseName.h"
+#include "support/TestWorld.h"
 
 namespace rf::range_test {
 
@@ -21,12 +18,9 @@ inline constexpr double kFrame = 1.0 / 60.0;
 
 using rf::test::CaseName;
 
-class RangeWorld : public ::testing::Test {
+class RangeWorld : public test::WorldFixture {
 protected:
-    RangeWorld() {
-        log.setEcho(false);
-        registerPlatformTypes(registry);
-        world = std::make_unique<World>(registry, log);
+    RangeWorld() : WorldFixture(registerPlatformTypes) {
         world->time().setFixedDeltaTime(static_cast<float>(kFrame));
     }
 
@@ -42,18 +36,6 @@ protected:
         o.setActive(false);
         return o;
     }
-
-    bool loggedError(std::string_view part) const {
-        for (const Log::Line& line : log.lines()) {
-            if (line.level == LogLevel::Error && line.text.find(part) != std::string::npos)
-                return true;
-        }
-        return false;
-    }
-
-    Log log;
-    TypeRegistry registry;
-    std::unique_ptr<World> world;
 };
 
 }  // namespace rf::range_test

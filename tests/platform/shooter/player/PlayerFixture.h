@@ -28,6 +28,7 @@
 #include "platform/shooter/ShooterLayers.h"
 #include "platform/shooter/SmoothMouseLook.h"
 #include "support/CaseName.h"
+#include "support/TestWorld.h"
 
 namespace rf::test {
 
@@ -59,15 +60,16 @@ public:
     std::string getNameOfItem() override { return name; }
 };
 
-class PlayerFixture : public ::testing::Test {
+inline void registerPlayerTestTypes(TypeRegistry& registry) {
+    registerPlatformTypes(registry);
+    registry.addComponent<TestInput>("TestInput");
+    registry.addComponent<UseRecorder>("UseRecorder");
+    registry.addComponent<NamedThing>("NamedThing");
+}
+
+class PlayerFixture : public WorldFixture {
 protected:
-    PlayerFixture() {
-        log.setEcho(false);
-        registerPlatformTypes(registry);
-        registry.addComponent<TestInput>("TestInput");
-        registry.addComponent<UseRecorder>("UseRecorder");
-        registry.addComponent<NamedThing>("NamedThing");
-        world = std::make_unique<World>(registry, log);
+    PlayerFixture() : WorldFixture(registerPlayerTestTypes) {
         world->time().setFixedDeltaTime(static_cast<float>(kFrame));
 
         Object& ground = world->createObject("Ground");
@@ -117,9 +119,6 @@ protected:
         return audio().findPlay(clip, since) != nullptr;
     }
 
-    Log log;
-    TypeRegistry registry;
-    std::unique_ptr<World> world;
     Object* player = nullptr;
     CharacterController* controller = nullptr;
     PlayerBody* body = nullptr;

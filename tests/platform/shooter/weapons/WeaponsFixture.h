@@ -33,6 +33,7 @@
 #include "platform/shooter/WeaponPickup.h"
 #include "platform/shooter/WeaponSwitcher.h"
 #include "support/CaseName.h"
+#include "support/TestWorld.h"
 
 namespace rf::weapons_test {
 
@@ -81,17 +82,18 @@ public:
     void onEnable() { wokeAt.push_back(object().position()); }
 };
 
-class WeaponsWorld : public ::testing::Test {
+inline void registerWeaponsTestTypes(TypeRegistry& registry) {
+    registerPlatformTypes(registry);
+    registry.addComponent<TestInput>("TestInput");
+    registry.addComponent<Zone>("Zone");
+    registry.addComponent<Body>("Body");
+    registry.addComponent<Loadout>("Loadout");
+    registry.addComponent<WakeRecorder>("WakeRecorder");
+}
+
+class WeaponsWorld : public test::WorldFixture {
 protected:
-    WeaponsWorld() {
-        log.setEcho(false);
-        registerPlatformTypes(registry);
-        registry.addComponent<TestInput>("TestInput");
-        registry.addComponent<Zone>("Zone");
-        registry.addComponent<Body>("Body");
-        registry.addComponent<Loadout>("Loadout");
-        registry.addComponent<WakeRecorder>("WakeRecorder");
-        world = std::make_unique<World>(registry, log, 7);
+    WeaponsWorld() : WorldFixture(registerWeaponsTestTypes, 7) {
         world->time().setFixedDeltaTime(static_cast<float>(kFrame));
 
         Object& ground = world->createObject("Ground");
@@ -204,9 +206,6 @@ protected:
         return n;
     }
 
-    Log log;
-    TypeRegistry registry;
-    std::unique_ptr<World> world;
     Object* player = nullptr;
     TestInput* input = nullptr;
     CharacterController* capsule = nullptr;
