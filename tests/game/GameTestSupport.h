@@ -16,16 +16,11 @@
 #include "platform/engine/Engine.h"
 #include "platform/engine/PlatformTypes.h"
 #include "support/CaseName.h"
+#include "support/QuietEngine.h"
 
 namespace game_test {
 
-inline rf::EngineConfig quietConfig(int fps = 60) {
-    rf::EngineConfig config;
-    config.fps = fps;
-    config.prefsPath = ":memory:";
-    config.echoLog = false;
-    return config;
-}
+using rf::test::quietEngineConfig;
 
 inline void registerAll(rf::TypeRegistry& r) {
     rf::registerPlatformTypes(r);

@@ -47,7 +47,7 @@ inline constexpr float kFrame = 1.0f / kFps;
 
 using rf::test::CaseName;
 
-using game_test::quietConfig;
+using game_test::quietEngineConfig;
 using game_test::registerAll;
 
 // How one terrorist is made; the behaviour's own defaults stand unless `setUp` changes them.
@@ -256,7 +256,7 @@ public:
     rf::NavMeshAgent& agentOf(game::TerroristAI& t) { return *world().get(t.agent); }
     float playerHealth() const { return playerBody->hitPoints; }
 
-    rf::Engine engine_{quietConfig(kFps), registerAll};
+    rf::Engine engine_{quietEngineConfig({}, kFps), registerAll};
     rf::PlayerBody* playerBody = nullptr;
 };
 

@@ -20,7 +20,7 @@ using rf::Quat;
 using rf::Vec3;
 
 using game_test::CaseName;
-using game_test::quietConfig;
+using game_test::quietEngineConfig;
 using game_test::registerAll;
 
 ::testing::AssertionResult sameRotation(Quat actual, Quat expected) {
@@ -39,7 +39,7 @@ protected:
         o.setEulerAngles(startEuler);
         return o;
     }
-    rf::Engine engine{quietConfig(), registerAll};
+    rf::Engine engine{quietEngineConfig(), registerAll};
 };
 
 TEST_F(SpinningPropsTest, RotateSpinsAboutTheVerticalAndKeepsItsTilt) {

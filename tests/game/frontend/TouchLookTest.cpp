@@ -27,14 +27,14 @@ using rf::Vec2;
 using rf::Vec3;
 
 using game_test::CaseName;
-using game_test::quietConfig;
+using game_test::quietEngineConfig;
 using game_test::registerAll;
 
 class TouchFixture : public ::testing::Test {
 protected:
     rf::World& world() { return engine.world(); }
     rf::InputSystem& input() { return world().service<rf::InputSystem>(); }
-    rf::Engine engine{quietConfig(), registerAll};
+    rf::Engine engine{quietEngineConfig(), registerAll};
 };
 
 // --- the showcase camera ----------------------------------------------------------------------

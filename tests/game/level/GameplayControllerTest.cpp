@@ -23,6 +23,7 @@
 #include "platform/input/Device.h"
 #include "platform/ui/Image.h"
 #include "platform/ui/Text.h"
+#include "support/QuietEngine.h"
 #include "support/TempDir.h"
 
 namespace {
@@ -161,11 +162,7 @@ rf::EngineConfig configWithScenes(const rf::test::TempDir& assets) {
     for (const std::string name : {"Startup", "MainMenu", "Loading"}) {
         assets.write("scenes/" + name + ".json", emptyScene(name).dump(1));
     }
-    rf::EngineConfig config;
-    config.prefsPath = ":memory:";
-    config.assetsDir = assets.str();
-    config.echoLog = false;
-    return config;
+    return rf::test::quietEngineConfig(assets.str());
 }
 
 using game_test::registerAll;

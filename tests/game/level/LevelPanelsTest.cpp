@@ -45,7 +45,7 @@ struct RecordingAds : rf::Component {
 };
 
 using game_test::CaseName;
-using game_test::quietConfig;
+using game_test::quietEngineConfig;
 
 void registerAll(rf::TypeRegistry& r) {
     rf::registerPlatformTypes(r);
@@ -133,7 +133,7 @@ protected:
         return n;
     }
 
-    rf::Engine engine{quietConfig(), registerAll};
+    rf::Engine engine{quietEngineConfig(), registerAll};
 };
 
 // --- objective ----------------------------------------------------------------------------

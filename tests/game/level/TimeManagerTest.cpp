@@ -15,7 +15,7 @@
 namespace {
 
 using game_test::CaseName;
-using game_test::quietConfig;
+using game_test::quietEngineConfig;
 using game_test::registerAll;
 
 class TimeManagerTest : public ::testing::Test {
@@ -32,7 +32,7 @@ protected:
         input().releaseKey("space");
     }
 
-    rf::Engine engine{quietConfig(), registerAll};
+    rf::Engine engine{quietEngineConfig(), registerAll};
     game::TimeManager* manager = nullptr;
 };
 

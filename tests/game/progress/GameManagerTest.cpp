@@ -31,7 +31,7 @@ using namespace game;
 
 constexpr int32_t kReward = 300;
 
-using game_test::quietConfig;
+using game_test::quietEngineConfig;
 using game_test::registerAll;
 
 class GameManagerTest : public ::testing::Test {
@@ -118,7 +118,7 @@ public:
         return n;
     }
 
-    rf::Engine engine_{quietConfig(), registerAll};
+    rf::Engine engine_{quietEngineConfig(), registerAll};
 };
 
 TEST_F(GameManagerTest, TheNewestLevelsManagerTakesOverOnlyFromAGoneOne) {

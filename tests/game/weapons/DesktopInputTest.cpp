@@ -38,7 +38,7 @@ constexpr Vec2 kOverControl{320.0f, 540.0f};
 constexpr Vec2 kOverPad{960.0f, 360.0f};
 
 using game_test::CaseName;
-using game_test::quietConfig;
+using game_test::quietEngineConfig;
 using game_test::registerAll;
 
 // The level's player as far as input goes: the body with InputControl and DesktopInput, the
@@ -108,7 +108,7 @@ protected:
     rf::World& world() { return engine.world(); }
     rf::InputSystem& input() { return world().service<rf::InputSystem>(); }
 
-    rf::Engine engine{quietConfig(), registerAll};
+    rf::Engine engine{quietEngineConfig(), registerAll};
     rf::Object* player = nullptr;
     rf::TouchJoystick* stick = nullptr;
     rf::TouchPad* pad = nullptr;

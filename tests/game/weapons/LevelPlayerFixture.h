@@ -45,7 +45,7 @@ inline int32_t reserveMaxOf(int32_t slot) {
 
 using rf::test::CaseName;
 
-using game_test::quietConfig;
+using game_test::quietEngineConfig;
 using game_test::registerAll;
 
 // What a test leaves out of the player.
@@ -106,7 +106,7 @@ protected:
         if (left > 0.0) engine_.runSeconds(left);
     }
 
-    rf::Engine engine_{quietConfig(), registerAll};
+    rf::Engine engine_{quietEngineConfig(), registerAll};
     rf::Object* player = nullptr;
     rf::PlayerBody* body = nullptr;
     InputControl* input = nullptr;

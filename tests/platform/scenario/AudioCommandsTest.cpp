@@ -9,6 +9,7 @@
 #include "platform/core/World.h"
 #include "platform/engine/Engine.h"
 #include "platform/scenario/ScenarioRunner.h"
+#include "support/QuietEngine.h"
 #include "support/TempDir.h"
 
 namespace rf {
@@ -45,11 +46,7 @@ std::string silentWav(uint32_t frames) {
 EngineConfig configWithClips(const test::TempDir& assets) {
     assets.write("audio/beep.wav", silentWav(22050));
     assets.write("audio/blip.wav", silentWav(2205));
-    EngineConfig c;
-    c.prefsPath = ":memory:";
-    c.assetsDir = assets.str();
-    c.echoLog = false;
-    return c;
+    return test::quietEngineConfig(assets.str());
 }
 
 class AudioCommandsTest : public ::testing::Test {

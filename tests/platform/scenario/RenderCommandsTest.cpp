@@ -8,6 +8,7 @@
 #include "platform/render/Renderer.h"
 #include "platform/scenario/ScenarioRunner.h"
 #include "platform/ui/ImageDecode.h"
+#include "support/QuietEngine.h"
 #include "support/TempDir.h"
 
 namespace rf {
@@ -26,19 +27,12 @@ protected:
                                             "fields": {"color": [1, 0, 0, 1]}}]}]})");
     }
 
-    EngineConfig config() const {
-        EngineConfig c;
-        c.prefsPath = ":memory:";
-        c.assetsDir = dir_.str();
-        c.echoLog = false;
-        return c;
-    }
     int run(const std::string& script) { return runner_.runText(script, "shot.scn"); }
     std::string file(const std::string& name) const { return dir_.file(name); }
 
     test::TempDir dir_{"rf-render-commands"};
     std::ostringstream out_, err_;
-    Engine engine_{config(), registerPlatformTypes};
+    Engine engine_{test::quietEngineConfig(dir_.str()), registerPlatformTypes};
     ScenarioRunner runner_{engine_, out_, err_};
 };
 
