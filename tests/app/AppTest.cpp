@@ -9,10 +9,10 @@
 #include <filesystem>
 #include <fstream>
 #include <iterator>
-#include <sstream>
 #include <string>
 #include <vector>
 
+#include "CommandLine.h"
 #include "platform/core/Log.h"
 #include "platform/prefs/PrefsStore.h"
 #include "support/QuietLog.h"
@@ -23,37 +23,8 @@ namespace {
 
 namespace fs = std::filesystem;
 using test::TempDir;
+using namespace app_test;
 using ::testing::HasSubstr;
-
-const std::string kData = std::string(RIDGEFIRE_TEST_DATA_DIR) + "/scenario";
-const std::string kAssets = kData + "/assets";
-const std::string kScripts = kData + "/scripts";
-
-struct CliResult {
-    int code = -1;
-    std::string out;
-    std::string err;
-};
-
-CliResult cli(std::vector<std::string> args) {
-    args.insert(args.begin(), "ridgefire");
-    std::vector<char*> argv;
-    for (std::string& a : args) argv.push_back(a.data());
-    argv.push_back(nullptr);
-    std::ostringstream out, err;
-    CliResult r;
-    r.code = runRidgefire(static_cast<int>(args.size()), argv.data(), out, err);
-    r.out = out.str();
-    r.err = err.str();
-    return r;
-}
-
-// A game run that touches neither the user's preferences nor the built-in assets.
-CliResult game(std::vector<std::string> args) {
-    std::vector<std::string> all = {"--headless", "--prefs", ":memory:", "--assets", kAssets};
-    all.insert(all.end(), args.begin(), args.end());
-    return cli(all);
-}
 
 std::string readText(const std::string& path) {
     std::ifstream in(path);
