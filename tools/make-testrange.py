@@ -3,17 +3,18 @@
 weapons, targets, barrels, a mine and pickups; level geometry, a baked navigation mesh, 50 agents
 walking between waypoints, crates falling onto trigger pads).
 Run it again after changing the layout; the output is committed."""
-import json
 import math
 import os
 import random
 import sys
 
 sys.path.insert(0, os.path.dirname(__file__))
+from generator import output_folder, write_json
 from scenekit import (CHARACTER_LAYER, ENEMY_MARKER, PICKUP_LAYER, PICKUP_MARKER, box as kit_box, comp,
                       grenade_projectile, hold_button, image, indicators, joystick, look_pad, obj,
                       player, rect, reticle_widgets, stretch, text, weapon)
 
+OUT = output_folder(__doc__, os.path.join("assets", "scenes"))
 rng = random.Random(4)
 
 def box(name, pos, size, walkable=False, trigger=False, extra=None, color=None, transparent=False):
@@ -283,8 +284,4 @@ scene = {
         rig,
     ],
 }
-out = os.path.join(os.path.dirname(__file__), "..", "assets", "scenes", "TestRange.json")
-with open(out, "w") as f:
-    json.dump(scene, f, indent=1)
-    f.write("\n")
-print("wrote", os.path.normpath(out))
+write_json(os.path.join(OUT, "TestRange.json"), scene)
