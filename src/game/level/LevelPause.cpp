@@ -39,7 +39,7 @@ void LevelPause::onEnable() {
 }
 
 void LevelPause::updateSliderValue(float value) {
-    keys::write(prefs(), keys::SensAim, value);
+    keys::writeSetting(prefs(), keys::SensAim, value);
     currentSen = keys::read(prefs(), keys::SensAim);
     showSensitivity();
     if (rf::SmoothMouseLook* look = world().get(mouseLook)) look->setSens(currentSen);

@@ -3,6 +3,9 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
 #include <ostream>
 #include <string>
 #include <vector>
@@ -248,6 +251,45 @@ TEST_F(LevelPauseTest, MovingTheSliderStoresShowsAndAppliesTheValue) {
     EXPECT_EQ(sensitivityText->text, "5.5");
     EXPECT_EQ(look->sensitivity, 5.5f);
     EXPECT_EQ(look->sensitivityAmt, 5.5f);
+}
+
+// The store's file could not be read when the level began: the player's slider choice must
+// outlive the read, the panel's first-use 3.0 must not.
+TEST_F(LevelPauseTest, ASensitivityChosenBeforeTheStoreCouldBeReadIsKept) {
+    namespace fs = std::filesystem;
+    std::string dir = "/tmp/rf-pause-XXXXXX";
+    ASSERT_NE(mkdtemp(dir.data()), nullptr);
+    struct Remover {
+        std::string dir;
+        ~Remover() { fs::remove_all(dir); }
+    } remover{dir};
+    const std::string path = dir + "/home/prefs.db";
+    fs::create_directory(dir + "/home");
+    auto lateStore = [&] { return rf::PrefsStore::openFile(path, engine.log()); };
+    keys::write(*lateStore(), keys::SensAim, 7.0f);
+    keys::write(*lateStore(), keys::TotalCash, 1234);
+    fs::rename(dir + "/home", dir + "/moved");
+    std::ofstream(dir + "/home") << "in the way";
+
+    for (bool moved : {false, true}) {
+        SCOPED_TRACE(moved ? "the slider moved" : "only opened");
+        auto late = lateStore();
+        world().setPrefs(late.get());
+        panel->object().setActive(true);
+        if (moved) slider->setValue(5.5f);
+        panel->object().setActive(false);
+        fs::remove(dir + "/home");
+        fs::rename(dir + "/moved", dir + "/home");
+        late->commitIfDirty(rf::CommitPoint::SceneChange);
+        EXPECT_TRUE(late->loaded());
+        EXPECT_EQ(keys::read(*late, keys::SensAim), moved ? 5.5f : 7.0f);
+        EXPECT_EQ(keys::read(*late, keys::TotalCash), 1234);
+        world().setPrefs(&engine.prefs());
+        late.reset();
+        keys::write(*lateStore(), keys::SensAim, 7.0f);
+        fs::rename(dir + "/home", dir + "/moved");
+        std::ofstream(dir + "/home") << "in the way";
+    }
 }
 
 TEST_F(LevelPauseTest, EveryOpeningMarksThePauseAgain) {
