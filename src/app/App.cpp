@@ -33,6 +33,7 @@ namespace {
 
 constexpr int kExitOk = 0;
 constexpr int kExitUsage = 2;
+constexpr int kExitBadData = 2;  // shares the code of bad usage, as the usage text says
 constexpr double kDefaultRunSeconds = 10.0;
 constexpr uint64_t kMaxFps = 10000;
 constexpr int32_t kWindowWidth = 1280;
@@ -67,7 +68,7 @@ Runs the game in a 1280x720 window, or headless where there is no display.
 Without --script, --frames or --seconds a headless run lasts 10 seconds and a window stays
 open until it is closed or the game quits. A window runs on the real clock.
 Exit status: 0 success, 1 an expectation of the script failed, 2 bad usage, a bad script,
-bad scene data or no picture for --screenshot.
+bad scene data, a preferences store that prefs dump cannot read or no picture for --screenshot.
 )";
 
 struct Options {
@@ -236,12 +237,15 @@ int prefsCommand(ArgReader& args, std::ostream& out, std::ostream& err) {
         if (!args.value(arg, &path, &error)) return usageError(err, error);
     }
     if (path.empty()) path = PrefsStore::defaultPath();
-    // Dumping must not leave a fresh store behind where there was none.
-    std::error_code ec;
-    if (path == ":memory:" || !std::filesystem::exists(path, ec)) return kExitOk;
+    if (path == ":memory:") return kExitOk;
+    // A snapshot never changes the file: a damaged one is reported, not moved aside or replaced.
     Log log;
-    log.setEchoLevel(LogLevel::Warning);
-    std::unique_ptr<PrefsStore> store = PrefsStore::openFile(path, log);
+    log.setEcho(false);
+    std::unique_ptr<PrefsStore> store = PrefsStore::openSnapshot(path, log);
+    for (const Log::Line& line : log.lines()) {
+        if (line.level >= LogLevel::Warning) err << "ridgefire: " << line.text << "\n";
+    }
+    if (!store) return kExitBadData;
     out << formatPrefsDump(*store);
     return kExitOk;
 }

@@ -2,13 +2,16 @@
 
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
+#include <sqlite3.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <iterator>
+#include <map>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -139,6 +142,109 @@ TEST(CliTest, PrefsDumpPrintsTheStoreSortedByKey) {
     EXPECT_EQ(empty.code, 0);
     EXPECT_EQ(empty.out, "");
     EXPECT_FALSE(fs::exists(missing));
+}
+
+void sqlExec(const std::string& path, const std::string& sql) {
+    sqlite3* db = nullptr;
+    ASSERT_EQ(sqlite3_open(path.c_str(), &db), SQLITE_OK);
+    char* error = nullptr;
+    EXPECT_EQ(sqlite3_exec(db, sql.c_str(), nullptr, nullptr, &error), SQLITE_OK)
+        << (error ? error : "");
+    sqlite3_free(error);
+    sqlite3_close(db);
+}
+
+void writeStore(const std::string& path) {
+    Log log;
+    log.setEcho(false);
+    auto store = PrefsStore::openFile(path, log);
+    store->setInt("TotalCash", 1234);
+    store->setString("Tutorial", "Done");
+}
+
+// Every file beside the store with its bytes; "-shm" only by name, being an index SQLite
+// rebuilds whenever it reads a file with a journal.
+std::map<std::string, std::string> filesIn(const fs::path& dir) {
+    std::map<std::string, std::string> files;
+    for (const auto& entry : fs::directory_iterator(dir)) {
+        const std::string name = entry.path().filename().string();
+        files[name] = name.ends_with("-shm") ? "" : readText(entry.path().string());
+    }
+    return files;
+}
+
+TEST(CliTest, PrefsDumpNeverChangesTheFileItReads) {
+    struct Case {
+        const char* name;
+        std::function<void(const std::string& path)> make;
+        int code;
+        const char* out;  // part of the output
+        const char* err;  // part of the error output
+    };
+    const Case cases[] = {
+        {"a healthy store", writeStore, 0, "TotalCash\tint\t1234\nTutorial\tstring\tDone\n", ""},
+        {"garbage",
+         [](const std::string& path) {
+             std::ofstream(path, std::ios::binary) << std::string(8192, '\x5a');
+         },
+         2, "", "left as it is"},
+        {"another program's database",
+         [](const std::string& path) { sqlExec(path, "CREATE TABLE scores(name, points)"); }, 2, "",
+         "not a Ridgefire preferences file"},
+        {"a newer layout",
+         [](const std::string& path) {
+             writeStore(path);
+             sqlExec(path, "PRAGMA user_version=" + std::to_string(PrefsStore::kLayoutVersion + 1));
+         },
+         2, "", "newer version"},
+        {"the first layout, read without upgrading it",
+         [](const std::string& path) {
+             sqlExec(path,
+                     "PRAGMA journal_mode=WAL; PRAGMA application_id=1380339794;"
+                     "PRAGMA user_version=1; CREATE TABLE prefs(key BLOB PRIMARY KEY NOT NULL,"
+                     " kind INTEGER NOT NULL, value) WITHOUT ROWID;"
+                     "INSERT INTO prefs VALUES (CAST('TotalCash' AS BLOB), 0, 1234)");
+         },
+         0, "TotalCash\tint\t1234\n", ""},
+        {"a damaged row",
+         [](const std::string& path) {
+             writeStore(path);
+             sqlExec(path, "UPDATE prefs SET value = 1 WHERE key = CAST('TotalCash' AS BLOB)");
+         },
+         0, "Tutorial\tstring\tDone\n", "\"TotalCash\" (checksum mismatch)"},
+        {"commits a killed game left in its journal",
+         [](const std::string& path) {
+             pid_t child = fork();
+             if (child == 0) {
+                 Log log;
+                 log.setEcho(false);
+                 auto store = PrefsStore::openFile(path, log);
+                 store->setInt("TotalCash", 1234);
+                 _exit(store->save() == PrefsStatus::Ok ? 0 : 1);
+             }
+             int status = 0;
+             waitpid(child, &status, 0);
+             ASSERT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
+             ASSERT_TRUE(fs::exists(path + "-wal"));
+         },
+         0, "TotalCash\tint\t1234\n", ""},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        TempDir dir;
+        const std::string path = dir.file("prefs.db");
+        c.make(path);
+        const auto before = filesIn(fs::path(path).parent_path());
+
+        CliResult r = cli({"prefs", "dump", "--prefs", path});
+        EXPECT_EQ(r.code, c.code) << r.err;
+        EXPECT_THAT(r.out, HasSubstr(c.out));
+        EXPECT_THAT(r.err, HasSubstr(c.err));
+        if (c.code != 0) {
+            EXPECT_THAT(r.err, HasSubstr("cannot read " + path));
+        }
+        EXPECT_EQ(filesIn(fs::path(path).parent_path()), before);
+    }
 }
 
 TEST(CliTest, FramesRunTheChosenSceneAndLog) {
