@@ -162,13 +162,19 @@ void writeStore(const std::string& path) {
     store->setString("Tutorial", "Done");
 }
 
-// Every file beside the store with its bytes; "-shm" only by name, being an index SQLite
-// rebuilds whenever it reads a file with a journal.
+// Every file beside the store with its size and a hash of its bytes; "-shm" only by name,
+// being an index SQLite rebuilds whenever it reads a file with a journal.
 std::map<std::string, std::string> filesIn(const fs::path& dir) {
     std::map<std::string, std::string> files;
     for (const auto& entry : fs::directory_iterator(dir)) {
         const std::string name = entry.path().filename().string();
-        files[name] = name.ends_with("-shm") ? "" : readText(entry.path().string());
+        if (name.ends_with("-shm")) {
+            files[name] = "";
+            continue;
+        }
+        const std::string bytes = readText(entry.path().string());
+        files[name] = std::to_string(bytes.size()) + " bytes, hash " +
+                      std::to_string(std::hash<std::string>{}(bytes));
     }
     return files;
 }

@@ -638,14 +638,19 @@ TEST_F(PrefsFileTest, WriteFailureMidCommitRollsBackAndIsRetried) {
 // ---------------------------------------------------------------------------------------------
 // Stored rows carry checksums: a damaged row reads as absent, the rest of the store is kept
 
-// Every file in a directory with its bytes ("-shm" only by name: it is an index SQLite
-// rebuilds whenever it reads a file with a journal).
+// Every file in a directory with its size and a hash of its bytes ("-shm" only by name: it is
+// an index SQLite rebuilds whenever it reads a file with a journal).
 std::map<std::string, std::string> directoryContents(const std::string& dir) {
     std::map<std::string, std::string> files;
     for (const auto& entry : fs::directory_iterator(dir)) {
         const std::string name = entry.path().filename().string();
-        const bool index = name.size() > 4 && name.compare(name.size() - 4, 4, "-shm") == 0;
-        files[name] = index ? std::string() : readBytes(entry.path().string());
+        if (name.ends_with("-shm")) {
+            files[name] = "";
+            continue;
+        }
+        const std::string bytes = readBytes(entry.path().string());
+        files[name] = std::to_string(bytes.size()) + " bytes, hash " +
+                      std::to_string(std::hash<std::string>{}(bytes));
     }
     return files;
 }
