@@ -88,6 +88,7 @@ public:
 private:
     void readSelectedLevel();
     int32_t catalogueLevelCount() const;
+    int32_t levelBound() const;
     void placePlayer(const LevelDesing& entry, size_t index);
     void setUpSniper(const LevelDesing& entry);
     void unlockNextLevel();
