@@ -6,6 +6,7 @@
 #include "game/enemies/TerroristAI.h"
 #include "game/frontend/SoundController.h"
 #include "game/level/LevelObjective.h"
+#include "game/level/LevelPause.h"
 #include "game/monetization/EventLogger.h"
 #include "game/monetization/Monotization.h"
 #include "game/progress/GameData.h"
@@ -56,6 +57,10 @@ void GameplayController::onCreate() {
         _selectedLevel = data->getSelectedLevel(0, SelectedLevel);
     }
     StartGame();
+    // The saved aim sensitivity holds from the start, not only once the slider is touched.
+    if (rf::Object* pausePanel = world().get(_levelPaused)) {
+        if (LevelPause* pause = pausePanel->get<LevelPause>()) pause->applyStoredSensitivity();
+    }
 }
 
 int32_t GameplayController::catalogueLevelCount() const {

@@ -274,6 +274,22 @@ TEST_F(SliderTest, DirectWritesAreClampedAndHeardAtTheEndOfTheFrame) {
     EXPECT_EQ(receiver.amounts, std::vector<float>{10});
 }
 
+TEST_F(SliderTest, ARestoredValueIsPlacedAndClampedButHeardByNoOne) {
+    Widget& fillArea = add(slider->object(), "Fill", {}, {0, 0});
+    slider->fillRect = fillArea.object().ref();
+    slider->restore(5.5f);
+    frame();
+    EXPECT_FLOAT_EQ(slider->value, 5.5f);
+    EXPECT_FLOAT_EQ(fillArea.anchorMax.x, 0.55f);
+    slider->restore(40.0f);
+    frame();
+    EXPECT_FLOAT_EQ(slider->value, 10.0f);
+    EXPECT_TRUE(heard.empty());
+    // A later real change is heard as usual.
+    slider->setValue(2.0f);
+    EXPECT_EQ(heard, std::vector<float>{2.0f});
+}
+
 TEST_F(SliderTest, FollowsTheFingerAndMovesItsParts) {
     Widget& fillArea = add(slider->object(), "Fill", {}, {0, 0});
     slider->fillRect = fillArea.object().ref();
