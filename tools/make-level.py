@@ -1154,7 +1154,8 @@ def main():
             {"template": "Catalogue"},
             obj("Sun", [comp("Light", type="Directional", color="#fff1d6", intensity=1.1,
                              castShadows=True)], rotation=[50, -35, 0]),
-            obj("GameManager", [comp("GameManager")]),
+            # The referee, and its rule for a level the player can no longer fight.
+            obj("GameManager", [comp("GameManager"), comp("AmmoWatch", failAfter=3)]),
             controller(places),
             # The ads controller's scene object: the facade sends it its messages by name.
             obj("AdsController"),

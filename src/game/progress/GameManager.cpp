@@ -87,6 +87,14 @@ void GameManager::CheckGameStatus() {
     }
 }
 
+void GameManager::outOfAmmunition() {
+    if (decided() || totalTarget <= 0) return;
+    log().info("GameManager: the player is out of ammunition with " + std::to_string(totalTarget) +
+               " targets left");
+    gameState = GameState::Failed;
+    CheckGameStatus();
+}
+
 void GameManager::describe(rf::TypeBuilder<GameManager>& t) {
     t.classField("instance", &GameManager::instance);
     t.state("gameState", &GameManager::gameState);
@@ -98,6 +106,7 @@ void GameManager::describe(rf::TypeBuilder<GameManager>& t) {
     t.op("updateTerroristKills", &GameManager::updateTerroristKills);
     t.op("setPlayerHealth", &GameManager::setPlayerHealth);
     t.op("CheckGameStatus", &GameManager::CheckGameStatus);
+    t.op("outOfAmmunition", &GameManager::outOfAmmunition);
 }
 
 }  // namespace game

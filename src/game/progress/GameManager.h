@@ -34,6 +34,9 @@ public:
     void updateTerroristKills();
     void setPlayerHealth(float remainingHealth);
     void CheckGameStatus();
+    // The player has nothing left to fight with (AmmoWatch): with targets standing the level is
+    // lost, acted on as a death is.
+    void outOfAmmunition();
 
     // True once every target of the level is down: from then on the level can only be won.
     bool lastKillMade() const { return currentLevel != nullptr && totalTarget <= 0; }
