@@ -38,7 +38,7 @@ public:
 
     // The slow motion after the last kill: the player's bullet time for `realSeconds` of real
     // time (the slowed clock does not stretch it), then the status check. A second start moves
-    // the end; one that does not end by itself leaves bullet time on until another start ends it.
+    // the end; one that does not end by itself leaves bullet time on, to a later start's end.
     void startSlowMotion(float realSeconds, bool endsByItself = true);
     bool slowMotionRunning() const { return isRoutineRunning(slowMotion_); }
 
