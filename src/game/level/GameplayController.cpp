@@ -84,8 +84,6 @@ void GameplayController::StartGame() {
     next = false;
     completedShown_ = false;
     failedShown_ = false;
-    // A replay or a new level may be started from a paused scene.
-    time().setTimeScale(1.0f);
     ShowLevelObjective();
     ActivateLevel(SelectedLevel);
 }
@@ -293,14 +291,14 @@ void GameplayController::GamePause() {
             Monotization::ShowAds(world());
             a = false;
         }
-        time().setTimeScale(0.0f);
+        time().requestScale(rf::TimeOwner::Pause, 0.0f);
         return;
     }
     setActive(_levelPaused, "_levelPaused", false);
     Monotization::LoadAds(world());
     Monotization::HideBannerAd(world());
     a = true;
-    time().setTimeScale(1.0f);
+    time().clearScale(rf::TimeOwner::Pause);
     if (GameManager* manager = GameManager::live(world())) manager->gameState = GameState::Gameplay;
 }
 
@@ -315,17 +313,25 @@ void GameplayController::OnContinueePressed() {
     keys::write(store, keys::SelectedLevel, selected);
     next = true;
     Monotization::HideBannerAd(world());
-    world().scenes().load(kMainMenuScene);
+    leaveFor(kMainMenuScene);
 }
 
 void GameplayController::OnReplayPressed() {
-    world().scenes().load(kLevelScene);
+    leaveFor(kLevelScene);
     Monotization::HideBannerAd(world());
 }
 
 void GameplayController::OnHomePressed() {
-    world().scenes().load(kMainMenuScene);
+    leaveFor(kMainMenuScene);
     Monotization::HideBannerAd(world());
+}
+
+// The pause is this controller's to lift: the next scene must not start frozen. A scene that
+// cannot be built leaves the level as it was, paused under its panel if it was.
+void GameplayController::leaveFor(int32_t scene) {
+    if (!world().scenes().load(scene)) return;
+    gamePaused = false;
+    time().clearScale(rf::TimeOwner::Pause);
 }
 
 void GameplayController::ShowTutorial() {

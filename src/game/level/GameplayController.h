@@ -92,6 +92,7 @@ private:
     void placePlayer(const LevelDesing& entry, size_t index);
     void setUpSniper(const LevelDesing& entry);
     void unlockNextLevel();
+    void leaveFor(int32_t scene);
     void vibrate();
     bool levelAlreadyWon() const;
     bool resultDecided() const;

@@ -364,6 +364,52 @@ TEST_F(GameplayControllerTest, ReplayFromThePausePanelStartsUnfrozen) {
     EXPECT_GE(logLines("Monotization: HideBannerAd"), 1u);
 }
 
+// Whichever button leaves a paused level, the pause is lifted before the switch, and the next
+// scene starts at full speed with the default physics step whatever the level left behind.
+TEST_F(GameplayControllerTest, EveryWayOutOfAPausedLevelLeavesTheClockRunning) {
+    struct Case {
+        const char* name;
+        void (GameplayController::*press)();
+        const char* scene;
+    };
+    const Case cases[] = {
+        {"Home", &GameplayController::OnHomePressed, "MainMenu"},
+        {"Replay", &GameplayController::OnReplayPressed, "Level"},
+        {"Continue", &GameplayController::OnContinueePressed, "MainMenu"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        resetShared();
+        prefs().setInt("TotalLevels", 2);
+        start();
+        controller()->GamePause();
+        world().time().setFixedDeltaTime(0.005f);  // as a slowdown leaves it
+        ASSERT_EQ(world().time().timeScale(), 0.0f);
+
+        (controller()->*c.press)();
+        EXPECT_EQ(world().time().timeScale(), 1.0f) << "lifted before the switch";
+        EXPECT_FALSE(controller()->gamePaused);
+        engine_.runFrames(1);
+        EXPECT_EQ(world().scenes().activeName(), c.scene);
+        EXPECT_EQ(world().time().timeScale(), 1.0f);
+        EXPECT_FALSE(world().time().paused());
+        EXPECT_FLOAT_EQ(world().time().fixedDeltaTime(), rf::Time::kDefaultFixedStep);
+    }
+}
+
+TEST_F(GameplayControllerTest, AWayOutThatCannotLoadKeepsThePause) {
+    start();
+    controller()->GamePause();
+    fs::remove(assets_ / "scenes" / "MainMenu.json");
+    controller()->OnHomePressed();
+    engine_.runFrames(1);
+    EXPECT_EQ(world().scenes().activeName(), "Level");
+    EXPECT_TRUE(controller()->gamePaused);
+    EXPECT_TRUE(shown("Panels/Paused"));
+    EXPECT_EQ(world().time().timeScale(), 0.0f);
+    EXPECT_EQ(logLines("cannot load scene \"1\""), 1u);
+}
+
 // --- HUD -------------------------------------------------------------------------------------
 
 TEST_F(GameplayControllerTest, HealthBarFailsTheLevelAtNineThousandthsOrBelow) {

@@ -399,21 +399,22 @@ TEST_F(LevelCompleteTest, APauseHoldsTheDelaysUntilResume) {
     panel->object().setActive(true);
     engine.runSeconds(1.0);
 
-    engine.world().time().setTimeScale(0.0f);
+    engine.world().time().requestScale(rf::TimeOwner::Pause, 0.0f);
     engine.runSeconds(10.0);
     EXPECT_EQ(ads->shows, 0);
     EXPECT_FALSE(buttonsShown(*panel));
 
-    engine.world().time().setTimeScale(1.0f);
+    engine.world().time().clearScale(rf::TimeOwner::Pause);
     engine.runSeconds(0.9);
     EXPECT_EQ(ads->shows, 0);
     engine.runSeconds(0.2);
     EXPECT_EQ(ads->shows, 1);
 
-    engine.world().time().setTimeScale(0.0f);  // paused between the ad and the buttons
+    // Paused between the ad and the buttons.
+    engine.world().time().requestScale(rf::TimeOwner::Pause, 0.0f);
     engine.runSeconds(10.0);
     EXPECT_FALSE(buttonsShown(*panel));
-    engine.world().time().setTimeScale(1.0f);
+    engine.world().time().clearScale(rf::TimeOwner::Pause);
     engine.runSeconds(2.1);
     EXPECT_TRUE(buttonsShown(*panel));
 }
