@@ -12,6 +12,7 @@
 #include <functional>
 #include <iterator>
 #include <map>
+#include <optional>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -276,6 +277,33 @@ TEST(CliTest, WithoutHeadlessItSaysSoOnceAndRunsAnyway) {
     EXPECT_EQ(r.code, 0) << r.err;
     EXPECT_THAT(r.err, HasSubstr("no display, so this run is headless"));
     EXPECT_THAT(r.out, HasSubstr("ran 6 frames"));
+}
+
+// A script, or a run of a set length, plays the same in a window as headless; only a window
+// left to the player runs on real time, and --fps always has the last word.
+TEST(ClockTest, OnlyAPlainInteractiveWindowRunsOnTheRealClock) {
+    constexpr std::nullopt_t kNoFps = std::nullopt;
+    struct Case {
+        const char* name;
+        bool windowed, script, timed;
+        std::optional<uint64_t> fps;
+        int clock;  // frames per second of the virtual clock, 0 the real clock
+    };
+    const Case cases[] = {
+        {"interactive window", true, false, false, kNoFps, 0},
+        {"script in a window", true, true, false, kNoFps, 60},
+        {"fps in a window", true, false, false, 30, 30},
+        {"script and fps in a window", true, true, false, 120, 120},
+        {"set length in a window", true, false, true, kNoFps, 60},
+        {"real clock asked for in a window", true, true, false, 0, 0},
+        {"headless", false, false, false, kNoFps, 60},
+        {"headless script", false, true, false, kNoFps, 60},
+        {"headless real clock", false, false, false, 0, 0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        EXPECT_EQ(clockFps({c.windowed, c.script, c.timed, c.fps}), c.clock);
+    }
 }
 
 TEST(CliTest, ASceneThatDoesNotLoadExitsTwo) {
