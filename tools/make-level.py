@@ -706,7 +706,9 @@ def dam():
     for i, (x, z) in enumerate([(-11.4, -2.2), (13, 3.6), (-22, 22)]):
         p.barrel(f"Barrel{i}", x, z, color="#b03a2a", explosive=True)
     p.start_at(0, 0, -50, (0, 10))
-    p.rules(sight=(8, 3, 22), FireRate=0.35, ShootTime=3)
+    # A body stays where it falls, in the line of fire until it goes: a touch slower fire than
+    # 0.35 s keeps the last level as hard as it was meant to be.
+    p.rules(sight=(8, 3, 22), FireRate=0.4, ShootTime=3)
     # The first line, behind the sandbags.
     p.terrorist(2, -12.6, route=[(4, -13), (-16, -2)])
     p.terrorist(10, 3.4, route=[(8, 3.4), (26, 16)])
@@ -1166,7 +1168,8 @@ def main():
             {"template": "Catalogue"},
             obj("Sun", [comp("Light", type="Directional", color="#fff1d6", intensity=1.1,
                              castShadows=True)], rotation=[50, -35, 0]),
-            obj("GameManager", [comp("GameManager")]),
+            # The referee, and its rule for a level the player can no longer fight.
+            obj("GameManager", [comp("GameManager"), comp("AmmoWatch", failAfter=3)]),
             controller(places),
             # The ads controller's scene object: the facade sends it its messages by name.
             obj("AdsController"),

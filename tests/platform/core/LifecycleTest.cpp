@@ -112,7 +112,7 @@ TEST_F(LifecycleTest, PhysicsStepsFollowTheFixedStepAndStopWhileTimeStandsStill)
     frame(0.01);  // the two halves add up to one step
     EXPECT_EQ(only(take(), "onPhysicsStep").size(), 1u);
 
-    ASSERT_TRUE(world->time().setTimeScale(0.0f));
+    ASSERT_TRUE(world->time().requestScale(rf::TimeOwner::Pause, 0.0f));
     for (int i = 0; i < 10; ++i) frame(0.1);
     Calls paused = take();
     EXPECT_TRUE(only(paused, "onPhysicsStep").empty());
@@ -246,10 +246,10 @@ TEST_F(LifecycleTest, TimedDestroyWaitsForScaledTime) {
     world->destroy(o, 0.25f);
     for (int i = 0; i < 3; ++i) frame(0.0625);
     EXPECT_NE(world->get(id), nullptr);
-    world->time().setTimeScale(0.0f);
+    world->time().requestScale(rf::TimeOwner::Pause, 0.0f);
     for (int i = 0; i < 10; ++i) frame(0.0625);
     EXPECT_NE(world->get(id), nullptr);
-    world->time().setTimeScale(1.0f);
+    world->time().clearScale(rf::TimeOwner::Pause);
     frame(0.0625);
     EXPECT_EQ(world->get(id), nullptr);
 }

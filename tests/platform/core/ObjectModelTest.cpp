@@ -374,10 +374,10 @@ TEST_F(ObjectModelTest, ScheduledOnceAfterAScaledDelay) {
     EXPECT_TRUE(t.isScheduled());
     frames(3);
     EXPECT_EQ(t.ticks, 0);
-    world->time().setTimeScale(0.0f);
+    world->time().requestScale(rf::TimeOwner::Pause, 0.0f);
     frames(10);
     EXPECT_EQ(t.ticks, 0);
-    world->time().setTimeScale(1.0f);
+    world->time().clearScale(rf::TimeOwner::Pause);
     frames(1);
     EXPECT_EQ(t.ticks, 1);
     EXPECT_FALSE(t.isScheduled("Tick"));

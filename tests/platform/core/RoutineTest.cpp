@@ -138,16 +138,16 @@ TEST_F(RoutineTest, ScaledSecondsStandStillWhileTimeIsPaused) {
     runner->startRoutine(runner->timed(1.0));
     frames(3);
     EXPECT_EQ(takeWithoutLate(), (Steps{"start"}));
-    world->time().setTimeScale(0.0f);
+    world->time().requestScale(rf::TimeOwner::Pause, 0.0f);
     frames(20);
     EXPECT_TRUE(takeWithoutLate().empty());
-    world->time().setTimeScale(1.0f);
+    world->time().clearScale(rf::TimeOwner::Pause);
     frames(1);
     EXPECT_EQ(takeWithoutLate(), (Steps{"after", "destroyed"}));
 }
 
 TEST_F(RoutineTest, RealSecondsRunOnWhileTimeIsPaused) {
-    world->time().setTimeScale(0.0f);
+    world->time().requestScale(rf::TimeOwner::Pause, 0.0f);
     runner->startRoutine(runner->timedReal(1.0));
     frames(3);
     EXPECT_EQ(takeWithoutLate(), (Steps{"start"}));

@@ -241,6 +241,27 @@ TEST_F(SceneTest, AdditiveLoadKeepsTheActiveScene) {
     EXPECT_EQ(scenes().activeName(), "main");
 }
 
+// Whatever paused, slowed or re-stepped the clock went with the old scene; a scene loaded on
+// top of the active one leaves the clock alone.
+TEST_F(SceneTest, AReplacingLoadStartsTheClockAfreshAnAdditiveOneDoesNot) {
+    for (const bool additive : {false, true}) {
+        SCOPED_TRACE(additive ? "additive" : "replacing");
+        startMain();
+        Time& clock = world->time();
+        clock.requestScale(TimeOwner::Pause, 0.0f);
+        clock.requestScale(TimeOwner::SlowMotion, 0.25f);
+        clock.requestScale(TimeOwner::Normal, 0.5f);
+        clock.setFixedDeltaTime(0.005f);
+        ASSERT_TRUE(scenes().load("second", additive));
+        EXPECT_EQ(clock.timeScale(), 0.0f) << "nothing changes before the switch";
+        frame();
+        EXPECT_EQ(clock.timeScale(), additive ? 0.0f : 1.0f);
+        EXPECT_EQ(clock.hasRequest(TimeOwner::SlowMotion), additive);
+        EXPECT_EQ(clock.hasRequest(TimeOwner::Normal), additive);
+        EXPECT_FLOAT_EQ(clock.fixedDeltaTime(), additive ? 0.005f : Time::kDefaultFixedStep);
+    }
+}
+
 // ---------------------------------------------------------------------------------------------
 // Templates
 

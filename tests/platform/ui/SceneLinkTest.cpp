@@ -59,7 +59,7 @@ TEST_F(SceneLinkTest, OnStartItWaitsItsDelayInRealTimeThenLoadsOnce) {
     SceneLink& next = link(1);
     next.loadOnStart = true;
     next.delay = 0.5f;
-    world->time().setTimeScale(0.0f);  // a stopped clock does not hold it
+    world->time().requestScale(rf::TimeOwner::Pause, 0.0f);  // a stopped clock does not hold it
     for (int i = 0; i < 20; ++i) frame();
     EXPECT_NE(active(), "Second");
     for (int i = 0; i < 15; ++i) frame();
