@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <filesystem>
 #include <functional>
 #include <limits>
 #include <string>
@@ -382,7 +383,7 @@ TEST_F(GameplayControllerTest, EveryWayOutOfAPausedLevelLeavesTheClockRunning) {
 TEST_F(GameplayControllerTest, AWayOutThatCannotLoadKeepsThePause) {
     start();
     controller()->GamePause();
-    fs::remove(assets_ / "scenes" / "MainMenu.json");
+    std::filesystem::remove(assets_.file("scenes/MainMenu.json"));
     controller()->OnHomePressed();
     engine_.runFrames(1);
     EXPECT_EQ(world().scenes().activeName(), "Level");

@@ -384,7 +384,7 @@ const SavedSensitivityCase kSavedSensitivityCases[] = {
     {"Infinite", true, std::numeric_limits<float>::infinity(), 3.0f, true},
 };
 INSTANTIATE_TEST_SUITE_P(Stored, SavedSensitivityTest, ::testing::ValuesIn(kSavedSensitivityCases),
-                         caseName<SavedSensitivityCase>);
+                         CaseName{});
 
 TEST(SensitivityTextTest, OneDecimalWithHalvesRoundedAwayFromZero) {
     struct Case {
