@@ -3,17 +3,18 @@
 weapons, targets, barrels, a mine and pickups; level geometry, a baked navigation mesh, 50 agents
 walking between waypoints, crates falling onto trigger pads).
 Run it again after changing the layout; the output is committed."""
-import json
 import math
 import os
 import random
 import sys
 
 sys.path.insert(0, os.path.dirname(__file__))
+from generator import output_folder, write_json
 from scenekit import (CHARACTER_LAYER, ENEMY_MARKER, PICKUP_LAYER, PICKUP_MARKER, box as kit_box, comp,
                       grenade_projectile, hold_button, image, indicators, joystick, look_pad, obj,
                       player, rect, reticle_widgets, stretch, text, weapon)
 
+OUT = output_folder(__doc__, os.path.join("assets", "scenes"))
 rng = random.Random(4)
 
 def box(name, pos, size, walkable=False, trigger=False, extra=None, color=None, transparent=False):
@@ -115,8 +116,8 @@ range_input = comp("RangeInput", joystick="Canvas/Touch/Joystick:TouchJoystick",
                    lookPad="Canvas/Touch/LookPad:TouchPad",
                    look="FPS Player/FPS Camera:SmoothMouseLook",
                    promptText="Canvas/Prompt:Text", pickUpButton="Canvas/Touch/Use",
-                   # Space is the slow-motion key here (TimeManager), so jumping moves to J.
-                   jumpKey="j")
+                   # Space held is the framework's bullet time here, so jumping moves to J.
+                   jumpKey="j", bulletTimeKey="space")
 rig = player([0, 0.05, -70], 0, range_input, weapons, grenade)
 rig["components"][1]["fields"].update(painFlash="Canvas/PainFlash", painSound="player_hurt",
                                       dieSound="scream_1", restartDelay=3)
@@ -237,7 +238,7 @@ hud = obj("Canvas", [comp("Canvas", referenceResolution=[1280, 720], scaleMode="
          size=26),
     text("Help", rect([0, 1], [24, -54], [1000, 30]),
          "WASD move  shift sprint  J jump  C crouch  LMB fire  RMB look  Z sights  R reload  "
-         "E use  G grenade  Q/wheel/1-4 weapons  X drop  T bullet time  hold space: slow time", size=16,
+         "E use  G grenade  Q/wheel/1-4 weapons  X drop  hold space: bullet time", size=16,
          color="#ffffffc0"),
     text("DummyReadout", rect([0, 1], [24, -86], [700, 30]), "", size=18, color="#ffe0b0"),
     text("Prompt", rect([0.5, 0], [0, 320], [600, 40], [0.5, 0]), "", size=24, align="MiddleCenter"),
@@ -279,12 +280,7 @@ scene = {
         pads,
         prototypes,
         firing_range,
-        obj("Time Manager", [comp("TimeManager")]),
         rig,
     ],
 }
-out = os.path.join(os.path.dirname(__file__), "..", "assets", "scenes", "TestRange.json")
-with open(out, "w") as f:
-    json.dump(scene, f, indent=1)
-    f.write("\n")
-print("wrote", os.path.normpath(out))
+write_json(os.path.join(OUT, "TestRange.json"), scene)

@@ -392,11 +392,8 @@ void UiSystem::move(Pointer& p, Vec2 position) {
         if (drag) {
             p.dragging = true;
             // Dragging a list by one of its buttons must not press the button.
-            if (!p.press.empty() && p.press != p.drag) {
-                if (PointerHandler* press = pressHandler(p.press))
-                    press->onPointerUp(eventFor(p, position, delta));
-                p.press = {};
-            }
+            if (!p.press.empty() && p.press != p.drag)
+                letGo(p, eventFor(p, position, delta), false);
             drag->onBeginDrag(eventFor(p, position, delta));
         }
     }
@@ -408,21 +405,45 @@ void UiSystem::move(Pointer& p, Vec2 position) {
 void UiSystem::up(Pointer& p, Vec2 position, bool released) {
     if (position != p.position) move(p, position);
     const PointerEvent event = eventFor(p, position, {});
-    if (PointerHandler* press = pressHandler(p.press)) {
-        press->onPointerUp(event);
-        // A click needs the release over the same handler, no drag, and the handler still
-        // willing.
-        const Handlers now = handlersAt(position);
-        if (released && !p.dragging && now.press && now.press->id() == p.press &&
-            press->acceptsPointer()) {
-            ++clickCount_;
-            press->onPointerClick(event);
-        }
-    }
+    letGo(p, event, released && !p.dragging);
     if (p.dragging) {
         if (DragHandler* drag = dragHandler(p.drag)) drag->onEndDrag(event);
     }
     p.done = true;
+}
+
+// Several fingers on one handler make one press of it: each finger's down and up reach it, but
+// it clicks once, when the last of them lets go, if any of them lifted over it (so a tap with
+// two fingers on a button acts once). A click needs the release over the same handler and the
+// handler still willing.
+void UiSystem::letGo(Pointer& p, const PointerEvent& event, bool released) {
+    const ComponentId id = p.press;
+    p.press = {};
+    if (id.empty()) return;
+    const bool stillHeld = std::any_of(pointers_.begin(), pointers_.end(), [&](const Pointer& q) {
+        return &q != &p && !q.done && q.press == id;
+    });
+    PointerHandler* press = pressHandler(id);
+    if (!press) {
+        if (!stillHeld) std::erase(owedClicks_, id);
+        return;
+    }
+    press->onPointerUp(event);
+    bool clicks = false;
+    if (released) {
+        const Handlers now = handlersAt(event.position);
+        clicks = now.press && now.press->id() == id;
+    }
+    if (stillHeld) {
+        if (clicks && std::find(owedClicks_.begin(), owedClicks_.end(), id) == owedClicks_.end())
+            owedClicks_.push_back(id);
+        return;
+    }
+    const bool owed = std::erase(owedClicks_, id) > 0;
+    if ((clicks || owed) && press->acceptsPointer()) {
+        ++clickCount_;
+        press->onPointerClick(event);
+    }
 }
 
 // --- assets ------------------------------------------------------------------------------------

@@ -27,10 +27,11 @@ struct OverlayDrawList;
 // Each frame, after onFrame, routines and scheduled operations (FramePhase::AfterFrame), the
 // event system lays the canvases out and routes the touches of the frame (InputSystem; the
 // mouse acts as a touch) to the topmost widget under each that takes touches, then up its
-// hierarchy to the first PointerHandler and DragHandler. What it shows goes into a draw list
-// someone else owns: paint() fills one from every active canvas (the engine has it fill the
-// renderer's overlay before rendering), canvases in sortOrder (ties in hierarchy order), widgets
-// in hierarchy order, back to front.
+// hierarchy to the first PointerHandler and DragHandler. Several fingers on one handler make
+// one press of it: each finger's down and up reach it, but it clicks at most once, when the last
+// of them lets go. What it shows goes into a draw list someone else owns: paint() fills one
+// from every active canvas (the engine has it fill the renderer's overlay before rendering),
+// canvases in sortOrder (ties in hierarchy order), widgets in hierarchy order, back to front.
 //
 // Get this service outside the AfterFrame hooks (it adds a hook of its own when first made).
 class UiSystem : public WorldService {
@@ -136,6 +137,7 @@ private:
     void down(Pointer& p, Vec2 position);
     void move(Pointer& p, Vec2 position);
     void up(Pointer& p, Vec2 position, bool released);
+    void letGo(Pointer& p, const PointerEvent& event, bool released);
     PointerEvent eventFor(const Pointer& p, Vec2 position, Vec2 delta) const;
     PointerHandler* pressHandler(ComponentId id) const;
     DragHandler* dragHandler(ComponentId id) const;
@@ -157,6 +159,9 @@ private:
     bool canvasesDirty_ = false;
     std::vector<Entry> entries_;
     std::vector<Pointer> pointers_;
+    // Handlers a finger lifted over while another finger still holds them: they click when
+    // the last one lets go.
+    std::vector<ComponentId> owedClicks_;
 
     struct NameHash {
         using is_transparent = void;

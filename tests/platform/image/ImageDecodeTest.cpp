@@ -8,6 +8,7 @@
 
 #include "platform/image/ImageDecode.h"
 #include "platform/image/TestPictures.h"
+#include "support/CaseName.h"
 
 namespace rf::test {
 namespace {
@@ -93,7 +94,7 @@ INSTANTIATE_TEST_SUITE_P(
                    "8x4100, larger than the 4096x4096"},
         BrokenCase{"OverTheFileCap", [] { return std::vector<uint8_t>(kMaxImageFileBytes + 1); },
                    "larger than 32 MB"}),
-    [](const auto& c) { return std::string(c.param.name); });
+    CaseName{});
 
 }  // namespace
 }  // namespace rf::test

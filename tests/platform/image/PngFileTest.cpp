@@ -1,7 +1,5 @@
 #include <gtest/gtest.h>
 
-#include <unistd.h>
-
 #include <cstdint>
 #include <filesystem>
 #include <string>
@@ -10,6 +8,8 @@
 #include "platform/image/ImageDecode.h"
 #include "platform/image/PngFile.h"
 #include "platform/image/TestPictures.h"
+#include "support/CaseName.h"
+#include "support/TempDir.h"
 
 namespace rf::test {
 namespace {
@@ -18,22 +18,12 @@ namespace fs = std::filesystem;
 
 class PngFileTest : public ::testing::Test {
 protected:
-    PngFileTest() {
-        std::string pattern = (fs::temp_directory_path() / "rf-png-XXXXXX").string();
-        if (mkdtemp(pattern.data())) dir = pattern;
-    }
-    ~PngFileTest() override {
-        std::error_code ignored;
-        if (!dir.empty()) fs::remove_all(dir, ignored);
-    }
-
-    fs::path dir;
+    TempDir dir{"rf-png"};
 };
 
 TEST_F(PngFileTest, WhatIsWrittenReadsBackPixelForPixel) {
-    ASSERT_FALSE(dir.empty());
     const std::vector<uint8_t> rgba = noise(3 * 5 * 4, 11);
-    const std::string path = (dir / "shot.png").string();
+    const std::string path = dir.file("shot.png");
     std::string error;
     ASSERT_TRUE(writePng(path, 3, 5, rgba, &error)) << error;
     ImageData back;
@@ -55,9 +45,8 @@ struct RefusedCase {
 class RefusedPng : public PngFileTest, public ::testing::WithParamInterface<RefusedCase> {};
 
 TEST_P(RefusedPng, NamesTheFileAndLeavesNothingBehind) {
-    ASSERT_FALSE(dir.empty());
     const RefusedCase& c = GetParam();
-    const std::string path = (dir / c.file).string();
+    const std::string path = dir.file(c.file);
     const std::vector<uint8_t> rgba(c.pixels, 128);
     std::string error;
     EXPECT_FALSE(writePng(path, c.width, c.height, rgba, &error));
@@ -74,7 +63,7 @@ INSTANTIATE_TEST_SUITE_P(
                       RefusedCase{"FewerPixelsThanTheSize", 4, 4, 4 * 4 * 4 - 1, "a.png",
                                   "fewer pixels"},
                       RefusedCase{"FolderMissing", 2, 2, 16, "missing/a.png", "cannot write"}),
-    [](const auto& c) { return std::string(c.param.name); });
+    CaseName{});
 
 }  // namespace
 }  // namespace rf::test

@@ -127,15 +127,11 @@ public:
 };
 
 TEST(DestroyedMidFrame, IsNotDrawnInTheFrameItDies) {
-    Log log;
-    log.setEcho(false);
-    TypeRegistry registry;
-    registerAnimationTypes(registry);
-    registerRenderTypes(registry);
-    registerIndicatorTypes(registry);
-    registerUiTypes(registry);
-    registry.addComponent<Destroyer>("Destroyer");
-    World world(registry, log);
+    TestWorld scene([](TypeRegistry& r) {
+        registerIndicatorTestTypes(r);
+        r.addComponent<Destroyer>("Destroyer");
+    });
+    World& world = *scene.world;
     Object& canvas = world.createObject("Canvas");
     canvas.add<Canvas>();
     auto& display = world.createObject("Hud", &canvas).add<OffscreenIndicators>();
@@ -246,8 +242,7 @@ TEST_F(IndicatorWorld, FindReturnsTheActiveDisplayOnly) {
 }
 
 TEST(FindIndicators, IsNullInAWorldWithoutOne) {
-    Log log;
-    log.setEcho(false);
+    QuietLog log;
     TypeRegistry bare;  // not even registered
     World without(bare, log);
     EXPECT_EQ(OffscreenIndicators::find(without), nullptr);

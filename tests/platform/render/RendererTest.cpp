@@ -1,8 +1,6 @@
 #include <gtest/gtest.h>
 
-#include <unistd.h>
 #include <cstdio>
-#include <filesystem>
 #include <string>
 
 #include "RenderFixture.h"
@@ -12,6 +10,7 @@
 #include "platform/render/Light.h"
 #include "platform/render/Particles.h"
 #include "platform/render/RenderSettings.h"
+#include "support/TempDir.h"
 
 namespace rf {
 namespace {
@@ -35,20 +34,10 @@ protected:
         return l;
     }
 
-    std::string tempFile(const std::string& name) {
-        const auto dir =
-            std::filesystem::temp_directory_path() / ("rf-render-" + std::to_string(getpid()));
-        std::filesystem::create_directories(dir);
-        made_ = dir;
-        return (dir / name).string();
-    }
-    void TearDown() override {
-        std::error_code ec;
-        if (!made_.empty()) std::filesystem::remove_all(made_, ec);
-    }
+    std::string tempFile(const std::string& name) { return dir_.file(name); }
 
 private:
-    std::filesystem::path made_;
+    test::TempDir dir_{"rf-render"};
 };
 
 TEST_F(RendererTest, RedBoxInFrontOfABlueClearColour) {

@@ -1,7 +1,5 @@
 #include <gtest/gtest.h>
 
-#include <filesystem>
-#include <fstream>
 #include <string>
 #include <vector>
 
@@ -9,6 +7,8 @@
 #include "platform/core/SceneManager.h"
 #include "platform/image/TestPictures.h"
 #include "platform/ui/Image.h"
+#include "support/CaseName.h"
+#include "support/TempDir.h"
 
 namespace rf::test {
 namespace {
@@ -17,23 +17,13 @@ namespace {
 
 class SpriteTest : public UiFixture {
 protected:
-    SpriteTest() {
-        dir =
-            std::filesystem::temp_directory_path() /
-            ("rf_ui_sprites_" + std::to_string(::testing::UnitTest::GetInstance()->random_seed()) +
-             "_" + std::to_string(reinterpret_cast<uintptr_t>(this)));
-        std::filesystem::create_directories(dir / "ui");
-        world->scenes().setAssetsDir(dir.string());
-    }
-    ~SpriteTest() override { std::filesystem::remove_all(dir); }
+    SpriteTest() { world->scenes().setAssetsDir(dir.str()); }
 
     void write(const std::string& name, const std::vector<uint8_t>& bytes) {
-        std::ofstream out(dir / "ui" / name, std::ios::binary);
-        out.write(reinterpret_cast<const char*>(bytes.data()),
-                  static_cast<std::streamsize>(bytes.size()));
+        dir.write("ui/" + name, bytes);
     }
 
-    std::filesystem::path dir;
+    TempDir dir{"rf-ui-sprites"};
 };
 
 TEST_F(SpriteTest, DecodesEachFileOnceAndDrawsWithIt) {
@@ -147,7 +137,7 @@ INSTANTIATE_TEST_SUITE_P(
             "FromBottom", FillMethod::Vertical, 0, {0, 0}, {200, 25}, {0, 0.75f}, {1, 1}},
         LinearFillCase{
             "FromTop", FillMethod::Vertical, 1, {0, 75}, {200, 100}, {0, 0}, {1, 0.25f}}),
-    [](const auto& c) { return std::string(c.param.name); });
+    CaseName{});
 
 TEST_F(FillTest, RadialFillSweepsItsShareOfTheRect) {
     image->sizeDelta = {100, 100};

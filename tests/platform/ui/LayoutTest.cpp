@@ -7,6 +7,7 @@
 #include "platform/ui/GridLayout.h"
 #include "platform/ui/Image.h"
 #include "platform/ui/PanelGroup.h"
+#include "support/CaseName.h"
 
 namespace rf::test {
 namespace {
@@ -131,7 +132,7 @@ INSTANTIATE_TEST_SUITE_P(
                   Placement::TopRightBadge,
                   {1700, 960},
                   {1900, 1060}}),
-    [](const auto& c) { return std::string(c.param.name); });
+    CaseName{});
 
 TEST_F(UiFixture, ChildrenAreLaidOutInTheirParentsRect) {
     Widget& panel = add(*canvasObject, "Panel", {100, 50}, {400, 200});  // centre (740, 410)

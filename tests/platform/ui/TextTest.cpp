@@ -6,6 +6,7 @@
 #include "UiFixture.h"
 #include "platform/ui/Font.h"
 #include "platform/ui/Text.h"
+#include "support/CaseName.h"
 
 namespace rf::test {
 namespace {
@@ -65,7 +66,7 @@ INSTANTIATE_TEST_SUITE_P(
                       WrapCase{"ExplicitBreaks", "aaa\nbbb\n\nccc", 1000, true, 4},
                       WrapCase{"LongWordIsCut", "aaaaaaaaaaaa", 60, true, 3},
                       WrapCase{"Empty", "", 100, true, 0}),
-    [](const auto& c) { return std::string(c.param.name); });
+    CaseName{});
 
 TEST_F(TextTest, WrappedLinesStayInsideTheWidth) {
     text->text = "the quick brown fox jumps over the lazy dog";

@@ -15,6 +15,7 @@
 #include "platform/ui/UiSystem.h"
 #include "platform/ui/UiTypes.h"
 #include "platform/ui/Widget.h"
+#include "support/TestWorld.h"
 
 namespace rf::test {
 
@@ -40,12 +41,9 @@ inline void registerUiTestTypes(TypeRegistry& registry) {
 }
 
 // A world with a 1280x720 screen and one pixel-for-pixel canvas, "Canvas".
-class UiFixture : public ::testing::Test {
+class UiFixture : public WorldFixture {
 protected:
-    UiFixture() {
-        log.setEcho(false);
-        registerUiTestTypes(registry);
-        world = std::make_unique<World>(registry, log);
+    UiFixture() : WorldFixture(registerUiTestTypes) {
         ui = &world->service<UiSystem>();
         canvasObject = &world->createObject("Canvas");
         canvas = &canvasObject->add<Canvas>();
@@ -86,9 +84,6 @@ protected:
 
     UiRect rectOf(const Component& c) const { return static_cast<const Widget&>(c).screenRect(); }
 
-    Log log;
-    TypeRegistry registry;
-    std::unique_ptr<World> world;
     UiSystem* ui = nullptr;
     Object* canvasObject = nullptr;
     Canvas* canvas = nullptr;
