@@ -17,7 +17,6 @@
 #include "platform/render/MeshRenderer.h"
 #include "platform/render/RenderTypes.h"
 #include "platform/render/Renderer.h"
-#include "platform/ui/UiTypes.h"
 #include "support/TestWorld.h"
 
 namespace rf::test {
@@ -28,7 +27,6 @@ struct Rgb {
 
 inline void registerRenderTestTypes(TypeRegistry& registry) {
     registerAnimationTypes(registry);
-    registerUiTypes(registry);
     registerRenderTypes(registry);
 }
 
