@@ -4,13 +4,14 @@ level scenes get them, each in a lane of its own with a wall between it and one 
 two zones in the open beside it, for the weapon tests' cover checks. The zones are the tests'
 own recording component ("Zone"). Run it again after changing the helpers; the output is
 committed."""
-import json
 import os
 import sys
 
 sys.path.insert(0, os.path.dirname(__file__))
+from generator import output_folder, write_json
 from scenekit import CHARACTER_LAYER, box, comp, explosive_barrel, grenade_projectile, mine, obj
 
+OUT = output_folder(__doc__, os.path.join("tests", "data", "weapons"))
 LANE_Z = 30  # clear of the tests' player at the origin
 
 
@@ -43,9 +44,4 @@ scene = {
         lane("GrenadeLane", 40, grenade),
     ],
 }
-out = os.path.join(os.path.dirname(__file__), "..", "tests", "data", "weapons", "BlastCover.json")
-os.makedirs(os.path.dirname(out), exist_ok=True)
-with open(out, "w") as f:
-    json.dump(scene, f, indent=1)
-    f.write("\n")
-print("wrote", os.path.normpath(out))
+write_json(os.path.join(OUT, "BlastCover.json"), scene)

@@ -200,6 +200,7 @@ void TerroristAI::OnDead(rf::Vec3 dir) {
     if (GameManager* manager = GameManager::live(world())) manager->updateTerroristKills();
     startRoutine(rewardOnEnimiDead());
     giveReward = true;
+    layDown();
     if (rf::Animator* a = bodyAnimator()) a->play(deadState());
     world().destroy(object(), kRemoveSeconds);
     ++deadCount;
@@ -433,6 +434,15 @@ void TerroristAI::brake() {
     a->speed = 0.0f;
     a->acceleration = kBrakeAcceleration;
     a->setStopped(true);
+}
+
+// A body in its death pose goes nowhere: its agent stops where it fell and leaves the crowd,
+// so it neither runs on along its last path nor is shoved aside by the living.
+void TerroristAI::layDown() {
+    rf::NavMeshAgent* a = navAgent();
+    if (!a) return;
+    brake();
+    a->setEnabled(false);
 }
 
 void TerroristAI::setOff(float speed) {

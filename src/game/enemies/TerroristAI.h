@@ -141,6 +141,7 @@ private:
     void turnModelTowards(rf::Vec3 direction);
     void brake();
     void setOff(float speed);
+    void layDown();
     void playOnce(const std::string& clip);
 
     void checkSceneData();
