@@ -1,6 +1,6 @@
-// The game as its executable runs it, for the figures of the game's own scenes: the platform's
-// and the game's types, and a headless engine on the virtual clock with its preferences in
-// memory and its log kept quiet.
+// The game as its executable runs it, for the figures of the game's own scenes: the platform's,
+// the test range's and the game's types, and a headless engine on the virtual clock with its
+// preferences in memory and its log kept quiet.
 #pragma once
 
 #include <memory>
@@ -9,11 +9,13 @@
 #include "game/GameTypes.h"
 #include "platform/engine/Engine.h"
 #include "platform/engine/PlatformTypes.h"
+#include "platform/testrange/TestRangeTypes.h"
 
 namespace ridgefire_bench {
 
 inline void registerGameTypes(rf::TypeRegistry& registry) {
     rf::registerPlatformTypes(registry);
+    rf::registerTestRangeTypes(registry);
     game::registerTypes(registry);
 }
 

@@ -28,12 +28,14 @@
 #include "platform/core/TypeRegistry.h"
 #include "platform/core/World.h"
 #include "platform/engine/PlatformTypes.h"
+#include "platform/engine/Presentation.h"
 #include "platform/render/Camera.h"
 #include "platform/render/GlObjects.h"
 #include "platform/render/Light.h"
 #include "platform/render/MeshData.h"
 #include "platform/render/MeshRenderer.h"
 #include "platform/render/OffscreenContext.h"
+#include "platform/render/OverlayDrawList.h"
 #include "platform/render/RenderMath.h"
 #include "platform/render/RenderSettings.h"
 #include "platform/render/Renderer.h"
@@ -41,7 +43,6 @@
 #include "platform/ui/Canvas.h"
 #include "platform/ui/Image.h"
 #include "platform/ui/Text.h"
-#include "platform/ui/UiDrawList.h"
 #include "platform/ui/UiSystem.h"
 
 namespace {
@@ -522,13 +523,14 @@ void buildUi(rf::World& world) {
 // one texture (the font atlas), one draw.
 class BareUi {
 public:
-    bool create(const rf::UiDrawList& list, std::string* error) {
+    bool create(const rf::OverlayDrawList& list, std::string* error) {
         if (!target_.create(error)) return false;
         // The same program the renderer draws the UI with: only the drawing around it differs.
-        program_ = rf::makeProgram(rf::shaders::kUiVertex, rf::shaders::kUiFragment, error);
+        program_ =
+            rf::makeProgram(rf::shaders::kOverlayVertex, rf::shaders::kOverlayFragment, error);
         if (!program_) return false;
         const rf::ImageData* atlas = nullptr;
-        for (const rf::UiBatch& b : list.batches) atlas = b.image ? b.image : atlas;
+        for (const rf::OverlayBatch& b : list.batches) atlas = b.image ? b.image : atlas;
         texture_ = rf::makeTexture();
         glBindTexture(GL_TEXTURE_2D, texture_.get());
         const uint8_t white[4] = {255, 255, 255, 255};
@@ -545,22 +547,22 @@ public:
         glBindVertexArray(vertexArray_.get());
         glBindBuffer(GL_ARRAY_BUFFER, vertices_.get());
         glBufferData(GL_ARRAY_BUFFER,
-                     static_cast<GLsizeiptr>(list.vertices.size() * sizeof(rf::UiVertex)),
+                     static_cast<GLsizeiptr>(list.vertices.size() * sizeof(rf::OverlayVertex)),
                      list.vertices.data(), GL_STATIC_DRAW);
         glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, indices_.get());
         glBufferData(GL_ELEMENT_ARRAY_BUFFER,
                      static_cast<GLsizeiptr>(list.indices.size() * sizeof(uint32_t)),
                      list.indices.data(), GL_STATIC_DRAW);
-        const auto stride = static_cast<GLsizei>(sizeof(rf::UiVertex));
+        const auto stride = static_cast<GLsizei>(sizeof(rf::OverlayVertex));
         glEnableVertexAttribArray(0);
         glVertexAttribPointer(0, 2, GL_FLOAT, GL_FALSE, stride,
-                              byteOffset(offsetof(rf::UiVertex, position)));
+                              byteOffset(offsetof(rf::OverlayVertex, position)));
         glEnableVertexAttribArray(1);
         glVertexAttribPointer(1, 2, GL_FLOAT, GL_FALSE, stride,
-                              byteOffset(offsetof(rf::UiVertex, uv)));
+                              byteOffset(offsetof(rf::OverlayVertex, uv)));
         glEnableVertexAttribArray(2);
         glVertexAttribPointer(2, 4, GL_FLOAT, GL_FALSE, stride,
-                              byteOffset(offsetof(rf::UiVertex, color)));
+                              byteOffset(offsetof(rf::OverlayVertex, color)));
         glBindVertexArray(0);
         return glGetError() == GL_NO_ERROR;
     }
@@ -592,15 +594,16 @@ private:
     GLsizei indexCount_ = 0;
 };
 
-// Ours: a frame of the UI's own work (layout and event routing after the frame, the draw list
-// rebuilt before rendering) and the renderer drawing it over an empty scene, resolve and
-// read-back included. The baseline: the same quads, prebuilt, in one draw, resolve and
-// read-back.
+// Ours: a frame of the UI's own work (layout and event routing after the frame, the renderer's
+// overlay filled before rendering, as the engine has it done) and the renderer drawing it over
+// an empty scene, resolve and read-back included. The baseline: the same quads, prebuilt, in one
+// draw, resolve and read-back.
 void uiFrame(benchmark::State& state) {
     BenchWorld world(platformTypes());
     rf::UiSystem& ui = world->service<rf::UiSystem>();
     ui.setScreenSize(kWidth, kHeight);
     rf::Renderer& renderer = world->service<rf::Renderer>();
+    rf::addUiPresentation(*world);
     buildUi(*world);
     world->runFrame(kFrameSeconds);
     if (!renderer.ensureContext()) {
@@ -610,11 +613,11 @@ void uiFrame(benchmark::State& state) {
     BareContext context;
     BareUi bare;
     std::string error;
-    if (!context.open(&error) || !bare.create(ui.drawList(), &error)) {
+    if (!context.open(&error) || !bare.create(renderer.overlay(), &error)) {
         state.SkipWithError(("bare GL: " + error).c_str());
         return;
     }
-    state.counters["ui_quads"] = static_cast<double>(ui.drawList().indices.size() / 6);
+    state.counters["ui_quads"] = static_cast<double>(renderer.overlay().indices.size() / 6);
     Problem problem;
     std::vector<uint8_t> pixels;
     auto ours = [&] {
@@ -633,7 +636,7 @@ void uiFrame(benchmark::State& state) {
         return s;
     };
     runPaired(state, kUiWarmup, ours, baseline);
-    if (ui.drawList().vertices.empty()) problem.note("the UI drew nothing");
+    if (renderer.overlay().vertices.empty()) problem.note("the UI drew nothing");
     problem.report(state);
 }
 
@@ -647,6 +650,7 @@ void testRangeFrame(benchmark::State& state) {
     BenchWorld world(ridgefire_bench::gameTypes());
     rf::Renderer& renderer = world->service<rf::Renderer>();
     world->service<rf::UiSystem>().setScreenSize(kWidth, kHeight);
+    rf::addUiPresentation(*world);
     std::string error;
     world->scenes().loadBuildList(&error);
     if (!world->scenes().load("TestRange", false, &error)) {

@@ -286,7 +286,7 @@ using Db = std::unique_ptr<sqlite3, DbCloser>;
 using Statement = std::unique_ptr<sqlite3_stmt, StatementFinalizer>;
 
 // The store's table written the shortest way SQLite allows: every statement prepared once,
-// one transaction per frame, in the same journal and sync modes.
+// one transaction per frame, in the same journal and sync modes, each row with its checksum.
 class RawPrefsTable {
 public:
     bool open(const std::string& path) {
@@ -298,11 +298,13 @@ public:
         const char* setup =
             "PRAGMA journal_mode=WAL; PRAGMA synchronous=NORMAL;"
             "CREATE TABLE IF NOT EXISTS prefs(key BLOB PRIMARY KEY NOT NULL,"
-            " kind INTEGER NOT NULL CHECK(kind IN (0, 1, 2)), value) WITHOUT ROWID";
+            " kind INTEGER NOT NULL CHECK(kind IN (0, 1, 2)), value, crc INTEGER) WITHOUT ROWID";
         return sqlite3_exec(db_.get(), setup, nullptr, nullptr, nullptr) == SQLITE_OK &&
                prepare("BEGIN IMMEDIATE", begin_) && prepare("COMMIT", commit_) &&
-               prepare("INSERT OR REPLACE INTO prefs(key, kind, value) VALUES(?1, ?2, ?3)",
-                       upsert_);
+               prepare(
+                   "INSERT OR REPLACE INTO prefs(key, kind, value, crc)"
+                   " VALUES(?1, ?2, ?3, ?4)",
+                   upsert_);
     }
 
     bool writeFrame(int64_t frame) {
@@ -313,11 +315,16 @@ public:
             const std::string& key = keys[i].name;
             sqlite3_bind_blob(up, 1, key.data(), static_cast<int>(key.size()), SQLITE_STATIC);
             sqlite3_bind_int(up, 2, keys[i].isInt ? 0 : 1);
+            rf::PrefValue value;
             if (keys[i].isInt) {
-                sqlite3_bind_int(up, 3, intFor(i, frame));
+                value.i = intFor(i, frame);
+                sqlite3_bind_int(up, 3, value.i);
             } else {
-                sqlite3_bind_double(up, 3, static_cast<double>(floatFor(i, frame)));
+                value.kind = rf::PrefKind::Float;
+                value.f = floatFor(i, frame);
+                sqlite3_bind_double(up, 3, static_cast<double>(value.f));
             }
+            sqlite3_bind_int64(up, 4, static_cast<int64_t>(rf::prefsRowChecksum(key, value)));
             if (!stepOnce(up)) {
                 sqlite3_exec(db_.get(), "ROLLBACK", nullptr, nullptr, nullptr);
                 return false;

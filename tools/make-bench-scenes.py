@@ -3,17 +3,17 @@
 invulnerable player, alerted from their first frame and firing from where they stand
 (TerroristRing.json), and the same 200 places holding bare navigation agents
 (CrowdRing.json). Run it again after changing scenekit's terrorist(); the output is committed."""
-import json
 import math
 import os
 import sys
 
 sys.path.insert(0, os.path.dirname(__file__))
+from generator import output_folder, write_json
 from scenekit import PLAYER_LAYER, box, comp, obj, terrorist
 
 COUNT = 200
 RINGS = (24.0, 34.0)  # metres from the player; far enough apart for every muzzle ray to be clear
-OUT = os.path.join(os.path.dirname(__file__), "..", "benchmarks", "data")
+OUT = output_folder(__doc__, os.path.join("benchmarks", "data"))
 
 
 def places():
@@ -39,12 +39,8 @@ def player():
 
 
 def write(name, objects, comment):
-    scene = {"name": name, "comment": comment, "objects": objects}
-    path = os.path.join(OUT, name + ".json")
-    with open(path, "w") as f:
-        json.dump(scene, f, indent=1)
-        f.write("\n")
-    print("wrote", os.path.normpath(path))
+    write_json(os.path.join(OUT, name + ".json"),
+               {"name": name, "comment": comment, "objects": objects})
 
 
 ring = obj("Ring", children=[

@@ -5,13 +5,14 @@ navigation mesh, a guard straight ahead in the open, a wall that can be put up b
 (inactive), and a second terrorist out of sight behind a screen. Tests switch off what they do
 not need before the first frame. Run it again after changing the helpers; the output is
 committed."""
-import json
 import os
 import sys
 
 sys.path.insert(0, os.path.dirname(__file__))
+from generator import output_folder, write_json
 from scenekit import box, comp, obj, player, terrorist, weapon
 
+OUT = output_folder(__doc__, os.path.join("tests", "data", "level"))
 RIG = "FPS Player/FPS Camera/FPS Weapons"
 # Nothing trips these guards' sight: a test alerts them, or the bot's shots do.
 BLIND = (0.2, 0.2, 0.2)
@@ -42,9 +43,4 @@ scene = {
         terrorist("Hidden", [-20, 0, 30], 180, alert_behave="FOLLOWER", sight=BLIND),
     ],
 }
-out = os.path.join(os.path.dirname(__file__), "..", "tests", "data", "level", "BotYard.json")
-os.makedirs(os.path.dirname(out), exist_ok=True)
-with open(out, "w") as f:
-    json.dump(scene, f, indent=1)
-    f.write("\n")
-print("wrote", os.path.normpath(out))
+write_json(os.path.join(OUT, "BotYard.json"), scene)

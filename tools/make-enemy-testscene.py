@@ -3,13 +3,14 @@
 scenekit's terrorist() and dead_body() the way level scenes use them: a walker on a three-point
 circuit, a guard that closes in on the player, and a dead body, below a level object as the
 level scene keeps them. Run it again after changing the helpers; the output is committed."""
-import json
 import os
 import sys
 
 sys.path.insert(0, os.path.dirname(__file__))
+from generator import output_folder, write_json
 from scenekit import PLAYER_LAYER, box, comp, dead_body, obj, terrorist
 
+OUT = output_folder(__doc__, os.path.join("tests", "data", "enemies"))
 LEVEL = "Level"
 level = obj(LEVEL, children=[
     terrorist("Patrol", [-8, 0, 8], 90, "WALKER", "WAYPOINTS",
@@ -31,8 +32,4 @@ scene = {
         level,
     ],
 }
-out = os.path.join(os.path.dirname(__file__), "..", "tests", "data", "enemies", "TerroristYard.json")
-with open(out, "w") as f:
-    json.dump(scene, f, indent=1)
-    f.write("\n")
-print("wrote", os.path.normpath(out))
+write_json(os.path.join(OUT, "TerroristYard.json"), scene)

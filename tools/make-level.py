@@ -1,10 +1,12 @@
 #!/usr/bin/env python3
-"""Writes assets/scenes/Level.json: the level scene (build index 3). It holds the catalogue, the
-level's controller and referee, the player with eight weapon slots, grenades and the autoplay
-bot, the HUD with the touch controls and the level panels, the navigation mesh, and the ten levels
-of the campaign, each in its own place in the valley with its start point, the terrorists its
-objective counts (guards, patrols, runners between firing spots, those that hunt the player down)
-and the barrels and pickups lying about.
+"""Writes assets/scenes/Level.json, the level scene (build index 3), and the layouts of its ten
+levels, assets/scenes/templates/Level00Layout.json to Level09Layout.json. The scene holds the
+catalogue, the level's controller and referee, the player with eight weapon slots, grenades and
+the autoplay bot, the HUD with the touch controls and the level panels, the navigation mesh, and
+the ten levels of the campaign, each a layout included at its own place in the valley. A layout
+holds the level's start point, the terrorists its objective counts (guards, patrols, runners
+between firing spots, those that hunt the player down) and the barrels and pickups lying about;
+references inside it start at its root.
 Run it again after changing the layout; the output is committed. tools/autoplay-report.py shows
 how the bot fares in each level."""
 import json
@@ -13,13 +15,11 @@ import os
 import sys
 
 sys.path.insert(0, os.path.dirname(__file__))
+from generator import ROOT, output_folder, write_json
 from scenekit import (ENEMY_MARKER, PICKUP_LAYER, PICKUP_MARKER, box, click_button, comp,
-                      grenade_projectile, hold_button, image, indicators, joystick, listener,
-                      look_pad, obj, panel, player, rect, reticle_widgets, slider, sprite_button,
-                      stretch, terrorist, text, weapon)
-
-HERE = os.path.dirname(os.path.abspath(__file__))
-ROOT = os.path.normpath(os.path.join(HERE, ".."))
+                      explosive as kit_explosive, grenade_projectile, hold_button, image,
+                      indicators, joystick, listener, look_pad, obj, panel, player, rect,
+                      reticle_widgets, slider, sprite_button, stretch, terrorist, text, weapon)
 
 with open(os.path.join(ROOT, "assets", "scenes", "templates", "Catalogue.json")) as f:
     CATALOGUE = json.load(f)["object"]["components"][0]["fields"]["Missions"][0]["Levels"]
@@ -121,8 +121,8 @@ class Place:
         comps = [comp("CapsuleCollider", radius=0.35, height=1.0, center=[0, 0.5, 0]),
                  comp("MeshRenderer", mesh="barrel.gltf", color=color)]
         if explosive:
-            comps.append(comp("ExplosiveObject", hitPoints=30, explosionDamage=200,
-                              blastRadius=7, damageDelay=0.25, impulse=15, sound="explosion"))
+            comps.append(kit_explosive(hitPoints=30, explosionDamage=200, blastRadius=7,
+                                       damageDelay=0.25, impulse=15, sound="explosion"))
         self.children.append(obj(name, comps, position=[x, y, z]))
         self.blockers.append(([x - 0.4, y, z - 0.4], [x + 0.4, y + 1.0, z + 0.4]))
 
@@ -706,7 +706,9 @@ def dam():
     for i, (x, z) in enumerate([(-11.4, -2.2), (13, 3.6), (-22, 22)]):
         p.barrel(f"Barrel{i}", x, z, color="#b03a2a", explosive=True)
     p.start_at(0, 0, -50, (0, 10))
-    p.rules(sight=(8, 3, 22), FireRate=0.35, ShootTime=3)
+    # A body stays where it falls, in the line of fire until it goes: a touch slower fire than
+    # 0.35 s keeps the last level as hard as it was meant to be.
+    p.rules(sight=(8, 3, 22), FireRate=0.4, ShootTime=3)
     # The first line, behind the sandbags.
     p.terrorist(2, -12.6, route=[(4, -13), (-16, -2)])
     p.terrorist(10, 3.4, route=[(8, 3.4), (26, 16)])
@@ -748,13 +750,20 @@ def sniper_bullets(target):
     return 2 * target + 2
 
 
-def level_root(place, level):
+def layout_name(place):
+    return f"Level{place.index:02d}Layout"
+
+
+def level_layout(place, level):
+    """The template of one level: its root (named after the level) and everything in it, in
+    coordinates local to the root; the scene puts it in its place in the valley."""
     place.check(level)
     start_pos, start_yaw = place.start
     children = list(place.children)
     children.insert(0, obj("Atmosphere", [place.atmosphere]))
     children.append(obj("PlayerStartPose", position=start_pos, rotation=[0, start_yaw, 0]))
-    parent = place.path + "/Terrorists"
+    # Paths in a template start at its root.
+    parent = "Terrorists"
     guards = [level_terrorist(place, f"Terrorist{i}", t, parent, start_pos)
               for i, t in enumerate(place.terrorists)]
     children.append(obj("Terrorists", children=guards))
@@ -762,7 +771,9 @@ def level_root(place, level):
         children.append(obj("Pickups", children=[
             placed_pickup(f"{PICKUP_NAMES.get(kind, kind + 'Pickup')}{i}", kind, pos, fields)
             for i, (kind, pos, fields) in enumerate(place.pickups)]))
-    return obj(place.name, children=children, position=centre_of(place.index))
+    return {"comment": f"Generated by tools/make-level.py: the layout of \"{place.name}\", "
+                       f"included by Level.json at {LEVELS}/{place.name}.",
+            "object": obj(place.name, children=children)}
 
 
 def level_terrorist(place, name, t, parent, start_pos):
@@ -797,7 +808,7 @@ def small_pickup(name, kind, label, colour, pos, fields):
     return obj(name, [comp("BoxCollider"), comp("MeshRenderer", mesh="box", color=colour),
                       comp(kind, NameOfItem=label, pickupSound="pickup",
                            fullSound="empty_click", **fields),
-                      comp("RangeMarker", style=1)],
+                      comp("IndicatorTarget", style=1)],
                tag="Usable", layer=PICKUP_LAYER, position=[pos[0], pos[1] + 0.2, pos[2]],
                scale=[0.5, 0.4, 0.35])
 
@@ -1087,7 +1098,7 @@ def build_hud():
     hud = obj("Canvas", [comp("Canvas", referenceResolution=[1280, 720],
                               scaleMode="ScaleWithScreenSize", matchWidthOrHeight=0.5)], children)
     # The reticle, the hit marker and the scope overlay follow the weapon in hand.
-    hud["components"].append(comp("RangeHud", switcher=RIG + ":WeaponSwitcher",
+    hud["components"].append(comp("ShooterHud", switcher=RIG + ":WeaponSwitcher",
                                   body=PLAYER + ":PlayerBody", hitMarker="Canvas/HitMarker",
                                   scopeOverlay="Canvas/Scope", crosshair="Canvas/Crosshair",
                                   reticle="Canvas/Crosshair:Image"))
@@ -1135,10 +1146,13 @@ def navigation():
 
 
 def main():
+    out = output_folder(__doc__, os.path.join("assets", "scenes"))
     if len(CATALOGUE) != len(PLACES):
         sys.exit(f"the catalogue has {len(CATALOGUE)} levels, the scene {len(PLACES)} places")
     places = [make() for make in PLACES]
-    roots = [level_root(place, level) for place, level in zip(places, CATALOGUE)]
+    layouts = [level_layout(place, level) for place, level in zip(places, CATALOGUE)]
+    roots = [{"template": layout_name(place), "position": centre_of(place.index)}
+             for place in places]
     first = places[0]
     start = [a + b for a, b in zip(first.start[0], centre_of(0))]
     # What a dropped gun leaves: its own pickup, so picking it up again gives the same gun.
@@ -1148,13 +1162,14 @@ def main():
         "name": "Level",
         "comment": "Generated by tools/make-level.py. The level scene: the catalogue, the level's "
                    "controller and referee, the player with eight guns and grenades, the HUD with "
-                   "touch controls and panels, and the ten places of the campaign, of which the "
-                   "controller activates the selected one.",
+                   "touch controls and panels, and the ten places of the campaign (each the "
+                   "template of its layout), of which the controller activates the selected one.",
         "objects": [
             {"template": "Catalogue"},
             obj("Sun", [comp("Light", type="Directional", color="#fff1d6", intensity=1.1,
                              castShadows=True)], rotation=[50, -35, 0]),
-            obj("GameManager", [comp("GameManager")]),
+            # The referee, and its rule for a level the player can no longer fight.
+            obj("GameManager", [comp("GameManager"), comp("AmmoWatch", failAfter=3)]),
             controller(places),
             # The ads controller's scene object: the facade sends it its messages by name.
             obj("AdsController"),
@@ -1167,11 +1182,9 @@ def main():
             obj(LEVELS, children=roots),
         ],
     }
-    out = os.path.join(ROOT, "assets", "scenes", "Level.json")
-    with open(out, "w") as f:
-        json.dump(scene, f, indent=1)
-        f.write("\n")
-    print("wrote", os.path.relpath(out, ROOT))
+    for place, layout in zip(places, layouts):
+        write_json(os.path.join(out, "templates", layout_name(place) + ".json"), layout)
+    write_json(os.path.join(out, "Level.json"), scene)
 
 
 main()

@@ -1,6 +1,6 @@
 #!/usr/bin/env python3
 """Regenerates the game's low-poly props as glTF 2.0 files (a tool for making these assets only;
-the game never runs it). Usage: tools/make-models.py [OUTPUT_DIR]
+the game never runs it). Usage: tools/make-models.py [OUTPUT_DIR]; the default is assets/models.
 
 Every model is built from convex blocks, shaded flat (each triangle has its own vertices and
 normal) and coloured by material, with the pivot at the bottom centre and the front facing +Z.
@@ -12,6 +12,9 @@ import math
 import os
 import struct
 import sys
+
+sys.path.insert(0, os.path.dirname(__file__))
+from generator import output_folder, shown
 
 
 class Model:
@@ -170,11 +173,11 @@ def barrel():
 
 
 def main():
-    out = sys.argv[1] if len(sys.argv) > 1 else os.path.join(
-        os.path.dirname(os.path.abspath(__file__)), "..", "assets", "models")
-    os.makedirs(out, exist_ok=True)
+    out = output_folder(__doc__, os.path.join("assets", "models"))
     for name, build in (("crate", crate), ("barrel", barrel)):
-        build().write(os.path.join(out, name + ".gltf"), "ridgefire tools/make-models.py")
+        path = os.path.join(out, name + ".gltf")
+        build().write(path, "ridgefire tools/make-models.py")
+        print("wrote", shown(path))
 
 
 if __name__ == "__main__":

@@ -7,9 +7,13 @@ the output is committed."""
 import math
 import os
 import struct
+import sys
 import zlib
 
-OUT = os.path.join(os.path.dirname(__file__), "..", "assets", "ui")
+sys.path.insert(0, os.path.dirname(__file__))
+from generator import output_folder, shown
+
+OUT = None  # the folder main() writes into
 
 
 # --- a tiny raster --------------------------------------------------------------------------
@@ -130,7 +134,8 @@ def gun(name, parts, w=256, h=96):
 
 
 def main():
-    os.makedirs(OUT, exist_ok=True)
+    global OUT
+    OUT = output_folder(__doc__, os.path.join("assets", "ui"))
 
     # Joystick.
     p = Picture(192, 192)
@@ -231,7 +236,7 @@ def main():
                        polygon([(-1.0, 0.15), (-2.4, -0.02), (-2.4, -0.45), (-1.1, -0.1)]),
                        box(1.2, -0.15, 0.04, 0.3)])
     gun("gun_grenade", [disc(0, -0.1, 0.55), box(0, 0.5, 0.25, 0.14, 0.05)], w=96, h=96)
-    print("wrote", os.path.normpath(OUT))
+    print("wrote", shown(OUT))
 
 
 if __name__ == "__main__":

@@ -3,9 +3,13 @@
 locomotion state (0 idle, 1 walk, 2 run, 3 aim and fire), the triggers "Hitted_1" to "Hitted_3"
 play the hit reaction of the same name from any living state, and "Dead" is only ever played
 directly, so nothing leaves it. Run it again after changing the states; the output is committed."""
-import json
 import os
+import sys
 
+sys.path.insert(0, os.path.dirname(__file__))
+from generator import output_folder, write_json
+
+OUT = output_folder(__doc__, os.path.join("assets", "animators"))
 STATE_ID = "State_ID"
 HITS = ["Hitted_1", "Hitted_2", "Hitted_3"]
 
@@ -57,8 +61,4 @@ controller = {
     }],
 }
 
-out = os.path.join(os.path.dirname(__file__), "..", "assets", "animators", "Terrorist.json")
-with open(out, "w") as f:
-    json.dump(controller, f, indent=1)
-    f.write("\n")
-print("wrote", os.path.normpath(out))
+write_json(os.path.join(OUT, "Terrorist.json"), controller)

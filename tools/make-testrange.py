@@ -3,17 +3,19 @@
 weapons, targets, barrels, a mine and pickups; level geometry, a baked navigation mesh, 50 agents
 walking between waypoints, crates falling onto trigger pads).
 Run it again after changing the layout; the output is committed."""
-import json
 import math
 import os
 import random
 import sys
 
 sys.path.insert(0, os.path.dirname(__file__))
+from generator import output_folder, write_json
 from scenekit import (CHARACTER_LAYER, ENEMY_MARKER, PICKUP_LAYER, PICKUP_MARKER, box as kit_box, comp,
-                      grenade_projectile, hold_button, image, indicators, joystick, look_pad, obj,
-                      player, rect, reticle_widgets, stretch, text, weapon)
+                      explosive_barrel, grenade_projectile, hold_button, image, indicators, joystick,
+                      look_pad, mine as kit_mine, obj, player, rect, reticle_widgets, stretch, text,
+                      weapon)
 
+OUT = output_folder(__doc__, os.path.join("assets", "scenes"))
 rng = random.Random(4)
 
 def box(name, pos, size, walkable=False, trigger=False, extra=None, color=None, transparent=False):
@@ -115,8 +117,8 @@ range_input = comp("RangeInput", joystick="Canvas/Touch/Joystick:TouchJoystick",
                    lookPad="Canvas/Touch/LookPad:TouchPad",
                    look="FPS Player/FPS Camera:SmoothMouseLook",
                    promptText="Canvas/Prompt:Text", pickUpButton="Canvas/Touch/Use",
-                   # Space is the slow-motion key here (TimeManager), so jumping moves to J.
-                   jumpKey="j")
+                   # Space held is the framework's bullet time here, so jumping moves to J.
+                   jumpKey="j", bulletTimeKey="space")
 rig = player([0, 0.05, -70], 0, range_input, weapons, grenade)
 rig["components"][1]["fields"].update(painFlash="Canvas/PainFlash", painSound="player_hurt",
                                       dieSound="scream_1", restartDelay=3)
@@ -143,7 +145,7 @@ for i, (proto, z, label) in enumerate([("RiflePickup", -69, "Rifle"), ("ShotgunP
     p = pickup_proto(f"{label.split()[0]}OnTable", [1, 2, 3][i], label,
                      ["#3b3f33", "#5a4030", "#2a3a2a"][i])
     p["position"] = [-11, 1.0, z]
-    p["components"].append(comp("RangeMarker", style=1))
+    p["components"].append(comp("IndicatorTarget", style=1))
     placed_pickups.append(p)
 tables = [obj(f"Table{i}", [comp("BoxCollider"), comp("MeshRenderer", mesh="box", color="#8a6a48")],
               position=[-11, 0.45, z], scale=[0.8, 0.9, 1.4]) for i, z in enumerate([-69, -66.5, -64])]
@@ -159,7 +161,7 @@ for i, (kind, x, z, label, fields) in enumerate([
     placed_pickups.append(obj(f"{kind}{i}", [
         comp("BoxCollider"), comp("MeshRenderer", mesh="box",
                                   color="#c8b040" if kind == "AmmoPickup" else "#d04040"),
-        comp(kind, NameOfItem=label, **fields), comp("RangeMarker", style=1)],
+        comp(kind, NameOfItem=label, **fields), comp("IndicatorTarget", style=1)],
         tag="Usable", layer=PICKUP_LAYER, position=[x, 0.2, z], scale=[0.5, 0.4, 0.35]))
 
 def dummy(name, x, z, height=0):
@@ -167,7 +169,7 @@ def dummy(name, x, z, height=0):
     return obj(name, [
         comp("CapsuleCollider", radius=0.35, height=1.5, center=[0, 0.75, 0]),
         comp("TargetDummy", readout="Canvas/DummyReadout:Text", body=f"Range/{name}/Model"),
-        comp("RangeMarker", style=0, heightOffset=2.2)],
+        comp("IndicatorTarget", style=0, heightOffset=2.2)],
         [obj("Model", [comp("MeshRenderer", mesh="capsule", color="#b89468")],
              position=[0, 0.75, 0], scale=[0.7, 0.75, 0.7]),
          obj("Head", [comp("SphereCollider", radius=0.2),
@@ -187,18 +189,9 @@ AHEAD_STAND = 0.9
 dummies.append(dummy("Dummy6", 0, -62, AHEAD_STAND))
 dummies.append(kit_box("Dummy6Stand", [0, AHEAD_STAND / 2, -62], [0.3, AHEAD_STAND, 0.3],
                        color="#7a6a58"))
-barrels = [obj(f"Barrel{i}", [comp("CapsuleCollider", radius=0.35, height=1.0, center=[0, 0.5, 0]),
-                              comp("MeshRenderer", mesh="barrel.gltf", color="#b03a2a"),
-                              comp("ExplosiveObject", hitPoints=30, explosionDamage=200,
-                                   blastRadius=7, damageDelay=0.25, impulse=15,
-                                   sound="explosion")],
-                position=[x, 0, z]) for i, (x, z) in enumerate([(-7.5, -56), (-6.8, -55.2),
-                                                                 (7.5, -56), (14, -53)])]
-mine = obj("Mine", [comp("SphereCollider", radius=1.2, isTrigger=True),
-                    comp("Mine", armTime=1, blastRadius=4, explosionDamage=60, sound="explosion"),
-                    comp("RangeMarker", style=0)],
-           [obj("Plate", [comp("MeshRenderer", mesh="cylinder", color="#3a3a30")],
-                scale=[0.5, 0.06, 0.5])], position=[15, 0.05, -63])
+barrels = [explosive_barrel(f"Barrel{i}", [x, 0, z])
+           for i, (x, z) in enumerate([(-7.5, -56), (-6.8, -55.2), (7.5, -56), (14, -53)])]
+mine = kit_mine("Mine", [15, 0.05, -63], extra=[comp("IndicatorTarget", style=0)])
 range_ground = [kit_box("RangeGround", [0, -0.5, -60], [50, 1, 40], color="#8aa860"),
                 kit_box("Fence", [-21, 0.6, -40.3], [8, 1.2, 0.3], color="#7a6a58"), kit_box("Fence2", [21, 0.6, -40.3], [8, 1.2, 0.3], color="#7a6a58"),
                 kit_box("Backstop", [0, 2, -42], [36, 4, 1], color="#9c8a70")]
@@ -237,7 +230,7 @@ hud = obj("Canvas", [comp("Canvas", referenceResolution=[1280, 720], scaleMode="
          size=26),
     text("Help", rect([0, 1], [24, -54], [1000, 30]),
          "WASD move  shift sprint  J jump  C crouch  LMB fire  RMB look  Z sights  R reload  "
-         "E use  G grenade  Q/wheel/1-4 weapons  X drop  T bullet time  hold space: slow time", size=16,
+         "E use  G grenade  Q/wheel/1-4 weapons  X drop  hold space: bullet time", size=16,
          color="#ffffffc0"),
     text("DummyReadout", rect([0, 1], [24, -86], [700, 30]), "", size=18, color="#ffe0b0"),
     text("Prompt", rect([0.5, 0], [0, 320], [600, 40], [0.5, 0]), "", size=24, align="MiddleCenter"),
@@ -251,7 +244,7 @@ hud = obj("Canvas", [comp("Canvas", referenceResolution=[1280, 720], scaleMode="
     text("Health", rect([0, 1], [332, -120], [80, 26]), "", size=20),
     touch,
 ], )
-hud["components"].append(comp("RangeHud", switcher=RIG + ":WeaponSwitcher",
+hud["components"].append(comp("ShooterHud", switcher=RIG + ":WeaponSwitcher",
                               body=R + ":PlayerBody", ammoText="Canvas/Ammo:Text",
                               weaponText="Canvas/Weapon:Text", grenadeText="Canvas/GrenadeCount:Text",
                               healthText="Canvas/Health:Text", healthFill="Canvas/HealthFill:Image",
@@ -279,12 +272,7 @@ scene = {
         pads,
         prototypes,
         firing_range,
-        obj("Time Manager", [comp("TimeManager")]),
         rig,
     ],
 }
-out = os.path.join(os.path.dirname(__file__), "..", "assets", "scenes", "TestRange.json")
-with open(out, "w") as f:
-    json.dump(scene, f, indent=1)
-    f.write("\n")
-print("wrote", os.path.normpath(out))
+write_json(os.path.join(OUT, "TestRange.json"), scene)

@@ -22,6 +22,7 @@
 #include "platform/render/Renderer.h"
 #include "platform/render/Window.h"
 #include "platform/scenario/ScenarioRunner.h"
+#include "platform/testrange/TestRangeTypes.h"
 #include "platform/ui/UiSystem.h"
 
 #ifndef RIDGEFIRE_VERSION
@@ -33,7 +34,9 @@ namespace {
 
 constexpr int kExitOk = 0;
 constexpr int kExitUsage = 2;
+constexpr int kExitBadData = 2;  // shares the code of bad usage, as the usage text says
 constexpr double kDefaultRunSeconds = 10.0;
+constexpr uint64_t kDefaultFps = 60;
 constexpr uint64_t kMaxFps = 10000;
 constexpr int32_t kWindowWidth = 1280;
 constexpr int32_t kWindowHeight = 720;
@@ -65,9 +68,10 @@ Runs the game in a 1280x720 window, or headless where there is no display.
   --version            print the version and quit
 
 Without --script, --frames or --seconds a headless run lasts 10 seconds and a window stays
-open until it is closed or the game quits. A window runs on the real clock.
+open until it is closed or the game quits. Such a window runs on the real clock unless --fps
+is given; every other run is on the virtual clock, and so repeats exactly.
 Exit status: 0 success, 1 an expectation of the script failed, 2 bad usage, a bad script,
-bad scene data or no picture for --screenshot.
+bad scene data, a preferences store that prefs dump cannot read or no picture for --screenshot.
 )";
 
 struct Options {
@@ -78,7 +82,7 @@ struct Options {
     std::optional<std::string> scene;
     std::optional<uint64_t> frames;
     std::optional<double> seconds;
-    uint64_t fps = 60;
+    std::optional<uint64_t> fps;
     uint64_t seed = 0;
     std::string prefs;
     std::string log;
@@ -183,10 +187,12 @@ bool parseOption(ArgReader& args, std::string_view arg, Options* o, std::string*
         return true;
     }
     if (arg == "--fps") {
-        if (!parseNumberOption(args, arg, &o->fps, error)) return false;
-        if (o->fps > kMaxFps)
+        uint64_t fps = 0;
+        if (!parseNumberOption(args, arg, &fps, error)) return false;
+        if (fps > kMaxFps)
             return fail(error, "--fps takes 0 to " + std::to_string(kMaxFps) + ", got " +
-                                   std::to_string(o->fps));
+                                   std::to_string(fps));
+        o->fps = fps;
         return true;
     }
     if (arg == "--seed") return parseNumberOption(args, arg, &o->seed, error);
@@ -215,8 +221,10 @@ int usageError(std::ostream& err, const std::string& message) {
     return kExitUsage;
 }
 
+// The build list holds the game's scenes and the engine's test range: both sets of types.
 void registerAllTypes(TypeRegistry& registry) {
     registerPlatformTypes(registry);
+    registerTestRangeTypes(registry);
     game::registerTypes(registry);
 }
 
@@ -236,12 +244,15 @@ int prefsCommand(ArgReader& args, std::ostream& out, std::ostream& err) {
         if (!args.value(arg, &path, &error)) return usageError(err, error);
     }
     if (path.empty()) path = PrefsStore::defaultPath();
-    // Dumping must not leave a fresh store behind where there was none.
-    std::error_code ec;
-    if (path == ":memory:" || !std::filesystem::exists(path, ec)) return kExitOk;
+    if (path == ":memory:") return kExitOk;
+    // A snapshot never changes the file: a damaged one is reported, not moved aside or replaced.
     Log log;
-    log.setEchoLevel(LogLevel::Warning);
-    std::unique_ptr<PrefsStore> store = PrefsStore::openFile(path, log);
+    log.setEcho(false);
+    std::unique_ptr<PrefsStore> store = PrefsStore::openSnapshot(path, log);
+    for (const Log::Line& line : log.lines()) {
+        if (line.level >= LogLevel::Warning) err << "ridgefire: " << line.text << "\n";
+    }
+    if (!store) return kExitBadData;
     out << formatPrefsDump(*store);
     return kExitOk;
 }
@@ -333,7 +344,10 @@ int runGame(const Options& o, std::ostream& out, std::ostream& err) {
     }
     const bool windowed = window != nullptr;
     EngineConfig config;
-    config.fps = windowed ? 0 : static_cast<int>(o.fps);
+    config.fps = clockFps({.windowed = windowed,
+                           .script = !o.script.empty(),
+                           .timed = o.frames || o.seconds,
+                           .fps = o.fps});
     config.seed = o.seed;
     config.prefsPath = o.prefs;
     config.logFile = o.log;
@@ -352,6 +366,12 @@ int runGame(const Options& o, std::ostream& out, std::ostream& err) {
 }
 
 }  // namespace
+
+int clockFps(const ClockOptions& options) {
+    if (options.fps) return static_cast<int>(*options.fps);
+    const bool interactive = options.windowed && !options.script && !options.timed;
+    return interactive ? 0 : static_cast<int>(kDefaultFps);
+}
 
 int runRidgefire(int argc, char** argv, std::ostream& out, std::ostream& err) {
     std::vector<std::string_view> args(argv + 1, argv + argc);

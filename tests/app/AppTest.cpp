@@ -2,74 +2,34 @@
 
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
+#include <sqlite3.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <iterator>
+#include <map>
+#include <optional>
 #include <sstream>
 #include <string>
 #include <vector>
 
+#include "CommandLine.h"
 #include "platform/core/Log.h"
 #include "platform/prefs/PrefsStore.h"
+#include "support/QuietLog.h"
+#include "support/TempDir.h"
 
 namespace rf {
 namespace {
 
 namespace fs = std::filesystem;
+using test::TempDir;
+using namespace app_test;
 using ::testing::HasSubstr;
-
-const std::string kData = std::string(RIDGEFIRE_TEST_DATA_DIR) + "/scenario";
-const std::string kAssets = kData + "/assets";
-const std::string kScripts = kData + "/scripts";
-
-struct CliResult {
-    int code = -1;
-    std::string out;
-    std::string err;
-};
-
-CliResult cli(std::vector<std::string> args) {
-    args.insert(args.begin(), "ridgefire");
-    std::vector<char*> argv;
-    for (std::string& a : args) argv.push_back(a.data());
-    argv.push_back(nullptr);
-    std::ostringstream out, err;
-    CliResult r;
-    r.code = runRidgefire(static_cast<int>(args.size()), argv.data(), out, err);
-    r.out = out.str();
-    r.err = err.str();
-    return r;
-}
-
-// A game run that touches neither the user's preferences nor the built-in assets.
-CliResult game(std::vector<std::string> args) {
-    std::vector<std::string> all = {"--headless", "--prefs", ":memory:", "--assets", kAssets};
-    all.insert(all.end(), args.begin(), args.end());
-    return cli(all);
-}
-
-class TempDir {
-public:
-    TempDir() {
-        std::string pattern = "/tmp/rf-app-XXXXXX";
-        if (mkdtemp(pattern.data())) path_ = pattern;
-    }
-    ~TempDir() {
-        std::error_code ec;
-        fs::remove_all(path_, ec);
-    }
-    TempDir(const TempDir&) = delete;
-    TempDir& operator=(const TempDir&) = delete;
-
-    std::string file(const std::string& name) const { return path_ + "/" + name; }
-
-private:
-    std::string path_;
-};
 
 std::string readText(const std::string& path) {
     std::ifstream in(path);
@@ -119,11 +79,10 @@ TEST(CliTest, BadUsageExitsTwoNamingTheArgument) {
 }
 
 TEST(CliTest, PrefsDumpPrintsTheStoreSortedByKey) {
-    TempDir dir;
+    TempDir dir{"rf-app"};
     const std::string path = dir.file("prefs.db");
     {
-        Log log;
-        log.setEcho(false);
+        test::QuietLog log;
         auto store = PrefsStore::openFile(path, log);
         store->setString("name", "Ann");
         store->setInt("level", 3);
@@ -141,8 +100,117 @@ TEST(CliTest, PrefsDumpPrintsTheStoreSortedByKey) {
     EXPECT_FALSE(fs::exists(missing));
 }
 
+void sqlExec(const std::string& path, const std::string& sql) {
+    sqlite3* db = nullptr;
+    ASSERT_EQ(sqlite3_open(path.c_str(), &db), SQLITE_OK);
+    char* error = nullptr;
+    EXPECT_EQ(sqlite3_exec(db, sql.c_str(), nullptr, nullptr, &error), SQLITE_OK)
+        << (error ? error : "");
+    sqlite3_free(error);
+    sqlite3_close(db);
+}
+
+void writeStore(const std::string& path) {
+    Log log;
+    log.setEcho(false);
+    auto store = PrefsStore::openFile(path, log);
+    store->setInt("TotalCash", 1234);
+    store->setString("Tutorial", "Done");
+}
+
+// Every file beside the store with its size and a hash of its bytes; "-shm" only by name,
+// being an index SQLite rebuilds whenever it reads a file with a journal.
+std::map<std::string, std::string> filesIn(const fs::path& dir) {
+    std::map<std::string, std::string> files;
+    for (const auto& entry : fs::directory_iterator(dir)) {
+        const std::string name = entry.path().filename().string();
+        if (name.ends_with("-shm")) {
+            files[name] = "";
+            continue;
+        }
+        const std::string bytes = readText(entry.path().string());
+        files[name] = std::to_string(bytes.size()) + " bytes, hash " +
+                      std::to_string(std::hash<std::string>{}(bytes));
+    }
+    return files;
+}
+
+TEST(CliTest, PrefsDumpNeverChangesTheFileItReads) {
+    struct Case {
+        const char* name;
+        std::function<void(const std::string& path)> make;
+        int code;
+        const char* out;  // part of the output
+        const char* err;  // part of the error output
+    };
+    const Case cases[] = {
+        {"a healthy store", writeStore, 0, "TotalCash\tint\t1234\nTutorial\tstring\tDone\n", ""},
+        {"garbage",
+         [](const std::string& path) {
+             std::ofstream(path, std::ios::binary) << std::string(8192, '\x5a');
+         },
+         2, "", "left as it is"},
+        {"another program's database",
+         [](const std::string& path) { sqlExec(path, "CREATE TABLE scores(name, points)"); }, 2, "",
+         "not a Ridgefire preferences file"},
+        {"a newer layout",
+         [](const std::string& path) {
+             writeStore(path);
+             sqlExec(path, "PRAGMA user_version=" + std::to_string(PrefsStore::kLayoutVersion + 1));
+         },
+         2, "", "newer version"},
+        {"the first layout, read without upgrading it",
+         [](const std::string& path) {
+             sqlExec(path,
+                     "PRAGMA journal_mode=WAL; PRAGMA application_id=1380339794;"
+                     "PRAGMA user_version=1; CREATE TABLE prefs(key BLOB PRIMARY KEY NOT NULL,"
+                     " kind INTEGER NOT NULL, value) WITHOUT ROWID;"
+                     "INSERT INTO prefs VALUES (CAST('TotalCash' AS BLOB), 0, 1234)");
+         },
+         0, "TotalCash\tint\t1234\n", ""},
+        {"a damaged row",
+         [](const std::string& path) {
+             writeStore(path);
+             sqlExec(path, "UPDATE prefs SET value = 1 WHERE key = CAST('TotalCash' AS BLOB)");
+         },
+         0, "Tutorial\tstring\tDone\n", "\"TotalCash\" (checksum mismatch)"},
+        {"commits a killed game left in its journal",
+         [](const std::string& path) {
+             pid_t child = fork();
+             if (child == 0) {
+                 Log log;
+                 log.setEcho(false);
+                 auto store = PrefsStore::openFile(path, log);
+                 store->setInt("TotalCash", 1234);
+                 _exit(store->save() == PrefsStatus::Ok ? 0 : 1);
+             }
+             int status = 0;
+             waitpid(child, &status, 0);
+             ASSERT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
+             ASSERT_TRUE(fs::exists(path + "-wal"));
+         },
+         0, "TotalCash\tint\t1234\n", ""},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        TempDir dir;
+        const std::string path = dir.file("prefs.db");
+        c.make(path);
+        const auto before = filesIn(fs::path(path).parent_path());
+
+        CliResult r = cli({"prefs", "dump", "--prefs", path});
+        EXPECT_EQ(r.code, c.code) << r.err;
+        EXPECT_THAT(r.out, HasSubstr(c.out));
+        EXPECT_THAT(r.err, HasSubstr(c.err));
+        if (c.code != 0) {
+            EXPECT_THAT(r.err, HasSubstr("cannot read " + path));
+        }
+        EXPECT_EQ(filesIn(fs::path(path).parent_path()), before);
+    }
+}
+
 TEST(CliTest, FramesRunTheChosenSceneAndLog) {
-    TempDir dir;
+    TempDir dir{"rf-app"};
     const std::string logFile = dir.file("run.log");
     CliResult r = game({"--scene", "plain", "--frames", "5", "--log", logFile});
     EXPECT_EQ(r.code, 0) << r.err;
@@ -164,6 +232,33 @@ TEST(CliTest, WithoutHeadlessItSaysSoOnceAndRunsAnyway) {
     EXPECT_EQ(r.code, 0) << r.err;
     EXPECT_THAT(r.err, HasSubstr("no display, so this run is headless"));
     EXPECT_THAT(r.out, HasSubstr("ran 6 frames"));
+}
+
+// A script, or a run of a set length, plays the same in a window as headless; only a window
+// left to the player runs on real time, and --fps always has the last word.
+TEST(ClockTest, OnlyAPlainInteractiveWindowRunsOnTheRealClock) {
+    constexpr std::nullopt_t kNoFps = std::nullopt;
+    struct Case {
+        const char* name;
+        bool windowed, script, timed;
+        std::optional<uint64_t> fps;
+        int clock;  // frames per second of the virtual clock, 0 the real clock
+    };
+    const Case cases[] = {
+        {"interactive window", true, false, false, kNoFps, 0},
+        {"script in a window", true, true, false, kNoFps, 60},
+        {"fps in a window", true, false, false, 30, 30},
+        {"script and fps in a window", true, true, false, 120, 120},
+        {"set length in a window", true, false, true, kNoFps, 60},
+        {"real clock asked for in a window", true, true, false, 0, 0},
+        {"headless", false, false, false, kNoFps, 60},
+        {"headless script", false, true, false, kNoFps, 60},
+        {"headless real clock", false, false, false, 0, 0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        EXPECT_EQ(clockFps({c.windowed, c.script, c.timed, c.fps}), c.clock);
+    }
 }
 
 TEST(CliTest, ASceneThatDoesNotLoadExitsTwo) {

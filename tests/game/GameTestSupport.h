@@ -15,16 +15,12 @@
 #include "game/progress/GameManager.h"
 #include "platform/engine/Engine.h"
 #include "platform/engine/PlatformTypes.h"
+#include "support/CaseName.h"
+#include "support/QuietEngine.h"
 
 namespace game_test {
 
-inline rf::EngineConfig quietConfig(int fps = 60) {
-    rf::EngineConfig config;
-    config.fps = fps;
-    config.prefsPath = ":memory:";
-    config.echoLog = false;
-    return config;
-}
+using rf::test::quietEngineConfig;
 
 inline void registerAll(rf::TypeRegistry& r) {
     rf::registerPlatformTypes(r);
@@ -41,9 +37,6 @@ inline void resetSharedState() {
     game::EventLogger::Instance().clearEvents();
 }
 
-template <class Case>
-std::string caseName(const ::testing::TestParamInfo<Case>& param) {
-    return param.param.name;
-}
+using rf::test::CaseName;
 
 }  // namespace game_test

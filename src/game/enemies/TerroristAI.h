@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -9,6 +10,7 @@
 #include "platform/core/Math.h"
 #include "platform/core/Routine.h"
 #include "platform/core/TypeRegistry.h"
+#include "platform/shooter/ShotRay.h"
 
 namespace rf {
 class Animator;
@@ -109,6 +111,10 @@ public:
 
     rf::Routine rewardOnEnimiDead();
 
+    // This frame's shot while it fires (alive, CanFire, not frozen, with a player and a
+    // muzzle): from the muzzle toward the player's chest, looked along from its own axis.
+    std::optional<rf::ShotRay> shotRay() const;
+
     static void describe(rf::TypeBuilder<TerroristAI>& t);
 
 private:
@@ -135,6 +141,7 @@ private:
     void turnModelTowards(rf::Vec3 direction);
     void brake();
     void setOff(float speed);
+    void layDown();
     void playOnce(const std::string& clip);
 
     void checkSceneData();

@@ -6,11 +6,13 @@
 #include "game/enemies/TerroristAI.h"
 #include "game/frontend/SoundController.h"
 #include "game/level/LevelObjective.h"
+#include "game/level/LevelPause.h"
 #include "game/monetization/EventLogger.h"
 #include "game/monetization/Monotization.h"
 #include "game/progress/GameData.h"
 #include "game/progress/GameManager.h"
 #include "game/progress/PersistedKeys.h"
+#include "game/progress/StoredCounters.h"
 #include "game/weapons/GunDataManager.h"
 #include "game/weapons/InputControl.h"
 #include "platform/audio/AudioSource.h"
@@ -55,6 +57,10 @@ void GameplayController::onCreate() {
         _selectedLevel = data->getSelectedLevel(0, SelectedLevel);
     }
     StartGame();
+    // The saved aim sensitivity holds from the start, not only once the slider is touched.
+    if (rf::Object* pausePanel = world().get(_levelPaused)) {
+        if (LevelPause* pause = pausePanel->get<LevelPause>()) pause->applyStoredSensitivity();
+    }
 }
 
 int32_t GameplayController::catalogueLevelCount() const {
@@ -78,8 +84,6 @@ void GameplayController::StartGame() {
     next = false;
     completedShown_ = false;
     failedShown_ = false;
-    // A replay or a new level may be started from a paused scene.
-    time().setTimeScale(1.0f);
     ShowLevelObjective();
     ActivateLevel(SelectedLevel);
 }
@@ -214,14 +218,17 @@ void GameplayController::LevelCompleted() {
     log().info("LevelCompelte");
     unlockNextLevel();
     const int32_t reward = _selectedLevel ? _selectedLevel->getReward() : 0;
-    keys::write(prefs(), keys::TotalCash, keys::read(prefs(), keys::TotalCash) + reward);
+    counters::add(prefs(), log(), keys::TotalCash, reward, counters::kCash);
     updateScoreTxt(reward);
     setActive(_levelComplete, "_levelComplete", true);
     Monotization::ShowBannerAd(world());
     next = true;
     if (SoundController* s = sound()) s->GameComplete();
-    log().info("total levels " + std::to_string(keys::read(prefs(), keys::TotalLevels)));
-    if (keys::read(prefs(), keys::UnLockLevels) > kMaxUnlockLevels) {
+    const int32_t levels = levelBound();
+    log().info("total levels " + std::to_string(counters::read(prefs(), log(), keys::TotalLevels,
+                                                               counters::totalLevels(levels))));
+    if (counters::read(prefs(), log(), keys::UnLockLevels, counters::unlockLevels(levels)) >
+        kMaxUnlockLevels) {
         keys::write(prefs(), keys::TotalLevels, kMaxTotalLevels);
         keys::write(prefs(), keys::UnLockLevels, kMaxUnlockLevels);
     }
@@ -230,12 +237,24 @@ void GameplayController::LevelCompleted() {
 // Only a win of the highest unlocked level opens the next one.
 void GameplayController::unlockNextLevel() {
     rf::PrefsStore& store = prefs();
-    const int32_t total = keys::read(store, keys::TotalLevels);
-    if (total - keys::read(store, keys::SelectedLevel) != 1) return;
-    keys::write(store, keys::TotalLevels, total + 1);
-    keys::write(store, keys::UnLockLevels, total + 2);
-    const int32_t levels = catalogueLevelCount();
-    if (levels >= 0 && total + 1 >= levels) keys::write(store, keys::TotalLevels, levels);
+    const int32_t levels = levelBound();
+    const int32_t total =
+        counters::read(store, log(), keys::TotalLevels, counters::totalLevels(levels));
+    const int32_t selected =
+        counters::read(store, log(), keys::SelectedLevel, counters::selectedLevel(levels));
+    if (total - selected != 1) return;
+    // One more level, and the unlock mark one past it; both stop at the catalogue's end.
+    counters::write(store, keys::TotalLevels, counters::saturatingAdd(total, 1),
+                    counters::totalLevels(levels));
+    counters::write(store, keys::UnLockLevels, counters::saturatingAdd(total, 2),
+                    counters::unlockLevels(levels));
+}
+
+// The number of levels the stored counters are bounded by: the catalogue's, or the cap when
+// there is no catalogue to ask.
+int32_t GameplayController::levelBound() const {
+    const int32_t count = catalogueLevelCount();
+    return count > 0 ? count : kMaxTotalLevels;
 }
 
 void GameplayController::LevelFailed() {
@@ -272,35 +291,47 @@ void GameplayController::GamePause() {
             Monotization::ShowAds(world());
             a = false;
         }
-        time().setTimeScale(0.0f);
+        time().requestScale(rf::TimeOwner::Pause, 0.0f);
         return;
     }
     setActive(_levelPaused, "_levelPaused", false);
     Monotization::LoadAds(world());
     Monotization::HideBannerAd(world());
     a = true;
-    time().setTimeScale(1.0f);
+    time().clearScale(rf::TimeOwner::Pause);
     if (GameManager* manager = GameManager::live(world())) manager->gameState = GameState::Gameplay;
 }
 
 void GameplayController::OnContinueePressed() {
     rf::PrefsStore& store = prefs();
-    int32_t selected = keys::read(store, keys::SelectedLevel) + 1;
-    if (selected >= keys::read(store, keys::TotalLevels)) selected = 0;
+    const int32_t levels = levelBound();
+    const int32_t total =
+        counters::read(store, log(), keys::TotalLevels, counters::totalLevels(levels));
+    int32_t selected = counters::saturatingAdd(
+        counters::read(store, log(), keys::SelectedLevel, counters::selectedLevel(levels)), 1);
+    if (selected >= total) selected = 0;
     keys::write(store, keys::SelectedLevel, selected);
     next = true;
     Monotization::HideBannerAd(world());
-    world().scenes().load(kMainMenuScene);
+    leaveFor(kMainMenuScene);
 }
 
 void GameplayController::OnReplayPressed() {
-    world().scenes().load(kLevelScene);
+    leaveFor(kLevelScene);
     Monotization::HideBannerAd(world());
 }
 
 void GameplayController::OnHomePressed() {
-    world().scenes().load(kMainMenuScene);
+    leaveFor(kMainMenuScene);
     Monotization::HideBannerAd(world());
+}
+
+// The pause is this controller's to lift: the next scene must not start frozen. A scene that
+// cannot be built leaves the level as it was, paused under its panel if it was.
+void GameplayController::leaveFor(int32_t scene) {
+    if (!world().scenes().load(scene)) return;
+    gamePaused = false;
+    time().clearScale(rf::TimeOwner::Pause);
 }
 
 void GameplayController::ShowTutorial() {

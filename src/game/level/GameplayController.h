@@ -88,9 +88,11 @@ public:
 private:
     void readSelectedLevel();
     int32_t catalogueLevelCount() const;
+    int32_t levelBound() const;
     void placePlayer(const LevelDesing& entry, size_t index);
     void setUpSniper(const LevelDesing& entry);
     void unlockNextLevel();
+    void leaveFor(int32_t scene);
     void vibrate();
     bool levelAlreadyWon() const;
     bool resultDecided() const;

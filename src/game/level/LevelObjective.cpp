@@ -61,7 +61,7 @@ void LevelObjective::ClosingPanel() {
     object().setActive(false);
     // The banner came up with the panel; without an ads controller there is nothing to hide.
     if (rf::Object* ads = world().findByName("AdsController")) {
-        ads->sendMessage("HideBannerAd", {}, false);
+        ads->deliver("HideBannerAd", {}, false);
     }
 }
 

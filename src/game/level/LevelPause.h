@@ -25,6 +25,9 @@ public:
 
     // Bound in the scene to the slider's value listener.
     void updateSliderValue(float value);
+    // Called by the gameplay controller when the level starts: a saved sensitivity holds from
+    // then on, on the slider and in the aim, before the panel is ever opened.
+    void applyStoredSensitivity();
 
     void onEnable();
 
@@ -35,8 +38,10 @@ public:
 
 private:
     void showSensitivity();
+    float storedSensitivity();
 
     bool reportedText_ = false;
+    bool reportedStored_ = false;
 };
 
 }  // namespace game

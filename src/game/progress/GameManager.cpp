@@ -44,15 +44,25 @@ void GameManager::setCurrentLevel(const Level* lvl) {
     if (GameplayController* c = controller()) c->updateTargetTxt(totalTarget, totalTarget);
 }
 
-// The input control ends the slow motion after real seconds and then asks for the status
-// check; a level without one is completed by the next status check instead.
-void GameManager::startSlowMotion() {
+void GameManager::startSlowMotion(float realSeconds, bool endsByItself) {
+    stopRoutine(slowMotion_);
+    slowMotion_ = {};
+    const float endsAt = static_cast<float>(time().realtimeSinceStartup()) + realSeconds;
     if (InputControl* input = world().findFirst<InputControl>())
-        input->allowSlomoEffetct(true, kSlowMotionSeconds);
+        input->slowMotionStarted(endsByItself, endsAt);
+    if (endsByItself) slowMotion_ = startRoutine(endSlowMotionAfter(realSeconds));
+}
+
+// The end comes even while the player is dead or restarting, or without a player at all:
+// otherwise the level would never be decided.
+rf::Routine GameManager::endSlowMotionAfter(float realSeconds) {
+    co_await rf::realSeconds(realSeconds);
+    if (InputControl* input = world().findFirst<InputControl>()) input->slowMotionEnded();
+    CheckGameStatus();
 }
 
 void GameManager::updateTerroristKills() {
-    if (totalTarget == 1) startSlowMotion();
+    if (totalTarget == 1) startSlowMotion(kSlowMotionSeconds);
     --totalTarget;
     if (totalTarget <= 0) gameState = GameState::Completed;
     const int32_t target = currentLevel ? currentLevel->getTarget() : 0;
@@ -87,6 +97,14 @@ void GameManager::CheckGameStatus() {
     }
 }
 
+void GameManager::outOfAmmunition() {
+    if (decided() || totalTarget <= 0) return;
+    log().info("GameManager: the player is out of ammunition with " + std::to_string(totalTarget) +
+               " targets left");
+    gameState = GameState::Failed;
+    CheckGameStatus();
+}
+
 void GameManager::describe(rf::TypeBuilder<GameManager>& t) {
     t.classField("instance", &GameManager::instance);
     t.state("gameState", &GameManager::gameState);
@@ -98,6 +116,7 @@ void GameManager::describe(rf::TypeBuilder<GameManager>& t) {
     t.op("updateTerroristKills", &GameManager::updateTerroristKills);
     t.op("setPlayerHealth", &GameManager::setPlayerHealth);
     t.op("CheckGameStatus", &GameManager::CheckGameStatus);
+    t.op("outOfAmmunition", &GameManager::outOfAmmunition);
 }
 
 }  // namespace game

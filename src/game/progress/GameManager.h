@@ -5,6 +5,7 @@
 #include "game/progress/Level.h"
 #include "platform/core/Component.h"
 #include "platform/core/Handle.h"
+#include "platform/core/Routine.h"
 #include "platform/core/TypeRegistry.h"
 
 namespace game {
@@ -34,6 +35,15 @@ public:
     void updateTerroristKills();
     void setPlayerHealth(float remainingHealth);
     void CheckGameStatus();
+    // The player has nothing left to fight with (AmmoWatch): with targets standing the level is
+    // lost, acted on as a death is.
+    void outOfAmmunition();
+
+    // The slow motion after the last kill: the player's bullet time for `realSeconds` of real
+    // time (the slowed clock does not stretch it), then the status check. A second start moves
+    // the end; one that does not end by itself leaves bullet time on, to a later start's end.
+    void startSlowMotion(float realSeconds, bool endsByItself = true);
+    bool slowMotionRunning() const { return isRoutineRunning(slowMotion_); }
 
     // True once every target of the level is down: from then on the level can only be won.
     bool lastKillMade() const { return currentLevel != nullptr && totalTarget <= 0; }
@@ -45,9 +55,10 @@ public:
 
 private:
     GameplayController* controller() const;
-    void startSlowMotion();
+    rf::Routine endSlowMotionAfter(float realSeconds);
 
     bool resultActedOn_ = false;
+    rf::RoutineId slowMotion_;
 };
 
 }  // namespace game

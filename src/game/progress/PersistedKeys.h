@@ -67,19 +67,41 @@ inline constexpr IntKey StopRide{"StopRide"};
 
 // Typed access. A read of an absent key (or of one stored with another kind) gives the key's
 // absent value, or the default a reader passes.
-inline int32_t read(const rf::PrefsStore& s, IntKey k) { return s.getInt(k.name, k.absent); }
+inline int32_t read(const rf::PrefsStore& s, IntKey k) {
+    return s.getInt(k.name, k.absent);
+}
 inline int32_t read(const rf::PrefsStore& s, IntKey k, int32_t orElse) {
     return s.getInt(k.name, orElse);
 }
-inline float read(const rf::PrefsStore& s, FloatKey k) { return s.getFloat(k.name, k.absent); }
+inline float read(const rf::PrefsStore& s, FloatKey k) {
+    return s.getFloat(k.name, k.absent);
+}
 inline float read(const rf::PrefsStore& s, FloatKey k, float orElse) {
     return s.getFloat(k.name, orElse);
 }
-inline std::string read(const rf::PrefsStore& s, StringKey k) { return s.getString(k.name); }
+inline std::string read(const rf::PrefsStore& s, StringKey k) {
+    return s.getString(k.name);
+}
 
-inline void write(rf::PrefsStore& s, IntKey k, int32_t v) { s.setInt(k.name, v); }
-inline void write(rf::PrefsStore& s, FloatKey k, float v) { s.setFloat(k.name, v); }
-inline void write(rf::PrefsStore& s, StringKey k, std::string_view v) { s.setString(k.name, v); }
+inline void write(rf::PrefsStore& s, IntKey k, int32_t v) {
+    s.setInt(k.name, v);
+}
+inline void write(rf::PrefsStore& s, FloatKey k, float v) {
+    s.setFloat(k.name, v);
+}
+inline void write(rf::PrefsStore& s, StringKey k, std::string_view v) {
+    s.setString(k.name, v);
+}
+
+// A value the player chose in a settings control. Unlike the game's own writes it is kept even
+// when it was made while the store's file could not be read (the file's values win over the
+// rest, which was worked out from defaults).
+inline void writeSetting(rf::PrefsStore& s, IntKey k, int32_t v) {
+    s.setInt(k.name, v, rf::PrefOrigin::Player);
+}
+inline void writeSetting(rf::PrefsStore& s, FloatKey k, float v) {
+    s.setFloat(k.name, v, rf::PrefOrigin::Player);
+}
 
 template <class Key>
 bool has(const rf::PrefsStore& s, Key k) {

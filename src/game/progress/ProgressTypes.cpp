@@ -1,4 +1,5 @@
 #include "game/GameTypes.h"
+#include "game/progress/AmmoWatch.h"
 #include "game/progress/GameData.h"
 #include "game/progress/GameManager.h"
 #include "game/progress/Level.h"
@@ -14,6 +15,7 @@ void registerProgressTypes(rf::TypeRegistry& registry) {
     registry.addEnum<GameState>("GameState",
                                 {{"Gameplay", 0}, {"Paused", 1}, {"Failed", 2}, {"Completed", 3}});
     registry.addComponent<GameManager>("GameManager");
+    registry.addComponent<AmmoWatch>("AmmoWatch");
 }
 
 }  // namespace game

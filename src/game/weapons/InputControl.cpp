@@ -84,10 +84,26 @@ void InputControl::enableJoystick(bool enable) {
     stick->setEnabled(enable);
 }
 
+// The game manager runs the period and checks the result when it ends.
 void InputControl::allowSlomoEffetct(bool allow, float forTime) {
-    canSlowMotion = allow;
-    slowMotionTime = static_cast<float>(time().realtimeSinceStartup()) + forTime;
+    GameManager* manager = GameManager::live(world());
+    if (!manager) {
+        log().error("InputControl on \"" + object().path() +
+                    "\": allowSlomoEffetct needs a GameManager, which runs the slow motion");
+        return;
+    }
+    manager->startSlowMotion(forTime, allow);
+}
+
+void InputControl::slowMotionStarted(bool endsByItself, float endsAt) {
+    canSlowMotion = endsByItself;
+    slowMotionTime = endsAt;
     bulletTimePress = true;
+}
+
+void InputControl::slowMotionEnded() {
+    canSlowMotion = false;
+    bulletTimePress = false;
 }
 
 float InputControl::AccelerateInput(float input) {
@@ -117,13 +133,6 @@ void InputControl::onFirstFrame() {
 }
 
 void InputControl::onFrame() {
-    // The slow motion after the last kill ends after its real seconds even while the player
-    // is dead or restarting, or bullet time would stay on and the result would never come.
-    if (canSlowMotion && time().realtimeSinceStartup() > static_cast<double>(slowMotionTime)) {
-        canSlowMotion = false;
-        bulletTimePress = false;
-        if (GameManager* manager = GameManager::live(world())) manager->CheckGameStatus();
-    }
     // A button tapped since the last step reads as down in this one, even if already let go.
     const bool fire = fireButton_.take();
     const bool jump = jumpButton_.take();

@@ -16,8 +16,9 @@ class Text;
 namespace game {
 
 // The player's input in the level: the on-screen touch controls written into the framework's
-// input state (the flags come from rf::InputState), plus the slow-motion period that follows
-// the last kill and the pick-up prompt the player body drives.
+// input state (the flags come from rf::InputState), the bullet time of the slow-motion period
+// that follows the last kill (the game manager times it) and the pick-up prompt the player
+// body drives.
 class InputControl : public rf::InputState {
 public:
     rf::Ref<rf::PlayerBody> FPSPlayerComponent;
@@ -59,7 +60,12 @@ public:
     void PickWeapon(bool value);
     void ShowPickUpControls(bool canShow, const std::string& itemInfo);
     void enableJoystick(bool enable);
+    // Starts the slow motion after the last kill; the game manager runs it.
     void allowSlomoEffetct(bool allow, float forTime);
+    // From the game manager's slow motion: bullet time on until `endsAt` (real seconds since
+    // start), then off.
+    void slowMotionStarted(bool endsByItself, float endsAt);
+    void slowMotionEnded();
     float AccelerateInput(float input);
 
     void onFirstFrame();

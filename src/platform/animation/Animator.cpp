@@ -135,7 +135,7 @@ bool Animator::fireEvents(size_t layer, const AnimatorState& s, double from, dou
 void Animator::fire(const AnimatorState& s, const AnimatorEvent& e) {
     const AnimatorController* c = controller_.get();
     const std::string& operation = c->operations()[e.operation];
-    bool taken = world().sendMessage(object(), operation, {}, false);
+    bool taken = world().deliver(object(), operation, {}, false);
     if (taken || controller_.get() != c || eventLogged_[e.operation]) return;
     eventLogged_[e.operation] = 1;
     logError("event " + inQuotes(operation) + " of state " + inQuotes(s.name) + " in " + c->file() +

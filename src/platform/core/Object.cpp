@@ -114,8 +114,8 @@ Component* Object::add(const TypeInfo& type) {
     return world_->addComponent(*this, type);
 }
 
-bool Object::sendMessage(std::string_view operation, std::span<const Json> args, bool required) {
-    return world_->sendMessage(*this, operation, args, required);
+bool Object::deliver(std::string_view operation, std::span<const Json> args, bool required) {
+    return world_->deliver(*this, operation, args, required);
 }
 
 }  // namespace rf

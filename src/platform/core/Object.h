@@ -96,9 +96,8 @@ public:
     Component* add(const TypeInfo& type);
     const std::vector<ComponentId>& componentIds() const { return components_; }
 
-    // Calls operation `name` on every component of this object that has it.
-    bool sendMessage(std::string_view operation, std::span<const Json> args = {},
-                     bool required = true);
+    // Delivers a message to this object: World::deliver.
+    bool deliver(std::string_view operation, std::span<const Json> args = {}, bool required = true);
 
 private:
     friend class World;

@@ -188,7 +188,12 @@ void SceneManager::fail(Job& job, const std::string& error) {
 
 void SceneManager::finishJob(Job& job) {
     std::vector<ObjectId> roots = job.builder->takeRoots();
-    if (!job.additive) world_.unloadScenesExceptKept();
+    if (!job.additive) {
+        world_.unloadScenesExceptKept();
+        // Whoever paused or slowed the old scene is gone now; the new one starts at full speed
+        // before its objects wake up, so they may ask for a scale of their own.
+        world_.time().startScene();
+    }
     uint32_t id = world_.addScene(job.name, job.buildIndex);
     if (!job.additive || world_.activeSceneId() == World::kKeptScene) world_.setActiveScene(id);
     world_.commitStaged(roots, id);

@@ -16,8 +16,9 @@ class SceneBuilder;
 // Loads scenes from JSON files under <assets>/scenes. A load builds the new scene's objects
 // at once (or across frames for an asynchronous load) out of sight, and switches to it at the
 // end of the frame: the old scene's objects, except those kept across loads, are destroyed
-// first, then the new ones get their creation callbacks. A scene that fails to build is
-// reported and discarded; the current scene keeps running.
+// first, the clock goes back to scale 1 and its default fixed step, then the new ones get
+// their creation callbacks. A scene that fails to build is reported and discarded; the
+// current scene keeps running.
 class SceneManager {
 public:
     // Limits on what a scene file may hold.

@@ -1,19 +1,48 @@
 #include "platform/core/Time.h"
 
+#include <cassert>
 #include <cmath>
 
 namespace rf {
 
-bool Time::setTimeScale(float scale) {
+bool Time::requestScale(TimeOwner owner, float scale) {
     if (!std::isfinite(scale) || scale < 0.0f) return false;
-    timeScale_ = scale;
+    assert(owner != TimeOwner::Pause || scale == 0.0f);
+    requests_[index(owner)] = scale;
+    decideScale();
     return true;
+}
+
+void Time::clearScale(TimeOwner owner) {
+    requests_[index(owner)] = kNoRequest;
+    decideScale();
+}
+
+float Time::requestedScale(TimeOwner owner) const {
+    return hasRequest(owner) ? requests_[index(owner)] : scaleBelow(owner);
+}
+
+float Time::scaleBelow(TimeOwner owner) const {
+    return decideFrom(index(owner) + 1);
+}
+
+float Time::decideFrom(size_t first) const {
+    for (size_t i = first; i < requests_.size(); ++i) {
+        if (requests_[i] >= 0.0f) return requests_[i];
+    }
+    return 1.0f;
 }
 
 bool Time::setFixedDeltaTime(float step) {
     if (!std::isfinite(step) || step <= 0.0f) return false;
     fixedDeltaTime_ = step;
     return true;
+}
+
+void Time::startScene() {
+    requests_.fill(kNoRequest);
+    decideScale();
+    fixedDeltaTime_ = kDefaultFixedStep;
 }
 
 void Time::beginFrame(double unscaledSeconds) {

@@ -764,8 +764,8 @@ bool World::call(Component& c, std::string_view operation, std::span<const Json>
     return true;
 }
 
-bool World::sendMessage(Object& o, std::string_view operation, std::span<const Json> args,
-                        bool required) {
+bool World::deliver(Object& o, std::string_view operation, std::span<const Json> args,
+                    bool required) {
     bool taken = false;
     std::vector<ComponentId> comps = o.components_;
     for (ComponentId id : comps) {

@@ -142,10 +142,11 @@ public:
     std::string componentPath(const Component& c) const;  // "Root/Child:Type"
 
     // --- messages ---------------------------------------------------------------------------
-    // Calls `operation` on every component of `object` that has it. A required message nobody
-    // takes is logged as an error; an optional one is dropped. Returns whether anyone took it.
-    bool sendMessage(Object& object, std::string_view operation, std::span<const Json> args,
-                     bool required);
+    // Delivers a message: calls `operation` on every component of `object` that has it. A
+    // required message nobody takes is logged as an error; an optional one is dropped. Returns
+    // whether anyone took it.
+    bool deliver(Object& object, std::string_view operation, std::span<const Json> args,
+                 bool required);
     // Calls a registered operation on one component; false (and logged) when it has no such
     // operation or the arguments do not convert.
     bool call(Component& component, std::string_view operation, std::span<const Json> args,

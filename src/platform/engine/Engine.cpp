@@ -5,6 +5,7 @@
 #include <cmath>
 
 #include "platform/core/SceneManager.h"
+#include "platform/engine/Presentation.h"
 
 namespace rf {
 
@@ -32,10 +33,14 @@ Engine::Engine(const EngineConfig& config, const Registration& registerTypes) : 
     if (!config.assetsDir.empty()) world_->scenes().setAssetsDir(config.assetsDir);
     world_->scenes().loadBuildList();
 
-    // Whatever changed in a frame is on disk when the next one starts.
+    // Whatever changed in a frame is on disk when the next one starts. A store whose file
+    // could not be opened tries again at each scene change (and every few seconds of its own
+    // clock, never the game's).
     PrefsStore* prefs = prefs_.get();
     world_->addService(FramePhase::EndOfFrame, [prefs] { prefs->commitIfDirty(); });
-    world_->addService(FramePhase::SceneChange, [prefs] { prefs->commitIfDirty(); });
+    world_->addService(FramePhase::SceneChange,
+                       [prefs] { prefs->commitIfDirty(CommitPoint::SceneChange); });
+    addUiPresentation(*world_);
 }
 
 Engine::~Engine() {
@@ -52,7 +57,9 @@ double Engine::nextFrameSeconds() {
     return std::clamp(dt, 0.0, 0.25);
 }
 
-void Engine::frame() { world_->runFrame(nextFrameSeconds()); }
+void Engine::frame() {
+    world_->runFrame(nextFrameSeconds());
+}
 
 void Engine::runFrames(uint64_t count) {
     for (uint64_t i = 0; i < count && !world_->quitRequested(); ++i) frame();

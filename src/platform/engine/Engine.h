@@ -29,7 +29,8 @@ struct EngineConfig {
 };
 
 // Owns everything one running game needs: log, types, preferences, world and the main loop's
-// clock. The caller decides how many frames run.
+// clock; before each frame is drawn it has the UI fill the renderer's overlay (Presentation.h).
+// The caller decides how many frames run.
 class Engine {
 public:
     using Registration = std::function<void(TypeRegistry&)>;

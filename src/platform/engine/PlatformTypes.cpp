@@ -8,7 +8,6 @@
 #include "platform/physics/PhysicsTypes.h"
 #include "platform/render/RenderTypes.h"
 #include "platform/shooter/ShooterTypes.h"
-#include "platform/testrange/TestRangeTypes.h"
 #include "platform/touch/TouchTypes.h"
 #include "platform/ui/UiTypes.h"
 
@@ -22,7 +21,6 @@ void registerPlatformTypes(TypeRegistry& registry) {
     registerNavigationTypes(registry);
     registerRenderTypes(registry);
     registerShooterTypes(registry);
-    registerTestRangeTypes(registry);
     registerTouchTypes(registry);
     registerIndicatorTypes(registry);
     registerUiTypes(registry);

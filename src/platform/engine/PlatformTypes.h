@@ -4,7 +4,8 @@
 
 namespace rf {
 
-// Registers every component type the engine layer itself provides.
+// Registers every component type of the engine's services and kits. The test range's own
+// behaviours are not among them (testrange/TestRangeTypes.h): whoever plays that scene adds them.
 void registerPlatformTypes(TypeRegistry& registry);
 
 }  // namespace rf

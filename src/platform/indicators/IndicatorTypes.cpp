@@ -1,6 +1,7 @@
 #include "platform/indicators/IndicatorTypes.h"
 
 #include "platform/indicators/IndicatorArrow.h"
+#include "platform/indicators/IndicatorTarget.h"
 #include "platform/indicators/OffscreenIndicators.h"
 
 namespace rf {
@@ -9,6 +10,7 @@ void registerIndicatorTypes(TypeRegistry& registry) {
     registry.addRecord<IndicatorStyle>("IndicatorStyle");
     registry.addComponent<IndicatorArrow>("IndicatorArrow");
     registry.addComponent<OffscreenIndicators>("OffscreenIndicators");
+    registry.addComponent<IndicatorTarget>("IndicatorTarget");
 }
 
 }  // namespace rf

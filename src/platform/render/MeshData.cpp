@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
-#include "platform/ui/UiDrawList.h"
+#include "platform/image/ImageData.h"
 
 namespace rf {
 

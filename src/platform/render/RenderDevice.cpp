@@ -6,8 +6,8 @@
 #include <cstddef>
 #include <cstring>
 
+#include "platform/render/OverlayDrawList.h"
 #include "platform/render/Shaders.h"
-#include "platform/ui/UiDrawList.h"
 
 namespace rf {
 
@@ -17,7 +17,7 @@ std::atomic<uint64_t> nextGeneration{1};
 
 constexpr GLuint kInstanceFirstLocation = 4;
 constexpr float kFlatness = 0.65f;
-constexpr uint64_t kUiTextureIdleFrames = 120;
+constexpr uint64_t kOverlayTextureIdleFrames = 120;
 
 const void* byteOffset(size_t offset) {
     return reinterpret_cast<const void*>(offset);
@@ -109,10 +109,10 @@ bool RenderDevice::init(std::string* error) {
     billboardFogColor_ = uniform(billboardProgram_, "uFogColor");
     billboardFogParams_ = uniform(billboardProgram_, "uFogParams");
 
-    uiProgram_ = makeProgram(shaders::kUiVertex, shaders::kUiFragment, error);
-    if (!uiProgram_) return false;
-    uiScreen_ = uniform(uiProgram_, "uScreen");
-    uiTextureLocation_ = uniform(uiProgram_, "uTexture");
+    overlayProgram_ = makeProgram(shaders::kOverlayVertex, shaders::kOverlayFragment, error);
+    if (!overlayProgram_) return false;
+    overlayScreen_ = uniform(overlayProgram_, "uScreen");
+    overlayTextureLocation_ = uniform(overlayProgram_, "uTexture");
 
     white_ = makeTexture();
     const uint8_t whitePixel[4] = {255, 255, 255, 255};
@@ -140,20 +140,21 @@ bool RenderDevice::init(std::string* error) {
     glVertexAttribPointer(3, 2, GL_FLOAT, GL_FALSE, bs,
                           byteOffset(offsetof(BillboardVertex, params)));
 
-    uiVertexArray_ = makeVertexArray();
-    uiVertices_ = makeBuffer();
-    uiIndices_ = makeBuffer();
-    glBindVertexArray(uiVertexArray_.get());
-    glBindBuffer(GL_ARRAY_BUFFER, uiVertices_.get());
-    glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, uiIndices_.get());
-    static_assert(sizeof(UiVertex) == 32, "the UI's vertices go to the GPU as they are");
-    const auto us = static_cast<GLsizei>(sizeof(UiVertex));
+    overlayVertexArray_ = makeVertexArray();
+    overlayVertices_ = makeBuffer();
+    overlayIndices_ = makeBuffer();
+    glBindVertexArray(overlayVertexArray_.get());
+    glBindBuffer(GL_ARRAY_BUFFER, overlayVertices_.get());
+    glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, overlayIndices_.get());
+    static_assert(sizeof(OverlayVertex) == 32, "the overlay's vertices go to the GPU as they are");
+    const auto us = static_cast<GLsizei>(sizeof(OverlayVertex));
     glEnableVertexAttribArray(0);
-    glVertexAttribPointer(0, 2, GL_FLOAT, GL_FALSE, us, byteOffset(offsetof(UiVertex, position)));
+    glVertexAttribPointer(0, 2, GL_FLOAT, GL_FALSE, us,
+                          byteOffset(offsetof(OverlayVertex, position)));
     glEnableVertexAttribArray(1);
-    glVertexAttribPointer(1, 2, GL_FLOAT, GL_FALSE, us, byteOffset(offsetof(UiVertex, uv)));
+    glVertexAttribPointer(1, 2, GL_FLOAT, GL_FALSE, us, byteOffset(offsetof(OverlayVertex, uv)));
     glEnableVertexAttribArray(2);
-    glVertexAttribPointer(2, 4, GL_FLOAT, GL_FALSE, us, byteOffset(offsetof(UiVertex, color)));
+    glVertexAttribPointer(2, 4, GL_FLOAT, GL_FALSE, us, byteOffset(offsetof(OverlayVertex, color)));
     glBindVertexArray(0);
 
     if (!initShadowMap(error)) return false;
@@ -288,9 +289,9 @@ GLuint RenderDevice::addTexture(const std::string& key, const ImageData* image) 
     return name;
 }
 
-GLuint RenderDevice::uiTexture(const ImageData* image) {
+GLuint RenderDevice::overlayTexture(const ImageData* image) {
     if (!usableImage(image)) return white_.get();
-    UiTexture& t = uiTextures_[image];
+    OverlayTexture& t = overlayTextures_[image];
     if (!t.texture || t.version != image->version || t.width != image->width ||
         t.height != image->height) {
         if (!t.texture) t.texture = makeTexture();
@@ -299,7 +300,7 @@ GLuint RenderDevice::uiTexture(const ImageData* image) {
         t.width = image->width;
         t.height = image->height;
     }
-    t.lastUsed = uiFrame_;
+    t.lastUsed = overlayFrame_;
     return t.texture.get();
 }
 
@@ -667,9 +668,11 @@ void RenderDevice::drawBillboards(std::span<const BillboardVertex> quads, const 
     glBindVertexArray(0);
 }
 
-void RenderDevice::drawUi(const UiDrawList& list, float uiWidth, float uiHeight) {
-    ++uiFrame_;
-    if (!list.batches.empty() && !list.vertices.empty() && uiWidth > 0.0f && uiHeight > 0.0f) {
+void RenderDevice::drawOverlay(const OverlayDrawList& list) {
+    ++overlayFrame_;
+    const float screenWidth = list.screen.x, screenHeight = list.screen.y;
+    if (!list.batches.empty() && !list.vertices.empty() && screenWidth > 0.0f &&
+        screenHeight > 0.0f) {
         bindCurrentTarget();
         glDisable(GL_DEPTH_TEST);
         glDepthMask(GL_FALSE);
@@ -677,21 +680,21 @@ void RenderDevice::drawUi(const UiDrawList& list, float uiWidth, float uiHeight)
         glEnable(GL_BLEND);
         glBlendFuncSeparate(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
         glEnable(GL_SCISSOR_TEST);
-        glUseProgram(uiProgram_.get());
-        glUniform2f(uiScreen_, uiWidth, uiHeight);
-        glUniform1i(uiTextureLocation_, 0);
+        glUseProgram(overlayProgram_.get());
+        glUniform2f(overlayScreen_, screenWidth, screenHeight);
+        glUniform1i(overlayTextureLocation_, 0);
         glActiveTexture(GL_TEXTURE0);
-        glBindVertexArray(uiVertexArray_.get());
-        glBindBuffer(GL_ARRAY_BUFFER, uiVertices_.get());
+        glBindVertexArray(overlayVertexArray_.get());
+        glBindBuffer(GL_ARRAY_BUFFER, overlayVertices_.get());
         glBufferData(GL_ARRAY_BUFFER,
-                     static_cast<GLsizeiptr>(list.vertices.size() * sizeof(UiVertex)),
+                     static_cast<GLsizeiptr>(list.vertices.size() * sizeof(OverlayVertex)),
                      list.vertices.data(), GL_STREAM_DRAW);
         glBufferData(GL_ELEMENT_ARRAY_BUFFER,
                      static_cast<GLsizeiptr>(list.indices.size() * sizeof(uint32_t)),
                      list.indices.data(), GL_STREAM_DRAW);
-        const float sx = static_cast<float>(targetWidth_) / uiWidth;
-        const float sy = static_cast<float>(targetHeight_) / uiHeight;
-        for (const UiBatch& b : list.batches) {
+        const float sx = static_cast<float>(targetWidth_) / screenWidth;
+        const float sy = static_cast<float>(targetHeight_) / screenHeight;
+        for (const OverlayBatch& b : list.batches) {
             if (b.indexCount == 0 ||
                 static_cast<size_t>(b.firstIndex) + b.indexCount > list.indices.size())
                 continue;
@@ -705,7 +708,7 @@ void RenderDevice::drawUi(const UiDrawList& list, float uiWidth, float uiHeight)
             glScissor(static_cast<GLint>(std::floor(x0)), static_cast<GLint>(std::floor(y0)),
                       static_cast<GLsizei>(std::ceil(x1 - x0)),
                       static_cast<GLsizei>(std::ceil(y1 - y0)));
-            glBindTexture(GL_TEXTURE_2D, uiTexture(b.image));
+            glBindTexture(GL_TEXTURE_2D, overlayTexture(b.image));
             glDrawElements(GL_TRIANGLES, static_cast<GLsizei>(b.indexCount), GL_UNSIGNED_INT,
                            byteOffset(static_cast<size_t>(b.firstIndex) * sizeof(uint32_t)));
             ++drawCalls_;
@@ -714,10 +717,10 @@ void RenderDevice::drawUi(const UiDrawList& list, float uiWidth, float uiHeight)
         glDisable(GL_SCISSOR_TEST);
         glDepthMask(GL_TRUE);
     }
-    // Pictures the UI stopped showing give their textures back after a while.
-    for (auto it = uiTextures_.begin(); it != uiTextures_.end();) {
-        if (uiFrame_ - it->second.lastUsed > kUiTextureIdleFrames) {
-            it = uiTextures_.erase(it);
+    // Pictures the overlay stopped showing give their textures back after a while.
+    for (auto it = overlayTextures_.begin(); it != overlayTextures_.end();) {
+        if (overlayFrame_ - it->second.lastUsed > kOverlayTextureIdleFrames) {
+            it = overlayTextures_.erase(it);
         } else {
             ++it;
         }

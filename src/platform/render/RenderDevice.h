@@ -17,7 +17,7 @@
 namespace rf {
 
 struct ImageData;
-struct UiDrawList;
+struct OverlayDrawList;
 
 inline constexpr int32_t kShadowMapTexels = 2048;  // a side
 inline constexpr int32_t kPointLightsPerView = 4;  // as many as the lit program takes
@@ -140,8 +140,8 @@ public:
     // Four vertices per quad.
     void drawBillboards(std::span<const BillboardVertex> quads, const ViewSetup& view,
                         const SceneLighting& lighting, bool decals);
-    // The UI over the whole target; its coordinates are pixels of a uiWidth x uiHeight screen.
-    void drawUi(const UiDrawList& list, float uiWidth, float uiHeight);
+    // The overlay over the whole target, its screen stretched to the target's size.
+    void drawOverlay(const OverlayDrawList& list);
 
 private:
     struct Instance {
@@ -160,7 +160,7 @@ private:
     };
     // Shadows x point lights x texture x fog (off, linear, exponential).
     static constexpr size_t kLitVariants = 2 * 2 * 2 * 3;
-    struct UiTexture {
+    struct OverlayTexture {
         GlName texture;
         uint32_t version = 0;
         int32_t width = 0, height = 0;
@@ -182,7 +182,7 @@ private:
     LitProgram* litProgram(size_t variant, std::string* error);
     void setLitUniforms(const LitProgram& lit, const ViewSetup& view, const SceneLighting& lighting,
                         bool transparent);
-    GLuint uiTexture(const ImageData* image);
+    GLuint overlayTexture(const ImageData* image);
 
     uint64_t generation_ = 0;
     std::array<LitProgram, kLitVariants> lit_{};
@@ -195,8 +195,8 @@ private:
     GlName billboardProgram_;
     GLint billboardViewProjection_ = -1, billboardCamera_ = -1, billboardFogColor_ = -1,
           billboardFogParams_ = -1;
-    GlName uiProgram_;
-    GLint uiScreen_ = -1, uiTextureLocation_ = -1;
+    GlName overlayProgram_;
+    GLint overlayScreen_ = -1, overlayTextureLocation_ = -1;
 
     GlName white_;
     GlName emptyVertexArray_;
@@ -205,13 +205,13 @@ private:
     std::vector<Instance> instanceData_;
     GlName billboardVertexArray_, billboardVertices_, billboardIndices_;
     size_t billboardCapacity_ = 0;  // quads
-    GlName uiVertexArray_, uiVertices_, uiIndices_;
+    GlName overlayVertexArray_, overlayVertices_, overlayIndices_;
     GlName shadowMap_, shadowFramebuffer_;
 
     std::unordered_map<std::string, std::unique_ptr<GpuMesh>> meshes_;
     std::unordered_map<std::string, GlName> textures_;
-    std::unordered_map<const ImageData*, UiTexture> uiTextures_;
-    uint64_t uiFrame_ = 0;
+    std::unordered_map<const ImageData*, OverlayTexture> overlayTextures_;
+    uint64_t overlayFrame_ = 0;
 
     Target offscreen_;
     std::vector<uint8_t> readback_;  // bottom row first, as OpenGL reads it

@@ -6,6 +6,8 @@
 #include <string_view>
 
 #include "platform/core/SceneManager.h"
+#include "platform/image/ImageDecode.h"
+#include "platform/image/PngFile.h"
 #include "platform/render/Camera.h"
 #include "platform/render/CharacterModel.h"
 #include "platform/render/GltfMesh.h"
@@ -13,12 +15,9 @@
 #include "platform/render/MeshRenderer.h"
 #include "platform/render/OffscreenContext.h"
 #include "platform/render/Particles.h"
-#include "platform/render/PngFile.h"
 #include "platform/render/RenderDevice.h"
 #include "platform/render/RenderSettings.h"
 #include "platform/render/Window.h"
-#include "platform/ui/ImageDecode.h"
-#include "platform/ui/UiSystem.h"
 
 namespace rf {
 
@@ -139,9 +138,6 @@ void Renderer::attachWindow(std::unique_ptr<Window> window) {
         // loaded, so what the driver leaks stays attributable to it (and suppressible).
         std::string ignored;
         OffscreenContext::holdDisplay(&ignored);
-        // The UI lays itself out for the window from now on; it is taken here, outside any
-        // frame hook, since it adds hooks of its own when made.
-        world_.service<UiSystem>().setScreenSize(window_->windowWidth(), window_->windowHeight());
     }
 }
 
@@ -199,10 +195,6 @@ bool Renderer::renderFrame() {
     if (!makeCurrent()) return false;
     const int32_t w = window_->width(), h = window_->height();
     if (w <= 0 || h <= 0) return false;  // minimised
-    UiSystem* ui = world_.findService<UiSystem>();
-    if (ui && (ui->screenSize().x != static_cast<float>(window_->windowWidth()) ||
-               ui->screenSize().y != static_cast<float>(window_->windowHeight())))
-        ui->setScreenSize(window_->windowWidth(), window_->windowHeight());
     device_->useDefaultTarget(w, h);
     drawWorld(w, h);
     window_->swap();
@@ -246,8 +238,7 @@ void Renderer::drawWorld(int32_t width, int32_t height) {
     std::sort(f.cameraOrder.begin(), f.cameraOrder.end());
     for (const auto& [depth, index] : f.cameraOrder) drawCamera(*cameras_[index], width, height);
 
-    if (const UiSystem* ui = world_.findService<UiSystem>())
-        device_->drawUi(ui->drawList(), ui->screenSize().x, ui->screenSize().y);
+    device_->drawOverlay(overlay_);
     stats_.drawCalls = device_->drawCalls();
     stats_.instances = device_->instances();
 }

@@ -8,6 +8,7 @@
 #include "platform/core/Math.h"
 #include "platform/core/World.h"
 #include "platform/render/MeshData.h"
+#include "platform/render/OverlayDrawList.h"
 #include "platform/render/RenderMath.h"
 
 namespace rf {
@@ -37,7 +38,8 @@ struct ImpactMark {
 // Draws the world: every enabled Camera's view in depth order (sky or clear colour, the sun
 // with soft shadows, ambient light, up to four point lights, fog), mesh renderers batched by
 // mesh and material and culled against each view, characters, particles and bullet marks,
-// then the UI's draw list on top.
+// then its overlay on top: the screen-space draw list it owns, filled before rendering by
+// whoever draws on the screen (the engine has the UI do it every frame).
 //
 // It draws into the window when one is attached, and into framebuffers of an offscreen EGL
 // context otherwise (screenshots, tests, servers). Nothing touches OpenGL until the first
@@ -71,6 +73,10 @@ public:
     // Whether OpenGL can be had here (makes the offscreen context when there is no window).
     bool ensureContext();
     const std::string& lastError() const { return lastError_; }
+
+    // Drawn over the scene in every frame and picture from now on, until it is filled again.
+    OverlayDrawList& overlay() { return overlay_; }
+    const OverlayDrawList& overlay() const { return overlay_; }
 
     // Bullet marks, kept in a ring: past kMaxImpactMarks the oldest gives way. Cleared when the
     // scene changes.
@@ -149,6 +155,7 @@ private:
     std::vector<Particles*> particles_;
     std::vector<CharacterModel*> characters_;
 
+    OverlayDrawList overlay_;
     std::vector<ImpactMark> impactMarks_;
     size_t nextImpactMark_ = 0;
     FrameStats stats_;

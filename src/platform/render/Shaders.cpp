@@ -266,7 +266,7 @@ void main() {
 }
 )";
 
-const char* const kUiVertex = R"(#version 300 es
+const char* const kOverlayVertex = R"(#version 300 es
 layout(location = 0) in vec2 aPosition;
 layout(location = 1) in vec2 aUv;
 layout(location = 2) in vec4 aColor;
@@ -280,7 +280,7 @@ void main() {
 }
 )";
 
-const char* const kUiFragment = R"(#version 300 es
+const char* const kOverlayFragment = R"(#version 300 es
 precision mediump float;
 uniform sampler2D uTexture;
 in vec2 vUv;

@@ -18,8 +18,8 @@ extern const char* const kSkyFragment;
 // Camera-facing soft sprites and decals: position 0, uv 1, colour 2, parameters 3.
 extern const char* const kBillboardVertex;
 extern const char* const kBillboardFragment;
-// The UI in screen pixels: position 0, uv 1, colour 2.
-extern const char* const kUiVertex;
-extern const char* const kUiFragment;
+// The overlay in screen pixels: position 0, uv 1, colour 2.
+extern const char* const kOverlayVertex;
+extern const char* const kOverlayFragment;
 
 }  // namespace rf::shaders

@@ -177,10 +177,11 @@ struct TimeMemberDef {
 };
 
 const TimeMemberDef kTimeMembers[] = {
+    // A script sets the normal speed: the game's pause and slow motion still win over it.
     {"scale", [](const Time& t) { return tidyFloats(t.timeScale()); },
      [](World& w, const Json& v) {
          return setAs<float>(w, v, [&](float scale) {
-             if (!w.time().setTimeScale(scale))
+             if (!w.time().requestScale(TimeOwner::Normal, scale))
                  return Outcome::error("the time scale is a finite number of at least 0");
              return Outcome::success();
          });

@@ -184,7 +184,7 @@ Outcome callComponent(ScenarioRunner& r, Component& c, const std::string& operat
 Outcome callObject(ScenarioRunner& r, Object& o, const std::string& operation,
                    std::span<const Json> args) {
     const uint64_t mark = r.engine().log().sequence();
-    if (!r.world().sendMessage(o, operation, args, true)) {
+    if (!r.world().deliver(o, operation, args, true)) {
         return Outcome::error("no component of \"" + o.path() + "\" takes the message \"" +
                               operation + "\"");
     }

@@ -9,25 +9,29 @@
 namespace rf {
 
 void BulletTime::update(bool wanted, Time& time, AudioSystem& audio) {
-    const float scale = time.timeScale();
-    if (scale <= 0.0f) return;  // paused: the pause owns the clock
+    if (time.paused()) return;
     if (!wanted && !engaged_) return;
     engaged_ = true;
 
+    // It eases from and back to the speed beneath it, normally 1.
+    const float normal = time.scaleBelow(TimeOwner::SlowMotion);
     const float low = std::clamp(slowScale, 0.01f, 1.0f);
-    const float target = wanted ? low : 1.0f;
+    const float target = wanted ? low : normal;
     const float rate = easeTime > 0.0f ? (1.0f - low) / easeTime : 1e6f;
-    const float next = moveTowards(scale, target, rate * time.unscaledDeltaTime());
-    time.setTimeScale(next);
+    const float from = time.requestedScale(TimeOwner::SlowMotion);
+    const float next = moveTowards(from, target, rate * time.unscaledDeltaTime());
     audio.setGlobalPitch(next);
-    if (!wanted && next == 1.0f) engaged_ = false;
+    if (!wanted && next == normal) {
+        release(time, audio);
+        return;
+    }
+    time.requestScale(TimeOwner::SlowMotion, next);
 }
 
 void BulletTime::release(Time& time, AudioSystem& audio) {
     if (!engaged_) return;
     engaged_ = false;
-    if (time.timeScale() <= 0.0f) return;
-    time.setTimeScale(1.0f);
+    time.clearScale(TimeOwner::SlowMotion);
     audio.setGlobalPitch(1.0f);
 }
 

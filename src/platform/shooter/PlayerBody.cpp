@@ -191,8 +191,8 @@ void PlayerBody::updateUse() {
     const bool pressed = risingEdge(in && in->usePress, lastUse_);
     if (!pressed || in->locked || !useTargetUsable_) return;
     // Both messages are optional: a door takes only the second, a pickup only the first.
-    if (Object* target = world().get(useTarget_)) target->sendMessage("PickUpItem", {}, false);
-    if (Object* target = world().get(useTarget_)) target->sendMessage("ActivateObject", {}, false);
+    if (Object* target = world().get(useTarget_)) target->deliver("PickUpItem", {}, false);
+    if (Object* target = world().get(useTarget_)) target->deliver("ActivateObject", {}, false);
 }
 
 // --- slow motion -----------------------------------------------------------------------------

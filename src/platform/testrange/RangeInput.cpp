@@ -90,7 +90,7 @@ void RangeInput::readButtons() {
     selectNextPress = touchNext_.take() || in.isKeyHeld("q") || in.mouseWheel() < 0.0f;
     selectPrevPress = in.mouseWheel() > 0.0f;
     dropPress = touchDrop_.take() || in.isKeyHeld("x");
-    bulletTimePress = touchBulletTime_.take() || in.isKeyHeld("t");
+    bulletTimePress = touchBulletTime_.take() || in.isKeyHeld(bulletTimeKey);
     if (in.wasKeyPressed("z")) zoomToggled_ = !zoomToggled_;
     zoomHold = zoomToggled_;
     // The number row from the left picks the slots in order: 1 the first (slot 0), 0 the tenth.
@@ -127,6 +127,7 @@ void RangeInput::describe(TypeBuilder<RangeInput>& t) {
         .field("deadzone", &RangeInput::deadzone)
         .field("sprintPush", &RangeInput::sprintPush)
         .field("jumpKey", &RangeInput::jumpKey)
+        .field("bulletTimeKey", &RangeInput::bulletTimeKey)
         .op("Fire", &RangeInput::Fire)
         .op("Jump", &RangeInput::Jump)
         .op("Zoom", &RangeInput::Zoom)

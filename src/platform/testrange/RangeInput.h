@@ -19,8 +19,9 @@ class Text;
 //
 // Keys: WASD or arrows move, left shift sprints, space jumps, C crouches, R reloads, E uses,
 // G throws a grenade, Q or the wheel selects the next weapon, 1-9 and 0 pick slots 0-9, X drops,
-// Z toggles the sights, T holds bullet time. The left mouse button fires, the right one held
-// looks around (so the pointer stays free for the on-screen controls).
+// Z toggles the sights, T holds bullet time (the jump and bullet-time keys are the scene's to
+// choose). The left mouse button fires, the right one held looks around (so the pointer stays
+// free for the on-screen controls).
 class RangeInput : public InputState {
 public:
     Ref<TouchJoystick> joystick;
@@ -31,6 +32,7 @@ public:
     float deadzone = 0.15f;
     float sprintPush = 0.8f;  // joystick forward beyond this sprints
     std::string jumpKey = "space";
+    std::string bulletTimeKey = "t";
 
     void Fire(bool down) { touchFire_.set(down); }
     void Jump(bool down) { touchJump_.set(down); }

@@ -1,7 +1,6 @@
 #include "platform/testrange/TestRangeTypes.h"
 
 #include "platform/testrange/PatrolWalker.h"
-#include "platform/testrange/RangeHud.h"
 #include "platform/testrange/RangeInput.h"
 #include "platform/testrange/TargetDummy.h"
 #include "platform/testrange/TriggerCounter.h"
@@ -13,8 +12,6 @@ void registerTestRangeTypes(TypeRegistry& registry) {
     registry.addComponent<TriggerCounter>("TriggerCounter");
     registry.addComponent<TargetDummy>("TargetDummy");
     registry.addComponent<RangeInput>("RangeInput");
-    registry.addComponent<RangeHud>("RangeHud");
-    registry.addComponent<RangeMarker>("RangeMarker");
 }
 
 }  // namespace rf

@@ -175,7 +175,7 @@ void TouchLayout::resetLayout() {
     grabs_.clear();
     for (Entry& entry : entries_) {
         place(entry, entry.scenePosition, entry.sceneScale);
-        if (world().hasPrefs()) prefs().deleteKey(entry.key);
+        if (world().hasPrefs()) prefs().deleteKey(entry.key, PrefOrigin::Player);
     }
 }
 
@@ -199,7 +199,8 @@ void TouchLayout::save() {
         const TouchControl* control = world().get(entry.control);
         const Widget* w = control ? control->widget() : nullptr;
         if (w)
-            prefs().setString(entry.key, formatEntry(w->anchoredPosition, control->layoutScale()));
+            prefs().setString(entry.key, formatEntry(w->anchoredPosition, control->layoutScale()),
+                              PrefOrigin::Player);
     }
 }
 

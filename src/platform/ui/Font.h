@@ -7,7 +7,7 @@
 #include <unordered_map>
 #include <vector>
 
-#include "platform/ui/UiDrawList.h"
+#include "platform/image/ImageData.h"
 
 struct stbtt_fontinfo;
 

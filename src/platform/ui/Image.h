@@ -4,7 +4,7 @@
 #include <string>
 
 #include "platform/core/Math.h"
-#include "platform/ui/UiDrawList.h"
+#include "platform/image/ImageData.h"
 #include "platform/ui/Widget.h"
 
 namespace rf {

@@ -64,6 +64,12 @@ void Slider::setValue(float v) {
     listeners_.call(value);
 }
 
+void Slider::restore(float v) {
+    value = constrain(v);
+    notified_ = value;
+    placeParts();
+}
+
 void Slider::onPointerDown(const PointerEvent& event) {
     Selectable::onPointerDown(event);
     follow(event);

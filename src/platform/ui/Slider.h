@@ -31,6 +31,9 @@ public:
     void onLateFrame();
 
     void setValue(float v);
+    // Places the slider at a value it did not choose itself (a saved setting): constrained like
+    // any value, heard by no listener.
+    void restore(float v);
     float normalizedValue() const;
     // The value a given number would become: clamped to the range, rounded for whole numbers.
     float constrain(float v) const;

@@ -32,7 +32,7 @@ void callSceneListeners(const Component& owner, std::string_view event,
         const Json& argument = value ? *value : l.argument;
         std::span<const Json> args;
         if (!argument.is_null()) args = std::span<const Json>(&argument, 1);
-        world.sendMessage(*target, l.operation, args, true);
+        world.deliver(*target, l.operation, args, true);
     }
 }
 

@@ -2,10 +2,10 @@
 
 namespace rf {
 
-UiBatch& UiPainter::batchFor(const ImageData* image) {
+OverlayBatch& UiPainter::batchFor(const ImageData* image) {
     if (list_.batches.empty() || list_.batches.back().image != image ||
         list_.batches.back().clip != clip_) {
-        UiBatch b;
+        OverlayBatch b;
         b.image = image;
         b.firstIndex = static_cast<uint32_t>(list_.indices.size());
         b.clip = clip_;
@@ -16,7 +16,7 @@ UiBatch& UiPainter::batchFor(const ImageData* image) {
 
 void UiPainter::quad(const ImageData* image, const UiRect& rect, Vec2 uvTopLeft, Vec2 uvBottomRight,
                      Color color) {
-    UiBatch& batch = batchFor(image);
+    OverlayBatch& batch = batchFor(image);
     const auto base = static_cast<uint32_t>(list_.vertices.size());
     list_.vertices.push_back({rect.min, {uvTopLeft.x, uvBottomRight.y}, color});
     list_.vertices.push_back({{rect.max.x, rect.min.y}, uvBottomRight, color});
@@ -29,7 +29,7 @@ void UiPainter::quad(const ImageData* image, const UiRect& rect, Vec2 uvTopLeft,
 void UiPainter::fan(const ImageData* image, std::span<const Vec2> points, std::span<const Vec2> uvs,
                     Color color) {
     if (points.size() < 3 || uvs.size() != points.size()) return;
-    UiBatch& batch = batchFor(image);
+    OverlayBatch& batch = batchFor(image);
     const auto base = static_cast<uint32_t>(list_.vertices.size());
     for (size_t i = 0; i < points.size(); ++i) list_.vertices.push_back({points[i], uvs[i], color});
     for (uint32_t i = 1; i + 1 < points.size(); ++i) {

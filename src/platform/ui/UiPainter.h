@@ -3,7 +3,7 @@
 #include <span>
 
 #include "platform/core/Math.h"
-#include "platform/ui/UiDrawList.h"
+#include "platform/render/OverlayDrawList.h"
 #include "platform/ui/Widget.h"
 
 namespace rf {
@@ -14,7 +14,7 @@ class UiPainter {
 public:
     static constexpr Vec4 kNoClip{0.0f, 0.0f, 1e9f, 1e9f};
 
-    explicit UiPainter(UiDrawList& list) : list_(list) {}
+    explicit UiPainter(OverlayDrawList& list) : list_(list) {}
 
     void setClip(Vec4 clip) { clip_ = clip; }
     // `uvTopLeft` and `uvBottomRight` are picture coordinates, v running down the picture.
@@ -25,9 +25,9 @@ public:
              Color color);
 
 private:
-    UiBatch& batchFor(const ImageData* image);
+    OverlayBatch& batchFor(const ImageData* image);
 
-    UiDrawList& list_;
+    OverlayDrawList& list_;
     Vec4 clip_ = kNoClip;
 };
 

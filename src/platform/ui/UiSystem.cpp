@@ -4,11 +4,12 @@
 #include <filesystem>
 
 #include "platform/core/SceneManager.h"
+#include "platform/image/ImageDecode.h"
 #include "platform/input/InputSystem.h"
+#include "platform/render/OverlayDrawList.h"
 #include "platform/ui/Canvas.h"
 #include "platform/ui/Font.h"
 #include "platform/ui/GridLayout.h"
-#include "platform/ui/ImageDecode.h"
 #include "platform/ui/PanelGroup.h"
 #include "platform/ui/ScrollView.h"
 #include "platform/ui/UiPainter.h"
@@ -46,7 +47,6 @@ UiSystem::UiSystem(World& world) : world_(world), input_(world.service<InputSyst
     scrollType_ = reg.find(typeid(ScrollView));
     makePlaceholderImage(&placeholder_);
     world_.addService(FramePhase::AfterFrame, [this] { afterFrame(); });
-    world_.addService(FramePhase::BeforeRender, [this] { beforeRender(); });
 }
 
 UiSystem::~UiSystem() = default;
@@ -60,16 +60,6 @@ void UiSystem::setScreenSize(int32_t width, int32_t height) {
 void UiSystem::afterFrame() {
     layout();
     route();
-}
-
-void UiSystem::beforeRender() {
-    layout();
-    paint();
-}
-
-void UiSystem::rebuild() {
-    layout();
-    paint();
 }
 
 // --- canvases ----------------------------------------------------------------------------------
@@ -189,8 +179,10 @@ void UiSystem::visit(Object& object, Branch branch, bool root) {
     }
 }
 
-void UiSystem::paint() {
-    drawList_.clear();
+void UiSystem::paint(OverlayDrawList& out) {
+    layout();
+    out.clear();
+    out.screen = screen_;
     // Preparing may fill a font atlas and empty it, dropping glyphs that texts prepared
     // earlier hold: then everything prepares once more against the fresh atlas.
     auto epochs = [&] {
@@ -205,7 +197,7 @@ void UiSystem::paint() {
         }
         if (epochs() == before) break;
     }
-    UiPainter painter(drawList_);
+    UiPainter painter(out);
     for (const Entry& e : entries_) {
         if (!e.widget->draws() || e.state.alpha <= 0.0f) continue;
         if (e.clipped && (e.clip.width() <= 0.0f || e.clip.height() <= 0.0f)) continue;
@@ -400,11 +392,8 @@ void UiSystem::move(Pointer& p, Vec2 position) {
         if (drag) {
             p.dragging = true;
             // Dragging a list by one of its buttons must not press the button.
-            if (!p.press.empty() && p.press != p.drag) {
-                if (PointerHandler* press = pressHandler(p.press))
-                    press->onPointerUp(eventFor(p, position, delta));
-                p.press = {};
-            }
+            if (!p.press.empty() && p.press != p.drag)
+                letGo(p, eventFor(p, position, delta), false);
             drag->onBeginDrag(eventFor(p, position, delta));
         }
     }
@@ -416,21 +405,45 @@ void UiSystem::move(Pointer& p, Vec2 position) {
 void UiSystem::up(Pointer& p, Vec2 position, bool released) {
     if (position != p.position) move(p, position);
     const PointerEvent event = eventFor(p, position, {});
-    if (PointerHandler* press = pressHandler(p.press)) {
-        press->onPointerUp(event);
-        // A click needs the release over the same handler, no drag, and the handler still
-        // willing.
-        const Handlers now = handlersAt(position);
-        if (released && !p.dragging && now.press && now.press->id() == p.press &&
-            press->acceptsPointer()) {
-            ++clickCount_;
-            press->onPointerClick(event);
-        }
-    }
+    letGo(p, event, released && !p.dragging);
     if (p.dragging) {
         if (DragHandler* drag = dragHandler(p.drag)) drag->onEndDrag(event);
     }
     p.done = true;
+}
+
+// Several fingers on one handler make one press of it: each finger's down and up reach it, but
+// it clicks once, when the last of them lets go, if any of them lifted over it (so a tap with
+// two fingers on a button acts once). A click needs the release over the same handler and the
+// handler still willing.
+void UiSystem::letGo(Pointer& p, const PointerEvent& event, bool released) {
+    const ComponentId id = p.press;
+    p.press = {};
+    if (id.empty()) return;
+    const bool stillHeld = std::any_of(pointers_.begin(), pointers_.end(), [&](const Pointer& q) {
+        return &q != &p && !q.done && q.press == id;
+    });
+    PointerHandler* press = pressHandler(id);
+    if (!press) {
+        if (!stillHeld) std::erase(owedClicks_, id);
+        return;
+    }
+    press->onPointerUp(event);
+    bool clicks = false;
+    if (released) {
+        const Handlers now = handlersAt(event.position);
+        clicks = now.press && now.press->id() == id;
+    }
+    if (stillHeld) {
+        if (clicks && std::find(owedClicks_.begin(), owedClicks_.end(), id) == owedClicks_.end())
+            owedClicks_.push_back(id);
+        return;
+    }
+    const bool owed = std::erase(owedClicks_, id) > 0;
+    if ((clicks || owed) && press->acceptsPointer()) {
+        ++clickCount_;
+        press->onPointerClick(event);
+    }
 }
 
 // --- assets ------------------------------------------------------------------------------------

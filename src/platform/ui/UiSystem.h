@@ -11,7 +11,7 @@
 #include "platform/core/Handle.h"
 #include "platform/core/Math.h"
 #include "platform/core/World.h"
-#include "platform/ui/UiDrawList.h"
+#include "platform/image/ImageData.h"
 #include "platform/ui/UiEvents.h"
 #include "platform/ui/Widget.h"
 
@@ -20,19 +20,20 @@ namespace rf {
 class Canvas;
 class Font;
 class InputSystem;
+struct OverlayDrawList;
 
-// The UI of one world: the canvases, their fonts and pictures, the event system and the draw
-// list.
+// The UI of one world: the canvases, their fonts and pictures, and the event system.
 //
 // Each frame, after onFrame, routines and scheduled operations (FramePhase::AfterFrame), the
 // event system lays the canvases out and routes the touches of the frame (InputSystem; the
 // mouse acts as a touch) to the topmost widget under each that takes touches, then up its
-// hierarchy to the first PointerHandler and DragHandler. Before rendering
-// (FramePhase::BeforeRender) the draw list is rebuilt from every active canvas: canvases in
-// sortOrder (ties in hierarchy order), widgets in hierarchy order, back to front.
+// hierarchy to the first PointerHandler and DragHandler. Several fingers on one handler make
+// one press of it: each finger's down and up reach it, but it clicks at most once, when the last
+// of them lets go. What it shows goes into a draw list someone else owns: paint() fills one
+// from every active canvas (the engine has it fill the renderer's overlay before rendering),
+// canvases in sortOrder (ties in hierarchy order), widgets in hierarchy order, back to front.
 //
-// Get this service outside the BeforeRender and AfterFrame hooks (it adds hooks of its own
-// when first made): a renderer takes it when it starts.
+// Get this service outside the AfterFrame hooks (it adds a hook of its own when first made).
 class UiSystem : public WorldService {
 public:
     static constexpr float kDefaultDragThreshold = 10.0f;  // pixels
@@ -43,18 +44,16 @@ public:
     UiSystem(const UiSystem&) = delete;
     UiSystem& operator=(const UiSystem&) = delete;
 
-    // --- for the renderer and the app ------------------------------------------------------
-    // What to draw over the 3D scene this frame (rebuilt at BeforeRender). Positions are
-    // screen pixels from the bottom left; colours straight (not premultiplied) RGBA that
-    // multiply the picture; batches in order, each with its picture (null: plain colour,
-    // the atlas of a font: white with coverage in alpha) and a scissor rect.
-    const UiDrawList& drawList() const { return drawList_; }
+    // --- for the engine and the app --------------------------------------------------------
     void setScreenSize(int32_t width, int32_t height);
     Vec2 screenSize() const { return screen_; }
     void setHeadless(bool headless) { headless_ = headless; }
     bool headless() const { return headless_; }
-    // Lays out and rebuilds the draw list now (the BeforeRender hook does it every frame).
-    void rebuild();
+    // Lays the canvases out now and draws them into `out`, emptied first, for a screen of
+    // screenSize(): positions in screen pixels from the bottom left, batches in order, each
+    // with its picture (null: plain colour, the atlas of a font: white with coverage in alpha)
+    // and a scissor rect.
+    void paint(OverlayDrawList& out);
 
     // --- assets --------------------------------------------------------------------------
     // A picture under <assets>/ui, decoded once per file. A file that fails is logged once and
@@ -127,11 +126,9 @@ private:
     };
 
     void afterFrame();
-    void beforeRender();
     void layout();
     void sortCanvases();
     void visit(Object& object, Branch branch, bool root);
-    void paint();
     const Entry* hitEntry(Vec2 point) const;
     Handlers handlersAt(Vec2 point) const;
 
@@ -140,6 +137,7 @@ private:
     void down(Pointer& p, Vec2 position);
     void move(Pointer& p, Vec2 position);
     void up(Pointer& p, Vec2 position, bool released);
+    void letGo(Pointer& p, const PointerEvent& event, bool released);
     PointerEvent eventFor(const Pointer& p, Vec2 position, Vec2 delta) const;
     PointerHandler* pressHandler(ComponentId id) const;
     DragHandler* dragHandler(ComponentId id) const;
@@ -161,7 +159,9 @@ private:
     bool canvasesDirty_ = false;
     std::vector<Entry> entries_;
     std::vector<Pointer> pointers_;
-    UiDrawList drawList_;
+    // Handlers a finger lifted over while another finger still holds them: they click when
+    // the last one lets go.
+    std::vector<ComponentId> owedClicks_;
 
     struct NameHash {
         using is_transparent = void;

@@ -38,21 +38,16 @@
 #include "platform/shooter/PlayerBody.h"
 #include "platform/shooter/ShooterLayers.h"
 #include "platform/ui/Text.h"
+#include "support/CaseName.h"
 
 namespace enemies_test {
 
 inline constexpr int kFps = 30;
 inline constexpr float kFrame = 1.0f / kFps;
 
-// Names parameterised cases by their `name` member.
-struct CaseName {
-    template <class P>
-    std::string operator()(const ::testing::TestParamInfo<P>& info) const {
-        return info.param.name;
-    }
-};
+using rf::test::CaseName;
 
-using game_test::quietConfig;
+using game_test::quietEngineConfig;
 using game_test::registerAll;
 
 // How one terrorist is made; the behaviour's own defaults stand unless `setUp` changes them.
@@ -261,7 +256,7 @@ public:
     rf::NavMeshAgent& agentOf(game::TerroristAI& t) { return *world().get(t.agent); }
     float playerHealth() const { return playerBody->hitPoints; }
 
-    rf::Engine engine_{quietConfig(kFps), registerAll};
+    rf::Engine engine_{quietEngineConfig({}, kFps), registerAll};
     rf::PlayerBody* playerBody = nullptr;
 };
 

@@ -87,6 +87,30 @@ TEST_F(Death, TheRewardPopupShowsForASecondAndTheBodyGoesAfterTwo) {
     EXPECT_FALSE(alive(body));
 }
 
+TEST_F(Death, ATerroristKilledOnTheRunFallsWhereItIsHit) {
+    struct Case {
+        const char* name;
+        int32_t targetsLeft;  // 1: the kill decides the level
+    };
+    for (const Case& run : {Case{"targets left", 3}, Case{"the last kill", 1}}) {
+        SCOPED_TRACE(run.name);
+        m->totalTarget = run.targetsLeft;
+        TerroristSetup s;
+        s.position = {10, 0, 10};
+        s.canAlertOther = true;  // alerted at once: it runs at the player, 20 m off
+        TerroristAI& t = terrorist(std::string("Runner ") + run.name, s);
+        seconds(1.0);
+        ASSERT_GT(rf::length(agentOf(t).velocity()), 2.0f) << "running";
+
+        t.ApplyDamage(100.0f, {}, "Body");
+        const rf::Vec3 fell = t.object().position();
+        seconds(1.9);  // the body goes at 2 s
+        ASSERT_TRUE(alive(t.object().ref()));
+        EXPECT_LT(rf::length(t.object().position() - fell), 0.1f);
+        seconds(0.2);
+    }
+}
+
 TEST_F(Death, TheLastKillCompletesTheLevelAndEveryTerroristStandsDown) {
     m->totalTarget = 1;
     TerroristAI& victim = standing("Victim", {3, 0, 3});

@@ -19,8 +19,8 @@ namespace {
 using rf::Quat;
 using rf::Vec3;
 
-using game_test::caseName;
-using game_test::quietConfig;
+using game_test::CaseName;
+using game_test::quietEngineConfig;
 using game_test::registerAll;
 
 ::testing::AssertionResult sameRotation(Quat actual, Quat expected) {
@@ -39,7 +39,7 @@ protected:
         o.setEulerAngles(startEuler);
         return o;
     }
-    rf::Engine engine{quietConfig(), registerAll};
+    rf::Engine engine{quietEngineConfig(), registerAll};
 };
 
 TEST_F(SpinningPropsTest, RotateSpinsAboutTheVerticalAndKeepsItsTilt) {
@@ -101,8 +101,7 @@ const SpinCase kSpinCases[] = {
     {"SimpleRotationPositiveSpeed", false, 90.0f, -90.0f},
     {"SimpleRotationNegativeSpeedTurnsBack", false, -45.0f, 45.0f},
 };
-INSTANTIATE_TEST_SUITE_P(Props, OwnAxisSpinTest, ::testing::ValuesIn(kSpinCases),
-                         caseName<SpinCase>);
+INSTANTIATE_TEST_SUITE_P(Props, OwnAxisSpinTest, ::testing::ValuesIn(kSpinCases), CaseName{});
 
 TEST_F(SpinningPropsTest, OwnAxisSpinFollowsTheParentAlong) {
     // Under a turned parent the spin is still about the prop's own axis in the world.

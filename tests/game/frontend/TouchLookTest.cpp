@@ -26,15 +26,15 @@ using rf::Quat;
 using rf::Vec2;
 using rf::Vec3;
 
-using game_test::caseName;
-using game_test::quietConfig;
+using game_test::CaseName;
+using game_test::quietEngineConfig;
 using game_test::registerAll;
 
 class TouchFixture : public ::testing::Test {
 protected:
     rf::World& world() { return engine.world(); }
     rf::InputSystem& input() { return world().service<rf::InputSystem>(); }
-    rf::Engine engine{quietConfig(), registerAll};
+    rf::Engine engine{quietEngineConfig(), registerAll};
 };
 
 // --- the showcase camera ----------------------------------------------------------------------
@@ -100,7 +100,7 @@ const DragCase kDragCases[] = {
     {"BackAgainCancelsOut", {{0.0f, 640.0f}, {640.0f, 0.0f}}, 0.0f},
     {"MovesWithinADragCountFromWhereItBegan", {{0.0f, 320.0f, 640.0f}}, 90.0f},
 };
-INSTANTIATE_TEST_SUITE_P(Drags, DragTurnTest, ::testing::ValuesIn(kDragCases), caseName<DragCase>);
+INSTANTIATE_TEST_SUITE_P(Drags, DragTurnTest, ::testing::ValuesIn(kDragCases), CaseName{});
 
 TEST_F(RotateCameraOnTouchTest, LogsTheYawWhileTouchedAndTheMoveWhenItMoves) {
     const rf::Log& log = engine.log();

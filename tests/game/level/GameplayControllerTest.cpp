@@ -6,8 +6,8 @@
 
 #include <cmath>
 #include <filesystem>
-#include <fstream>
 #include <functional>
+#include <limits>
 #include <string>
 #include <vector>
 
@@ -25,12 +25,13 @@
 #include "platform/input/Device.h"
 #include "platform/ui/Image.h"
 #include "platform/ui/Text.h"
+#include "support/QuietEngine.h"
+#include "support/TempDir.h"
 
 namespace {
 
 using namespace game;
 using rf::Json;
-namespace fs = std::filesystem;
 
 constexpr int kLevels = 10;
 constexpr int kTarget = 3;
@@ -39,10 +40,6 @@ constexpr int kSniperBullets = 8;
 
 int rewardOf(int level) {
     return 100 + 25 * level;
-}
-
-void writeJson(const fs::path& path, const Json& json) {
-    std::ofstream(path) << json.dump(1);
 }
 
 Json emptyScene(const std::string& name) {
@@ -159,25 +156,15 @@ Json levelScene(const Layout& l) {
     return {{"name", "Level"}, {"objects", objects}};
 }
 
-fs::path makeAssets() {
-    const auto* test = ::testing::UnitTest::GetInstance()->current_test_info();
-    fs::path dir = fs::temp_directory_path() /
-                   (std::string("rf_level_") + test->test_suite_name() + "_" + test->name());
-    fs::create_directories(dir / "scenes");
-    writeJson(dir / "scenes" / "build.json",
-              {{"scenes", {"Startup", "MainMenu", "Loading", "Level"}}});
-    for (const char* name : {"Startup", "MainMenu", "Loading"}) {
-        writeJson(dir / "scenes" / (std::string(name) + ".json"), emptyScene(name));
+// The start-up, menu and loading scenes, empty, in the build list before "Level" (written by
+// each test); the engine's configuration on that folder.
+rf::EngineConfig configWithScenes(const rf::test::TempDir& assets) {
+    assets.write("scenes/build.json",
+                 Json{{"scenes", {"Startup", "MainMenu", "Loading", "Level"}}}.dump(1));
+    for (const std::string name : {"Startup", "MainMenu", "Loading"}) {
+        assets.write("scenes/" + name + ".json", emptyScene(name).dump(1));
     }
-    return dir;
-}
-
-rf::EngineConfig configFor(const fs::path& assets) {
-    rf::EngineConfig config;
-    config.prefsPath = ":memory:";
-    config.assetsDir = assets.string();
-    config.echoLog = false;
-    return config;
+    return rf::test::quietEngineConfig(assets.str());
 }
 
 using game_test::registerAll;
@@ -185,15 +172,12 @@ using game_test::registerAll;
 class GameplayControllerTest : public ::testing::Test {
 public:
     GameplayControllerTest() { resetShared(); }
-    ~GameplayControllerTest() override {
-        resetShared();
-        fs::remove_all(assets_);
-    }
+    ~GameplayControllerTest() override { resetShared(); }
 
     static void resetShared() { game_test::resetSharedState(); }
 
     void start(const Layout& layout = {}) {
-        writeJson(assets_ / "scenes" / "Level.json", levelScene(layout));
+        assets_.write("scenes/Level.json", levelScene(layout).dump(1));
         ASSERT_TRUE(world().scenes().load("Level"));
         engine_.runFrames(2);
         ASSERT_NE(controller(), nullptr);
@@ -226,8 +210,8 @@ public:
         return active;
     }
 
-    fs::path assets_ = makeAssets();
-    rf::Engine engine_{configFor(assets_), registerAll};
+    rf::test::TempDir assets_{"rf-level"};
+    rf::Engine engine_{configWithScenes(assets_), registerAll};
 };
 
 // --- start of a level ------------------------------------------------------------------------
@@ -363,6 +347,52 @@ TEST_F(GameplayControllerTest, ReplayFromThePausePanelStartsUnfrozen) {
     EXPECT_GE(logLines("Monotization: HideBannerAd"), 1u);
 }
 
+// Whichever button leaves a paused level, the pause is lifted before the switch, and the next
+// scene starts at full speed with the default physics step whatever the level left behind.
+TEST_F(GameplayControllerTest, EveryWayOutOfAPausedLevelLeavesTheClockRunning) {
+    struct Case {
+        const char* name;
+        void (GameplayController::*press)();
+        const char* scene;
+    };
+    const Case cases[] = {
+        {"Home", &GameplayController::OnHomePressed, "MainMenu"},
+        {"Replay", &GameplayController::OnReplayPressed, "Level"},
+        {"Continue", &GameplayController::OnContinueePressed, "MainMenu"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        resetShared();
+        prefs().setInt("TotalLevels", 2);
+        start();
+        controller()->GamePause();
+        world().time().setFixedDeltaTime(0.005f);  // as a slowdown leaves it
+        ASSERT_EQ(world().time().timeScale(), 0.0f);
+
+        (controller()->*c.press)();
+        EXPECT_EQ(world().time().timeScale(), 1.0f) << "lifted before the switch";
+        EXPECT_FALSE(controller()->gamePaused);
+        engine_.runFrames(1);
+        EXPECT_EQ(world().scenes().activeName(), c.scene);
+        EXPECT_EQ(world().time().timeScale(), 1.0f);
+        EXPECT_FALSE(world().time().paused());
+        EXPECT_FLOAT_EQ(world().time().fixedDeltaTime(), rf::Time::kDefaultFixedStep);
+    }
+}
+
+TEST_F(GameplayControllerTest, AWayOutThatCannotLoadKeepsThePause) {
+    start();
+    controller()->GamePause();
+    std::filesystem::remove(assets_.file("scenes/MainMenu.json"));
+    controller()->OnHomePressed();
+    engine_.runFrames(1);
+    EXPECT_EQ(world().scenes().activeName(), "Level");
+    EXPECT_TRUE(controller()->gamePaused);
+    EXPECT_TRUE(shown("Panels/Paused"));
+    EXPECT_EQ(world().time().timeScale(), 0.0f);
+    EXPECT_EQ(logLines("cannot load scene \"1\""), 1u);
+}
+
 // --- HUD -------------------------------------------------------------------------------------
 
 TEST_F(GameplayControllerTest, HealthBarFailsTheLevelAtNineThousandthsOrBelow) {
@@ -452,6 +482,58 @@ TEST_F(GameplayControllerTest, WinsPayAndUnlockTheNextLevelOnlyFromTheHighestUnl
         EXPECT_EQ(logLines("SoundController: GameComplete"), 1u);
         EXPECT_EQ(vibrations(), vibrationsBefore + 1);
         engine_.log().clear();
+    }
+}
+
+// Stored counters at and around the ends of their ranges, as a broken device or an older build
+// may have left them: a win neither wraps a sum nor stores a value outside the counter's range.
+TEST_F(GameplayControllerTest, AWinSaturatesTheCashAndBoundsTheUnlockCounters) {
+    constexpr int32_t kMax = std::numeric_limits<int32_t>::max();
+    constexpr int32_t kMin = std::numeric_limits<int32_t>::min();
+    constexpr int32_t kAbsent = -99;  // not stored
+    struct Case {
+        const char* name;
+        int level;     // played (the scene's value, so a bad stored selection stays stored)
+        int selected;  // stored "SelectedLevel"
+        int cash, total, unlock;
+        int cashAfter, totalAfter, unlockAfter;
+        bool reported;
+    };
+    const Case cases[] = {
+        {"cash just below the top", 0, 0, 2147483600, 1, kAbsent, kMax, 2, 3, false},
+        {"cash at the top", 0, 0, kMax, 1, kAbsent, kMax, 2, 3, false},
+        {"cash wrapped by an older build", 0, 0, -2147483596, 1, kAbsent, 100, 2, 3, true},
+        {"TotalLevels the lowest int", 0, 0, 0, kMin, kAbsent, 100, 2, 3, true},
+        // Read as 1, so level 1 is no first win; the bad value waits for the next write.
+        {"TotalLevels the lowest int, level 1", 1, 1, 0, kMin, kAbsent, rewardOf(1), kMin, 0, true},
+        {"TotalLevels negative", 0, 0, 0, -1, kAbsent, 100, 2, 3, true},
+        {"TotalLevels absent", 0, 0, 0, kAbsent, kAbsent, 100, 2, 3, false},
+        {"TotalLevels the highest int", 9, 9, 0, kMax, 11, rewardOf(9), 10, 11, true},
+        {"TotalLevels past the catalogue", 9, 9, 0, 12, 13, rewardOf(9), 10, 11, true},
+        {"TotalLevels the highest int, one above the selection", 9, kMax - 1, 0, kMax, 11,
+         rewardOf(9), 10, 11, true},
+        {"unLockLevels the highest int", 3, 3, 0, 8, kMax, rewardOf(3), 8, kMax, true},
+        {"unLockLevels the lowest int", 3, 3, 0, 4, kMin, rewardOf(3), 5, 6, false},
+        {"SelectedLevel the lowest int", 3, kMin, 0, 4, 5, rewardOf(3), 4, 5, true},
+        {"SelectedLevel the highest int", 3, kMax, 0, 10, 11, rewardOf(3), 10, 11, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        resetShared();
+        prefs().deleteAll();
+        prefs().setInt("SelectedLevel", c.selected);
+        prefs().setInt("TotalCash", c.cash);
+        if (c.total != kAbsent) prefs().setInt("TotalLevels", c.total);
+        if (c.unlock != kAbsent) prefs().setInt("unLockLevels", c.unlock);
+        start({.testing = true, .sceneSelected = c.level});
+        const uint64_t mark = engine_.log().sequence();
+
+        controller()->LevelCompleted();
+        EXPECT_EQ(prefs().getInt("TotalCash"), c.cashAfter);
+        EXPECT_EQ(prefs().getInt("TotalLevels"), c.totalAfter);
+        EXPECT_EQ(prefs().getInt("unLockLevels"), c.unlockAfter);
+        EXPECT_EQ(engine_.log().containsSince(mark, "outside"), c.reported);
+        EXPECT_TRUE(shown("Panels/Complete"));
     }
 }
 
@@ -556,6 +638,36 @@ TEST_F(GameplayControllerTest, ContinueSelectsTheNextUnlockedLevelOrWrapsToTheFi
         engine_.runFrames(1);
         EXPECT_EQ(world().scenes().activeName(), "MainMenu");
         EXPECT_EQ(controller(), nullptr);
+    }
+}
+
+TEST_F(GameplayControllerTest, ContinueFromStoredCountersAtTheirEndsStaysInTheCatalogue) {
+    constexpr int32_t kMax = std::numeric_limits<int32_t>::max();
+    constexpr int32_t kMin = std::numeric_limits<int32_t>::min();
+    struct Case {
+        const char* name;
+        int selected;
+        int total;
+        int next;
+    };
+    const Case cases[] = {
+        {"SelectedLevel the highest int", kMax, 10, 0},
+        {"SelectedLevel the lowest int", kMin, 3, 1},
+        {"SelectedLevel negative", -5, 3, 1},
+        {"TotalLevels the highest int", 9, kMax, 0},
+        {"TotalLevels the lowest int", 0, kMin, 0},
+        {"TotalLevels past the catalogue", 9, 11, 0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        resetShared();
+        prefs().setInt("SelectedLevel", c.selected);
+        prefs().setInt("TotalLevels", c.total);
+        // Testing keeps the stored selection as it is, however bad.
+        start({.testing = true});
+        controller()->OnContinueePressed();
+        EXPECT_EQ(prefs().getInt("SelectedLevel"), c.next);
+        engine_.runFrames(1);
     }
 }
 

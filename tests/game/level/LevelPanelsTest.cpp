@@ -3,6 +3,10 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <limits>
 #include <ostream>
 #include <string>
 #include <vector>
@@ -44,8 +48,8 @@ struct RecordingAds : rf::Component {
     }
 };
 
-using game_test::caseName;
-using game_test::quietConfig;
+using game_test::CaseName;
+using game_test::quietEngineConfig;
 
 void registerAll(rf::TypeRegistry& r) {
     rf::registerPlatformTypes(r);
@@ -133,7 +137,7 @@ protected:
         return n;
     }
 
-    rf::Engine engine{quietConfig(), registerAll};
+    rf::Engine engine{quietEngineConfig(), registerAll};
 };
 
 // --- objective ----------------------------------------------------------------------------
@@ -250,6 +254,45 @@ TEST_F(LevelPauseTest, MovingTheSliderStoresShowsAndAppliesTheValue) {
     EXPECT_EQ(look->sensitivityAmt, 5.5f);
 }
 
+// The store's file could not be read when the level began: the player's slider choice must
+// outlive the read, the panel's first-use 3.0 must not.
+TEST_F(LevelPauseTest, ASensitivityChosenBeforeTheStoreCouldBeReadIsKept) {
+    namespace fs = std::filesystem;
+    std::string dir = "/tmp/rf-pause-XXXXXX";
+    ASSERT_NE(mkdtemp(dir.data()), nullptr);
+    struct Remover {
+        std::string dir;
+        ~Remover() { fs::remove_all(dir); }
+    } remover{dir};
+    const std::string path = dir + "/home/prefs.db";
+    fs::create_directory(dir + "/home");
+    auto lateStore = [&] { return rf::PrefsStore::openFile(path, engine.log()); };
+    keys::write(*lateStore(), keys::SensAim, 7.0f);
+    keys::write(*lateStore(), keys::TotalCash, 1234);
+    fs::rename(dir + "/home", dir + "/moved");
+    std::ofstream(dir + "/home") << "in the way";
+
+    for (bool moved : {false, true}) {
+        SCOPED_TRACE(moved ? "the slider moved" : "only opened");
+        auto late = lateStore();
+        world().setPrefs(late.get());
+        panel->object().setActive(true);
+        if (moved) slider->setValue(5.5f);
+        panel->object().setActive(false);
+        fs::remove(dir + "/home");
+        fs::rename(dir + "/moved", dir + "/home");
+        late->commitIfDirty(rf::CommitPoint::SceneChange);
+        EXPECT_TRUE(late->loaded());
+        EXPECT_EQ(keys::read(*late, keys::SensAim), moved ? 5.5f : 7.0f);
+        EXPECT_EQ(keys::read(*late, keys::TotalCash), 1234);
+        world().setPrefs(&engine.prefs());
+        late.reset();
+        keys::write(*lateStore(), keys::SensAim, 7.0f);
+        fs::rename(dir + "/home", dir + "/moved");
+        std::ofstream(dir + "/home") << "in the way";
+    }
+}
+
 TEST_F(LevelPauseTest, EveryOpeningMarksThePauseAgain) {
     panel->object().setActive(true);
     manager->gameState = GameState::Gameplay;  // what resuming does
@@ -267,6 +310,81 @@ TEST_F(LevelPauseTest, WithoutAGameManagerOrAimThePanelStillShowsTheValue) {
     EXPECT_EQ(sensitivityText->text, "2.0");
     EXPECT_EQ(errorCount(), 0u);
 }
+
+// A level started after an earlier game saved a sensitivity: the gameplay controller hands it
+// to the pause panel, whose slider (0.5 to 10, authored at 3) and aim (authored at 3) take it.
+struct SavedSensitivityCase {
+    const char* name;
+    bool stored;
+    float value;
+    float applied;
+    bool reported;
+};
+
+void PrintTo(const SavedSensitivityCase& c, std::ostream* os) {
+    *os << c.name;
+}
+
+class SavedSensitivityTest : public LevelPanelsTest,
+                             public ::testing::WithParamInterface<SavedSensitivityCase> {
+protected:
+    void startLevel() {
+        catalogue({300});
+        look = &world().createObject("FPS Camera").add<rf::SmoothMouseLook>();
+        look->setSens(3.0f);
+        pause = &closedPanel<LevelPause>("LevelPaused");
+        pause->senTxt = world().refTo(text("SenTxt", pause->object()));
+        slider = &world().createObject("SenSlider", &pause->object()).add<rf::Slider>();
+        slider->minValue = 0.5f;
+        slider->maxValue = 10.0f;
+        slider->value = 3.0f;
+        slider->onValueChanged.push_back({pause->object().ref(), "updateSliderValue", nullptr});
+        pause->SenSlider = world().refTo(*slider);
+
+        rf::Object& o = world().createObject("GameplayController");
+        o.setActive(false);
+        o.add<GameplayController>()._levelPaused = pause->object().ref();
+        o.setActive(true);
+        world().createObject("GameManager").add<GameManager>();
+        engine.runFrames(2);
+    }
+
+    rf::SmoothMouseLook* look = nullptr;
+    LevelPause* pause = nullptr;
+    rf::Slider* slider = nullptr;
+};
+
+TEST_P(SavedSensitivityTest, TheSliderAndTheAimTakeItWhenTheLevelStarts) {
+    const SavedSensitivityCase& c = GetParam();
+    if (c.stored) keys::write(prefs(), keys::SensAim, c.value);
+    startLevel();
+
+    EXPECT_EQ(slider->value, c.applied);
+    EXPECT_EQ(look->sensitivity, c.applied);
+    EXPECT_EQ(look->sensitivityAmt, c.applied);
+    // Placing the slider is no change of the setting: the store keeps what it had.
+    EXPECT_EQ(keys::has(prefs(), keys::SensAim), c.stored);
+    if (c.stored) {
+        EXPECT_EQ(keys::read(prefs(), keys::SensAim), c.value);
+    }
+
+    // Opened, the panel shows the value the slider and the aim use.
+    pause->object().setActive(true);
+    EXPECT_EQ(world().get(pause->senTxt)->text, LevelPause::formatSensitivity(c.applied));
+    EXPECT_EQ(log().countContaining("\"SensAim\""), c.reported ? 1u : 0u);
+}
+
+const SavedSensitivityCase kSavedSensitivityCases[] = {
+    {"Nothing", false, 0.0f, 3.0f, false},
+    {"FiveAndAHalf", true, 5.5f, 5.5f, false},
+    {"TheLowEnd", true, 0.5f, 0.5f, false},
+    {"TheHighEnd", true, 10.0f, 10.0f, false},
+    {"PastTheHighEnd", true, 25.0f, 10.0f, true},
+    {"Negative", true, -1.0f, 0.5f, true},
+    {"Infinite", true, std::numeric_limits<float>::infinity(), 3.0f, true},
+};
+INSTANTIATE_TEST_SUITE_P(Stored, SavedSensitivityTest, ::testing::ValuesIn(kSavedSensitivityCases),
+                         CaseName{});
 
 TEST(SensitivityTextTest, OneDecimalWithHalvesRoundedAwayFromZero) {
     struct Case {
@@ -323,21 +441,22 @@ TEST_F(LevelCompleteTest, APauseHoldsTheDelaysUntilResume) {
     panel->object().setActive(true);
     engine.runSeconds(1.0);
 
-    engine.world().time().setTimeScale(0.0f);
+    engine.world().time().requestScale(rf::TimeOwner::Pause, 0.0f);
     engine.runSeconds(10.0);
     EXPECT_EQ(ads->shows, 0);
     EXPECT_FALSE(buttonsShown(*panel));
 
-    engine.world().time().setTimeScale(1.0f);
+    engine.world().time().clearScale(rf::TimeOwner::Pause);
     engine.runSeconds(0.9);
     EXPECT_EQ(ads->shows, 0);
     engine.runSeconds(0.2);
     EXPECT_EQ(ads->shows, 1);
 
-    engine.world().time().setTimeScale(0.0f);  // paused between the ad and the buttons
+    // Paused between the ad and the buttons.
+    engine.world().time().requestScale(rf::TimeOwner::Pause, 0.0f);
     engine.runSeconds(10.0);
     EXPECT_FALSE(buttonsShown(*panel));
-    engine.world().time().setTimeScale(1.0f);
+    engine.world().time().clearScale(rf::TimeOwner::Pause);
     engine.runSeconds(2.1);
     EXPECT_TRUE(buttonsShown(*panel));
 }
@@ -461,7 +580,7 @@ const ReopenCase kReopenCases[] = {
     {"BetweenTheAdAndTheButtons", 3.0, 2},
 };
 INSTANTIATE_TEST_SUITE_P(Reopen, LevelFailedReopenTest, ::testing::ValuesIn(kReopenCases),
-                         caseName<ReopenCase>);
+                         CaseName{});
 
 TEST_F(LevelFailedTest, BadCatalogueDataLeavesTheRewardBlankAndTheChainRuns) {
     struct Case {

@@ -1,4 +1,4 @@
-// Slow motion on the space key and the ease back to normal speed.
+// Slow motion on the space key, the ease back to normal speed and the physics step with it.
 #include "game/level/TimeManager.h"
 
 #include <gtest/gtest.h>
@@ -14,8 +14,8 @@
 
 namespace {
 
-using game_test::caseName;
-using game_test::quietConfig;
+using game_test::CaseName;
+using game_test::quietEngineConfig;
 using game_test::registerAll;
 
 class TimeManagerTest : public ::testing::Test {
@@ -32,7 +32,7 @@ protected:
         input().releaseKey("space");
     }
 
-    rf::Engine engine{quietConfig(), registerAll};
+    rf::Engine engine{quietEngineConfig(), registerAll};
     game::TimeManager* manager = nullptr;
 };
 
@@ -72,11 +72,15 @@ TEST_P(TimeManagerClimbTest, ClimbsBackToNormalSpeedOnRealTime) {
 
     engine.runFrames(static_cast<uint64_t>(c.framesBackToNormal - c.framesBackToNormal / 2 - 1));
     EXPECT_LT(clock().timeScale(), 0.999f);
+    EXPECT_FLOAT_EQ(clock().fixedDeltaTime(), c.slowdownFactor * 0.02f);
     engine.frame();
     EXPECT_NEAR(clock().timeScale(), 1.0f, 1e-4f);
+    // Back at normal speed, physics steps as often as it normally does.
+    EXPECT_FLOAT_EQ(clock().fixedDeltaTime(), rf::Time::kDefaultFixedStep);
 
     engine.runFrames(30);
     EXPECT_EQ(clock().timeScale(), 1.0f) << "never past normal speed";
+    EXPECT_FALSE(clock().hasRequest(rf::TimeOwner::SlowMotion));
 }
 
 const ClimbCase kClimbCases[] = {
@@ -84,21 +88,37 @@ const ClimbCase kClimbCases[] = {
     {"SceneDefaults", 0.25f, 2.0f, 90},
     {"HalfSpeedOverOneSecond", 0.5f, 1.0f, 30},
 };
-INSTANTIATE_TEST_SUITE_P(Climb, TimeManagerClimbTest, ::testing::ValuesIn(kClimbCases),
-                         caseName<ClimbCase>);
+INSTANTIATE_TEST_SUITE_P(Climb, TimeManagerClimbTest, ::testing::ValuesIn(kClimbCases), CaseName{});
 
 TEST_F(TimeManagerTest, WithNoLengthTheClockSnapsBackToNormal) {
     manager->slowdownLength = 0.0f;
     holdSpace(3);
     engine.frame();
     EXPECT_EQ(clock().timeScale(), 1.0f);
+    EXPECT_FLOAT_EQ(clock().fixedDeltaTime(), rf::Time::kDefaultFixedStep);
 }
 
-TEST_F(TimeManagerTest, AStoppedClockClimbsTooAtHalfASecondPerSecond) {
-    // A pause sets the scale to 0; a scene carrying this manager brings it back.
-    clock().setTimeScale(0.0f);
+// The slowdown is one request among others: it neither lifts a pause nor survives a pause
+// lifted meanwhile, and it leaves the other owners' requests alone.
+TEST_F(TimeManagerTest, APauseWinsOverTheSlowdown) {
+    clock().requestScale(rf::TimeOwner::Pause, 0.0f);
     engine.runFrames(60);
-    EXPECT_NEAR(clock().timeScale(), 0.5f, 1e-4f);
+    EXPECT_EQ(clock().timeScale(), 0.0f) << "an idle manager does not climb out of a pause";
+    holdSpace(5);
+    EXPECT_EQ(clock().timeScale(), 0.0f);
+    clock().clearScale(rf::TimeOwner::Pause);
+    EXPECT_FLOAT_EQ(clock().timeScale(), 0.25f) << "the slowdown held on behind the pause";
+    engine.runFrames(90);
+    EXPECT_EQ(clock().timeScale(), 1.0f);
+    EXPECT_FLOAT_EQ(clock().fixedDeltaTime(), rf::Time::kDefaultFixedStep);
+}
+
+TEST_F(TimeManagerTest, LeavingWhileSlowedGivesTheClockBack) {
+    holdSpace(5);
+    ASSERT_FLOAT_EQ(clock().timeScale(), 0.25f);
+    manager->object().setActive(false);
+    EXPECT_EQ(clock().timeScale(), 1.0f);
+    EXPECT_FLOAT_EQ(clock().fixedDeltaTime(), rf::Time::kDefaultFixedStep);
 }
 
 }  // namespace

@@ -5,6 +5,7 @@
 #include <string>
 
 #include "platform/core/Log.h"
+#include "support/QuietLog.h"
 
 namespace {
 
@@ -12,15 +13,12 @@ using game::EventLogger;
 
 class EventLoggerTest : public ::testing::Test {
 protected:
-    EventLoggerTest() {
-        log_.setEcho(false);
-        events().clearEvents();
-    }
+    EventLoggerTest() { events().clearEvents(); }
     ~EventLoggerTest() override { events().clearEvents(); }
 
     static EventLogger& events() { return EventLogger::Instance(); }
 
-    rf::Log log_;
+    rf::test::QuietLog log_;
 };
 
 TEST_F(EventLoggerTest, KeepsEventsInOrderUntilCleared) {

@@ -20,7 +20,7 @@ struct EventSource : rf::Component {
     static void describe(rf::TypeBuilder<EventSource>& t) { t.op("Log", &EventSource::Log); }
 };
 
-using game_test::quietConfig;
+using game_test::quietEngineConfig;
 
 class GameCommandsTest : public ::testing::Test {
 protected:
@@ -34,7 +34,7 @@ protected:
     int run(std::string_view script) { return runner_.runText(script, "events.scn"); }
     std::string report() const { return "out:\n" + out_.str() + "err:\n" + err_.str(); }
 
-    rf::Engine engine_{quietConfig(),
+    rf::Engine engine_{quietEngineConfig(),
                        [](rf::TypeRegistry& r) { r.addComponent<EventSource>("EventSource"); }};
     std::ostringstream out_;
     std::ostringstream err_;

@@ -7,6 +7,7 @@
 
 #include "platform/core/Log.h"
 #include "platform/core/World.h"
+#include "support/TestWorld.h"
 
 namespace {
 
@@ -40,43 +41,31 @@ const Case kCases[] = {{"LoadAds", "LoadAd", Monotization::LoadAds},
                        {"ShowBannerAd", "ShowBannerAd", Monotization::ShowBannerAd},
                        {"HideBannerAd", "HideBannerAd", Monotization::HideBannerAd}};
 
-class MonotizationTest : public ::testing::Test {
+class MonotizationTest : public rf::test::WorldFixture {
 protected:
-    MonotizationTest() {
-        log_.setEcho(false);
-        registry_.addComponent<AdsProbe>("AdsProbe");
-    }
-
-    size_t errors() const {
-        size_t n = 0;
-        for (const rf::Log::Line& line : log_.lines()) n += line.level == rf::LogLevel::Error;
-        return n;
-    }
-
-    rf::Log log_;
-    rf::TypeRegistry registry_;
-    rf::World world_{registry_, log_};
+    MonotizationTest()
+        : WorldFixture([](rf::TypeRegistry& r) { r.addComponent<AdsProbe>("AdsProbe"); }) {}
 };
 
 TEST_F(MonotizationTest, EveryCallReachesTheAdsControllerByName) {
-    AdsProbe& ads = world_.createObject("AdsController").add<AdsProbe>();
+    AdsProbe& ads = world->createObject("AdsController").add<AdsProbe>();
     for (const Case& c : kCases) {
         SCOPED_TRACE(c.name);
         ads.calls.clear();
-        c.call(world_);
+        c.call(*world);
         EXPECT_EQ(ads.calls, std::vector<std::string>{c.message});
-        EXPECT_EQ(log_.countContaining(std::string("Monotization: ") + c.name), 1u);
+        EXPECT_EQ(log.countContaining(std::string("Monotization: ") + c.name), 1u);
     }
 }
 
 TEST_F(MonotizationTest, WithoutAnAdsControllerCallsAreOnlyLogged) {
-    world_.createObject("Banner").add<AdsProbe>();  // not the controller: named otherwise
+    world->createObject("Banner").add<AdsProbe>();  // not the controller: named otherwise
     for (const Case& c : kCases) {
         SCOPED_TRACE(c.name);
-        c.call(world_);
-        EXPECT_EQ(log_.countContaining(std::string("Monotization: ") + c.name), 1u);
+        c.call(*world);
+        EXPECT_EQ(log.countContaining(std::string("Monotization: ") + c.name), 1u);
     }
-    EXPECT_TRUE(world_.findFirst<AdsProbe>()->calls.empty());
+    EXPECT_TRUE(world->findFirst<AdsProbe>()->calls.empty());
     EXPECT_EQ(errors(), 0u);
 }
 

@@ -12,7 +12,7 @@ namespace {
 
 using namespace game;
 
-using game_test::quietConfig;
+using game_test::quietEngineConfig;
 using game_test::registerAll;
 
 class GameDataTest : public ::testing::Test {
@@ -22,7 +22,7 @@ protected:
         engine.runFrames(2);
     }
     rf::World& world() { return engine.world(); }
-    rf::Engine engine{quietConfig(), registerAll};
+    rf::Engine engine{quietEngineConfig(), registerAll};
 };
 
 TEST_F(GameDataTest, StartupSceneCreatesTheCatalogueAndKeepsIt) {

@@ -31,7 +31,7 @@ using namespace game;
 
 constexpr int32_t kReward = 300;
 
-using game_test::quietConfig;
+using game_test::quietEngineConfig;
 using game_test::registerAll;
 
 class GameManagerTest : public ::testing::Test {
@@ -118,7 +118,7 @@ public:
         return n;
     }
 
-    rf::Engine engine_{quietConfig(), registerAll};
+    rf::Engine engine_{quietEngineConfig(), registerAll};
 };
 
 TEST_F(GameManagerTest, TheNewestLevelsManagerTakesOverOnlyFromAGoneOne) {
@@ -170,23 +170,38 @@ TEST_F(GameManagerTest, TheStatusCheckCompletesTheLevelOnce) {
     EXPECT_EQ(completions(), 1u);
 }
 
+// The manager times the slow motion itself, so a level is completed when it ends even with no
+// player input in the scene to run bullet time.
 TEST_F(GameManagerTest, TheLastKillPlaysThreeRealSecondsOfSlowMotionThenCompletes) {
-    const rf::TypeInfo* input = engine_.registry().find(typeid(InputControl));
-    const rf::TypeInfo* body = engine_.registry().find("PlayerBody");
-    ASSERT_TRUE(input && body);
-    rf::Object& player = dormant("FPS Player");
-    world().addComponent(player, *body);
-    world().addComponent(player, *input);
-    player.setActive(true);
-    startLevel(3);
+    for (const bool withPlayer : {true, false}) {
+        SCOPED_TRACE(withPlayer ? "with the player" : "without a player");
+        world().clear();
+        resetShared();
+        prefs().deleteAll();
+        if (withPlayer) {
+            const rf::TypeInfo* input = engine_.registry().find(typeid(InputControl));
+            const rf::TypeInfo* body = engine_.registry().find("PlayerBody");
+            ASSERT_TRUE(input && body);
+            rf::Object& player = dormant("FPS Player");
+            world().addComponent(player, *body);
+            world().addComponent(player, *input);
+            player.setActive(true);
+        }
+        startLevel(3);
 
-    killAll(3);
-    EXPECT_TRUE(world().findFirst<InputControl>()->bulletTimePress);
-    engine_.runSeconds(2.9);
-    EXPECT_FALSE(shown("Complete"));
-    engine_.runSeconds(0.2);
-    EXPECT_TRUE(shown("Complete"));
-    EXPECT_FALSE(world().findFirst<InputControl>()->bulletTimePress);
+        killAll(3);
+        const InputControl* input = world().findFirst<InputControl>();
+        EXPECT_TRUE(manager()->slowMotionRunning());
+        EXPECT_EQ(input && input->bulletTimePress, withPlayer);
+        engine_.runSeconds(2.9);
+        EXPECT_FALSE(shown("Complete"));
+        EXPECT_EQ(world().time().timeScale() < 1.0f, withPlayer) << "bullet time, with a player";
+        engine_.runSeconds(0.2);
+        EXPECT_TRUE(shown("Complete"));
+        EXPECT_FALSE(manager()->slowMotionRunning());
+        EXPECT_FALSE(input && input->bulletTimePress);
+        EXPECT_EQ(completions(), 1u);
+    }
 }
 
 TEST_F(GameManagerTest, AHitAfterTheLastKillWinsTheLevelWhateverItLeaves) {

@@ -1,4 +1,5 @@
 #include "game/progress/PersistedKeys.h"
+#include "support/QuietLog.h"
 
 #include <gtest/gtest.h>
 
@@ -8,8 +9,7 @@ using namespace game;
 
 class PersistedKeysTest : public ::testing::Test {
 protected:
-    void SetUp() override { log.setEcho(false); }
-    rf::Log log;
+    rf::test::QuietLog log;
     std::unique_ptr<rf::PrefsStore> prefs = rf::PrefsStore::openInMemory(log);
 };
 

@@ -37,8 +37,8 @@ constexpr Vec2 kOpenScreen{400.0f, 200.0f};
 constexpr Vec2 kOverControl{320.0f, 540.0f};
 constexpr Vec2 kOverPad{960.0f, 360.0f};
 
-using game_test::caseName;
-using game_test::quietConfig;
+using game_test::CaseName;
+using game_test::quietEngineConfig;
 using game_test::registerAll;
 
 // The level's player as far as input goes: the body with InputControl and DesktopInput, the
@@ -108,7 +108,7 @@ protected:
     rf::World& world() { return engine.world(); }
     rf::InputSystem& input() { return world().service<rf::InputSystem>(); }
 
-    rf::Engine engine{quietConfig(), registerAll};
+    rf::Engine engine{quietEngineConfig(), registerAll};
     rf::Object* player = nullptr;
     rf::TouchJoystick* stick = nullptr;
     rf::TouchPad* pad = nullptr;
@@ -156,7 +156,7 @@ const KeyCase kKeyCases[] = {
     {"QSwitchesWeapon", "q", [](const game::InputControl& i) { return i.selectNextPress; }},
     {"EPicksUp", "e", [](const game::InputControl& i) { return i.usePress && i.useHold; }},
 };
-INSTANTIATE_TEST_SUITE_P(Keys, KeyPathTest, ::testing::ValuesIn(kKeyCases), caseName<KeyCase>);
+INSTANTIATE_TEST_SUITE_P(Keys, KeyPathTest, ::testing::ValuesIn(kKeyCases), CaseName{});
 
 TEST_F(DesktopInputTest, DirectionKeysBecomeTheFrameworksMovement) {
     press("w");
@@ -248,8 +248,7 @@ const FireCase kFireCases[] = {
     {"TheLookPadIsOpenScreen", kOverPad, true},
     {"AControl", kOverControl, false},
 };
-INSTANTIATE_TEST_SUITE_P(Places, MouseFireTest, ::testing::ValuesIn(kFireCases),
-                         caseName<FireCase>);
+INSTANTIATE_TEST_SUITE_P(Places, MouseFireTest, ::testing::ValuesIn(kFireCases), CaseName{});
 
 TEST_F(DesktopInputTest, ZTogglesTheSightsOncePerPress) {
     press("z");

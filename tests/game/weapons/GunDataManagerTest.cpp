@@ -280,12 +280,12 @@ TEST_F(GunDataManagerTest, APausedLevelHoldsBothSchedules) {
     build({{"MP5", 1}});
     loadout->setWeapon(kSniperSlot, kAllowance);
     engine_.runFrames(1);
-    world().time().setTimeScale(0.0f);  // the objective panel is up
+    world().time().requestScale(rf::TimeOwner::Pause, 0.0f);  // the objective panel is up
     engine_.runSeconds(5.0);
     EXPECT_FALSE(slot(kSniperSlot).owned);
     EXPECT_FALSE(slot(4).owned);
 
-    world().time().setTimeScale(1.0f);
+    world().time().clearScale(rf::TimeOwner::Pause);
     const double resumed = world().time().time();
     runTo(resumed + 1.1);
     EXPECT_TRUE(slot(kSniperSlot).owned);

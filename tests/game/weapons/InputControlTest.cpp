@@ -414,6 +414,18 @@ const PeriodCase kPeriods[] = {
 };
 INSTANTIATE_TEST_SUITE_P(Input, PeriodTest, ::testing::ValuesIn(kPeriods), CaseName());
 
+// Nothing would end the period or act on its result: no bullet time is started.
+TEST_F(InputControlTest, WithoutAGameManagerTheSlowMotionIsRefusedAndReported) {
+    start();
+    input->allowSlomoEffetct(true, 3.0f);
+    EXPECT_FALSE(input->bulletTimePress);
+    EXPECT_FALSE(input->canSlowMotion);
+    EXPECT_EQ(logLines("InputControl on \"FPS Player\": allowSlomoEffetct needs a GameManager"),
+              1u);
+    engine_.runSeconds(1.0);
+    EXPECT_FLOAT_EQ(world().time().timeScale(), 1.0f);
+}
+
 // --- the player body's calls into the game ------------------------------------------------------
 
 constexpr float kNotReported = 1234.0f;

@@ -24,6 +24,7 @@
 #include "platform/shooter/PlayerCamera.h"
 #include "platform/shooter/Weapon.h"
 #include "platform/shooter/WeaponSwitcher.h"
+#include "support/CaseName.h"
 
 namespace game::weapons_test {
 
@@ -42,15 +43,9 @@ inline int32_t reserveMaxOf(int32_t slot) {
     return 100 + 10 * slot;
 }
 
-// Names parameterised cases by their `name` member.
-struct CaseName {
-    template <class P>
-    std::string operator()(const ::testing::TestParamInfo<P>& info) const {
-        return info.param.name;
-    }
-};
+using rf::test::CaseName;
 
-using game_test::quietConfig;
+using game_test::quietEngineConfig;
 using game_test::registerAll;
 
 // What a test leaves out of the player.
@@ -111,7 +106,7 @@ protected:
         if (left > 0.0) engine_.runSeconds(left);
     }
 
-    rf::Engine engine_{quietConfig(), registerAll};
+    rf::Engine engine_{quietEngineConfig(), registerAll};
     rf::Object* player = nullptr;
     rf::PlayerBody* body = nullptr;
     InputControl* input = nullptr;

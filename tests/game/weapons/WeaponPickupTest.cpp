@@ -11,6 +11,7 @@
 #include <string>
 #include <vector>
 
+#include "../GameTestSupport.h"
 #include "game/GameTypes.h"
 #include "game/weapons/InputControl.h"
 #include "platform/audio/AudioSystem.h"
@@ -30,6 +31,8 @@
 #include "platform/shooter/Weapon.h"
 #include "platform/shooter/WeaponSwitcher.h"
 #include "platform/ui/Text.h"
+#include "support/CaseName.h"
+#include "support/TestWorld.h"
 
 namespace {
 
@@ -46,20 +49,11 @@ constexpr int32_t kReserveMax = 50;
 constexpr const char* kTakenSound = "pickup";
 constexpr const char* kFullSound = "empty_click";
 
-template <class Case>
-std::string caseName(const ::testing::TestParamInfo<Case>& info) {
-    return info.param.name;
-}
-
 // Slots 0 pistol, 1 rifle and 3 sniper rifle are owned; 2 shotgun is not. Each weapon's drop
 // prototype carries a WeaponPickup for it, as the level's do.
-class WeaponPickupWorld : public ::testing::Test {
+class WeaponPickupWorld : public rf::test::WorldFixture {
 public:
-    WeaponPickupWorld() {
-        log.setEcho(false);
-        rf::registerPlatformTypes(registry);
-        game::registerTypes(registry);
-        world = std::make_unique<rf::World>(registry, log);
+    WeaponPickupWorld() : WorldFixture(game_test::registerAll) {
         world->time().setFixedDeltaTime(static_cast<float>(kFrame));
 
         Object& ground = world->createObject("Ground");
@@ -134,7 +128,7 @@ public:
     }
 
     // What the player body sends when use is pressed over it.
-    void use(WeaponPickup& p) { p.object().sendMessage("PickUpItem"); }
+    void use(WeaponPickup& p) { p.object().deliver("PickUpItem"); }
 
     void frames(int n = 1) {
         for (int i = 0; i < n; ++i) world->runFrame(kFrame);
@@ -154,9 +148,6 @@ public:
         return world->service<rf::AudioSystem>().findPlay(clip);
     }
 
-    rf::Log log;
-    rf::TypeRegistry registry;
-    std::unique_ptr<rf::World> world;
     Object* player = nullptr;
     rf::CharacterController* capsule = nullptr;
     rf::PlayerBody* body = nullptr;
@@ -232,7 +223,7 @@ INSTANTIATE_TEST_SUITE_P(
                       TopUpCase{"FullReserve", kReserveMax, true, 0.0f, kReserveMax, false},
                       TopUpCase{"PickupThatStaysGivesNoAmmunition", 20, false, 0.0f, 20, false},
                       TopUpCase{"MeleeWeaponTakesNone", 20, true, 0.4f, 20, false}),
-    caseName<TopUpCase>);
+    rf::test::CaseName{});
 
 // --- a new gun --------------------------------------------------------------------------------
 
@@ -344,7 +335,7 @@ INSTANTIATE_TEST_SUITE_P(
         RoomCase{"AnUndroppableGunInHandDropsTheNextOneUp", 1, {1}, false, true, 3, true, 3},
         RoomCase{"TheSearchWrapsRoundToSlotZero", 3, {0, 3}, false, true, 1, true, 1},
         RoomCase{"APickupThatStaysReleasesTheOneFound", 1, {1}, false, false, 3, false, 3}),
-    caseName<RoomCase>);
+    rf::test::CaseName{});
 
 TEST_F(WeaponPickupWorld, ADroppedGunLiesInTheLevelAndGivesItselfBack) {
     switcher->maxOwned = 3;
@@ -443,7 +434,7 @@ TEST_P(WeaponPickupGoing, BulletHolesStuckOnItGoBackToThePool) {
         frames();
     } else {
         const rf::Json wait = 1.0;
-        p.object().sendMessage("DestroyWeapon", {&wait, 1});
+        p.object().deliver("DestroyWeapon", {&wait, 1});
         EXPECT_FLOAT_EQ(p.startTime, static_cast<float>(world->time().time()));
         seconds(0.9);
         EXPECT_TRUE(alive(ref));
@@ -459,7 +450,7 @@ TEST_P(WeaponPickupGoing, BulletHolesStuckOnItGoBackToThePool) {
 INSTANTIATE_TEST_SUITE_P(Weapons, WeaponPickupGoing,
                          ::testing::Values(GoingCase{"Used", Going::Used},
                                            GoingCase{"DestroyWeaponWaitRanOut", Going::WaitRanOut}),
-                         caseName<GoingCase>);
+                         rf::test::CaseName{});
 
 // --- bad scene data ---------------------------------------------------------------------------
 
@@ -509,6 +500,6 @@ INSTANTIATE_TEST_SUITE_P(
                                 "weaponNumber 7, which is no slot",
                                 true},
                       FaultCase{"NoSwitcher", Fault::NoSwitcher, 2, "no weapon switcher", false}),
-    caseName<FaultCase>);
+    rf::test::CaseName{});
 
 }  // namespace

@@ -4,7 +4,6 @@
 
 #include <gtest/gtest.h>
 
-#include <memory>
 #include <string>
 #include <vector>
 
@@ -12,6 +11,7 @@
 #include "platform/animation/Animator.h"
 #include "platform/core/SceneManager.h"
 #include "platform/core/World.h"
+#include "support/TestWorld.h"
 
 namespace rf {
 
@@ -30,16 +30,16 @@ struct Walker : Component {
     }
 };
 
-class AnimatorFixture : public ::testing::Test {
+class AnimatorFixture : public test::WorldFixture {
 protected:
     // Exact in binary, so exit times and event times land on known frames.
     static constexpr double kStep = 1.0 / 64;
 
-    AnimatorFixture() {
-        log.setEcho(false);
-        registerAnimationTypes(reg);
-        reg.addComponent<Walker>("Walker");
-        world = std::make_unique<World>(reg, log);
+    AnimatorFixture()
+        : WorldFixture([](TypeRegistry& r) {
+              registerAnimationTypes(r);
+              r.addComponent<Walker>("Walker");
+          }) {
         world->scenes().setAssetsDir(RIDGEFIRE_TEST_DATA_DIR "/animation");
     }
 
@@ -51,11 +51,6 @@ protected:
     void frames(int count, double seconds = kStep) {
         for (int i = 0; i < count; ++i) world->runFrame(seconds);
     }
-    size_t errorsContaining(std::string_view text) const { return log.countContaining(text); }
-
-    Log log;
-    TypeRegistry reg;
-    std::unique_ptr<World> world;
 };
 
 }  // namespace rf

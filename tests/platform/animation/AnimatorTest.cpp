@@ -200,12 +200,12 @@ TEST_F(AnimatorPlayTest, DisabledPausedOrStoppedAnimatorsStandStill) {
     EXPECT_EQ(a.currentStateName(0), "idle");
 
     a.setEnabled(true);
-    world->time().setTimeScale(0.0f);
+    world->time().requestScale(rf::TimeOwner::Pause, 0.0f);
     frames(16);
     EXPECT_FLOAT_EQ(a.currentStateNormalizedTime(0), start);
     EXPECT_EQ(a.currentStateName(0), "idle");
 
-    world->time().setTimeScale(1.0f);
+    world->time().clearScale(rf::TimeOwner::Pause);
     a.speed = 0.0f;
     frames(16);
     EXPECT_EQ(a.currentStateName(0), "idle");

@@ -3,7 +3,6 @@
 
 #include <cmath>
 #include <cstring>
-#include <filesystem>
 #include <fstream>
 #include <memory>
 #include <string>
@@ -16,11 +15,12 @@
 #include "platform/audio/AudioTypes.h"
 #include "platform/core/SceneManager.h"
 #include "platform/core/World.h"
+#include "support/TempDir.h"
+#include "support/TestWorld.h"
 
 namespace rf {
 namespace {
 
-namespace fs = std::filesystem;
 using Bytes = std::vector<uint8_t>;
 
 void put(Bytes& b, std::string_view text) {
@@ -147,58 +147,41 @@ TEST(AudioClipInfoTest, TheShippedSoundsReadAndTheMusicLoopsLastTwentySeconds) {
 
 // --- a world with a few clips ------------------------------------------------------------------
 
-class AudioTest : public ::testing::Test {
+class AudioTest : public test::WorldFixture {
 protected:
     static constexpr double kFrame = 1.0 / 60.0;
 
-    AudioTest() {
-        log_.setEcho(false);
-        registerAudioTypes(registry_);
-        world_ = std::make_unique<World>(registry_, log_);
-        dir_ = fs::temp_directory_path() /
-               ("rf_audio_" +
-                std::string(::testing::UnitTest::GetInstance()->current_test_info()->name()));
-        fs::create_directories(dir_ / "audio");
+    AudioTest() : WorldFixture(registerAudioTypes) {
         write("beep.wav", wav(1.0f));
         write("blip.wav", wav(0.1f));
         write("broken.wav", Bytes{'R', 'I', 'F', 'F', 1, 2, 3});
-        world_->scenes().setAssetsDir(dir_.string());
+        world->scenes().setAssetsDir(dir_.str());
     }
-    ~AudioTest() override {
-        world_.reset();
-        fs::remove_all(dir_);
-    }
+    // The world goes before the folder of the clips it plays.
+    ~AudioTest() override { world.reset(); }
 
-    void write(const std::string& name, const Bytes& bytes) {
-        std::ofstream out(dir_ / "audio" / name, std::ios::binary);
-        out.write(reinterpret_cast<const char*>(bytes.data()),
-                  static_cast<std::streamsize>(bytes.size()));
-    }
+    void write(const std::string& name, const Bytes& bytes) { dir_.write("audio/" + name, bytes); }
 
-    World& world() { return *world_; }
-    AudioSystem& audio() { return world_->service<AudioSystem>(); }
+    AudioSystem& audio() { return world->service<AudioSystem>(); }
     const SoundPlay& lastPlay() { return audio().recentPlays().back(); }
 
     AudioSource& source(const std::string& name, const std::string& clip, Vec3 at = {}) {
-        Object& o = world_->createObject(name);
+        Object& o = world->createObject(name);
         o.setPosition(at);
         AudioSource& s = o.add<AudioSource>();
         s.clip = clip;
         return s;
     }
     AudioListener& listener(const std::string& name, Vec3 at) {
-        Object& o = world_->createObject(name);
+        Object& o = world->createObject(name);
         o.setPosition(at);
         return o.add<AudioListener>();
     }
     void runSeconds(double seconds) {
-        for (long i = std::lround(seconds / kFrame); i > 0; --i) world_->runFrame(kFrame);
+        for (long i = std::lround(seconds / kFrame); i > 0; --i) world->runFrame(kFrame);
     }
 
-    Log log_;
-    TypeRegistry registry_;
-    std::unique_ptr<World> world_;
-    fs::path dir_;
+    test::TempDir dir_{"rf-audio"};
 };
 
 TEST_F(AudioTest, ClipsAreLoadedOncePerNameAndShared) {
@@ -238,7 +221,7 @@ TEST_F(AudioTest, MissingAndBrokenClipsAreLoggedOnceAndPlayNothing) {
         s.play();
         s.playOneShot(c.clip);
         EXPECT_FALSE(s.isPlaying());
-        EXPECT_EQ(log_.countContaining(c.named), 1u);
+        EXPECT_EQ(log.countContaining(c.named), 1u);
     }
     EXPECT_TRUE(audio().recentPlays().empty());
     EXPECT_EQ(audio().voiceCount(), 0u);
@@ -258,8 +241,8 @@ TEST_F(AudioTest, PlayRecordsClipSourceVolumePitchAndTime) {
     EXPECT_FLOAT_EQ(p.volume, 0.8f);
     EXPECT_FLOAT_EQ(p.pitch, 1.25f);
     EXPECT_FALSE(p.loop);
-    EXPECT_DOUBLE_EQ(p.time, world().time().time());
-    EXPECT_EQ(p.frame, world().time().frameCount());
+    EXPECT_DOUBLE_EQ(p.time, world->time().time());
+    EXPECT_EQ(p.frame, world->time().frameCount());
     EXPECT_EQ(p.sequence, 0u);
     EXPECT_EQ(audio().findPlay("beep"), &p);
     EXPECT_EQ(audio().findPlay("beep", 1), nullptr);
@@ -290,7 +273,7 @@ TEST_F(AudioTest, PlayStopPauseAndIsPlayingFollowTheClip) {
     EXPECT_TRUE(s.isPlaying());
     s.stop();
     EXPECT_FALSE(s.isPlaying());
-    world().runFrame(kFrame);
+    world->runFrame(kFrame);
     EXPECT_EQ(audio().voiceCount(), 0u);
 }
 
@@ -307,8 +290,8 @@ TEST_F(AudioTest, LoopsPlayOnUntilStoppedDisabledOrDestroyed) {
 
     s.setEnabled(true);
     s.play();
-    world().destroy(s.object());
-    world().runFrame(kFrame);
+    world->destroy(s.object());
+    world->runFrame(kFrame);
     EXPECT_EQ(audio().voiceCount(), 0u);
 }
 
@@ -324,7 +307,7 @@ TEST_F(AudioTest, PlayOnAwakePlaysEachTimeTheSourceIsEnabled) {
     for (bool awake : {true, false}) {
         SCOPED_TRACE(awake);
         audio().clearPlays();
-        Object& o = world().createObject("Radio");
+        Object& o = world->createObject("Radio");
         o.setActive(false);
         AudioSource& s = o.add<AudioSource>();
         s.clip = "beep";
@@ -354,7 +337,7 @@ TEST_F(AudioTest, OneShotsLayerOverTheClipAndStopWithTheSource) {
     EXPECT_EQ(audio().voiceCount(), 1u);
     s.playOneShot("beep");
     s.stop();
-    world().runFrame(kFrame);
+    world->runFrame(kFrame);
     EXPECT_EQ(audio().voiceCount(), 0u);
 }
 
@@ -399,12 +382,12 @@ TEST_F(AudioTest, TheFirstEnabledListenerHearsAndASecondOneIsWarnedAbout) {
     audio().playClipAtPoint("blip", {4, 0, 0});
     EXPECT_FLOAT_EQ(lastPlay().volume, 1.0f);
     audio().playClipAtPoint("blip", {8, 0, 0});
-    EXPECT_EQ(log_.countContaining("no AudioListener is enabled"), 1u);
+    EXPECT_EQ(log.countContaining("no AudioListener is enabled"), 1u);
 
     AudioListener& first = listener("Camera", {2, 0, 0});
     listener("Spare", {0, 0, 0});
-    EXPECT_EQ(log_.countContaining("more than one AudioListener is enabled (Camera:AudioListener "
-                                   "and Spare:AudioListener)"),
+    EXPECT_EQ(log.countContaining("more than one AudioListener is enabled (Camera:AudioListener "
+                                  "and Spare:AudioListener)"),
               1u);
     audio().playClipAtPoint("blip", {4, 0, 0});
     EXPECT_FLOAT_EQ(lastPlay().volume, 0.5f);
@@ -453,17 +436,17 @@ TEST_F(AudioTest, TheGlobalPauseHoldsEverySound) {
 TEST_F(AudioTest, OperationsAreCallableByName) {
     AudioSource& s = source("Radio", "beep");
     Json result;
-    ASSERT_TRUE(world().call(s, "play", {}));
-    ASSERT_TRUE(world().call(s, "isPlaying", {}, &result));
+    ASSERT_TRUE(world->call(s, "play", {}));
+    ASSERT_TRUE(world->call(s, "isPlaying", {}, &result));
     EXPECT_EQ(result, true);
-    ASSERT_TRUE(world().call(s, "pause", {}));
-    ASSERT_TRUE(world().call(s, "isPlaying", {}, &result));
+    ASSERT_TRUE(world->call(s, "pause", {}));
+    ASSERT_TRUE(world->call(s, "isPlaying", {}, &result));
     EXPECT_EQ(result, false);
-    ASSERT_TRUE(world().call(s, "unPause", {}));
-    ASSERT_TRUE(world().call(s, "stop", {}));
+    ASSERT_TRUE(world->call(s, "unPause", {}));
+    ASSERT_TRUE(world->call(s, "stop", {}));
     EXPECT_FALSE(s.isPlaying());
     const Json args[] = {"blip", 0.25};
-    ASSERT_TRUE(world().call(s, "playOneShot", args));
+    ASSERT_TRUE(world->call(s, "playOneShot", args));
     EXPECT_EQ(lastPlay().clip, "blip");
     EXPECT_FLOAT_EQ(lastPlay().volume, 0.25f);
 }
@@ -474,7 +457,7 @@ TEST_F(AudioTest, ADisabledSourcePlaysNothingAndSaysSoOnce) {
     s.play();
     s.playOneShot("blip");
     EXPECT_TRUE(audio().recentPlays().empty());
-    EXPECT_EQ(log_.countContaining("Off:AudioSource is disabled or inactive"), 1u);
+    EXPECT_EQ(log.countContaining("Off:AudioSource is disabled or inactive"), 1u);
 }
 
 }  // namespace

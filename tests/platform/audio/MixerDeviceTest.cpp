@@ -12,6 +12,8 @@
 #include "platform/audio/MixerDevice.h"
 #include "platform/core/SceneManager.h"
 #include "platform/core/World.h"
+#include "support/QuietLog.h"
+#include "support/TestWorld.h"
 
 namespace rf {
 namespace {
@@ -63,21 +65,14 @@ TEST(RenderPitchedTest, ReadsTheClipAtTheRateAndEndsOrWraps) {
 }
 
 // A world playing the shipped sounds on the device, when SDL's dummy driver opens.
-class MixerDeviceTest : public ::testing::Test {
+class MixerDeviceTest : public test::WorldFixture {
 protected:
-    MixerDeviceTest() {
+    MixerDeviceTest() : WorldFixture(registerAudioTypes) {
         setenv("SDL_AUDIODRIVER", "dummy", 1);
-        log_.setEcho(false);
-        registerAudioTypes(registry_);
-        world_ = std::make_unique<World>(registry_, log_);
-        world_->scenes().setAssetsDir(RIDGEFIRE_ASSETS_DIR);
+        world->scenes().setAssetsDir(RIDGEFIRE_ASSETS_DIR);
     }
 
-    AudioSystem& audio() { return world_->service<AudioSystem>(); }
-
-    Log log_;
-    TypeRegistry registry_;
-    std::unique_ptr<World> world_;
+    AudioSystem& audio() { return world->service<AudioSystem>(); }
 };
 
 TEST_F(MixerDeviceTest, SoundsPlayOnTheDeviceAndEndThere) {
@@ -89,12 +84,12 @@ TEST_F(MixerDeviceTest, SoundsPlayOnTheDeviceAndEndThere) {
     ASSERT_NE(music->chunk(), nullptr);
     EXPECT_NEAR(music->length(), 20.0f, 0.01f);
 
-    AudioSource& s = world_->createObject("Music").add<AudioSource>();
+    AudioSource& s = world->createObject("Music").add<AudioSource>();
     s.clip = "music_menu";
     s.loop = true;
     s.play();
     audio().setGlobalPitch(0.5f);
-    world_->runFrame(1.0 / 60);
+    world->runFrame(1.0 / 60);
     EXPECT_TRUE(s.isPlaying());
     s.pause();
     EXPECT_FALSE(s.isPlaying());
@@ -106,7 +101,7 @@ TEST_F(MixerDeviceTest, SoundsPlayOnTheDeviceAndEndThere) {
     EXPECT_EQ(audio().voiceCount(), 2u);
     for (int i = 0; i < 300 && audio().voiceCount() > 1; ++i) {
         SDL_Delay(10);
-        world_->runFrame(1.0 / 60);
+        world->runFrame(1.0 / 60);
     }
     EXPECT_EQ(audio().voiceCount(), 1u);
     EXPECT_TRUE(s.isPlaying());
@@ -122,9 +117,8 @@ TEST_F(MixerDeviceTest, SoundsPlayOnTheDeviceAndEndThere) {
 TEST_F(MixerDeviceTest, ASecondWorldIsRefusedTheDevice) {
     audio().setHeadless(false);
     if (!audio().deviceOpen()) GTEST_SKIP() << "no dummy audio driver here";
-    Log otherLog;
-    otherLog.setEcho(false);
-    World other(registry_, otherLog);
+    test::QuietLog otherLog;
+    World other(registry, otherLog);
     AudioSystem& second = other.service<AudioSystem>();
     second.setHeadless(false);
     EXPECT_FALSE(second.deviceOpen());

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "platform/core/World.h"
+#include "support/TestWorld.h"
 
 namespace rf {
 namespace {
@@ -44,14 +45,14 @@ struct Silent : Component {
 
 using Calls = std::vector<std::string>;
 
-class LifecycleTest : public ::testing::Test {
+class LifecycleTest : public test::WorldFixture {
 protected:
-    LifecycleTest() {
+    LifecycleTest()
+        : WorldFixture([](TypeRegistry& r) {
+              r.addComponent<Probe>("Probe");
+              r.addComponent<Silent>("Silent");
+          }) {
         gCalls = &calls;
-        log.setEcho(false);
-        reg.addComponent<Probe>("Probe");
-        reg.addComponent<Silent>("Silent");
-        world = std::make_unique<World>(reg, log, 0);
         // Most tests look at frame order; physics steps would only add noise to them.
         world->time().setFixedDeltaTime(1000.0f);
     }
@@ -80,9 +81,6 @@ protected:
     }
 
     Calls calls;
-    Log log;
-    TypeRegistry reg;
-    std::unique_ptr<World> world;
 };
 
 // ---------------------------------------------------------------------------------------------
@@ -114,7 +112,7 @@ TEST_F(LifecycleTest, PhysicsStepsFollowTheFixedStepAndStopWhileTimeStandsStill)
     frame(0.01);  // the two halves add up to one step
     EXPECT_EQ(only(take(), "onPhysicsStep").size(), 1u);
 
-    ASSERT_TRUE(world->time().setTimeScale(0.0f));
+    ASSERT_TRUE(world->time().requestScale(rf::TimeOwner::Pause, 0.0f));
     for (int i = 0; i < 10; ++i) frame(0.1);
     Calls paused = take();
     EXPECT_TRUE(only(paused, "onPhysicsStep").empty());
@@ -248,10 +246,10 @@ TEST_F(LifecycleTest, TimedDestroyWaitsForScaledTime) {
     world->destroy(o, 0.25f);
     for (int i = 0; i < 3; ++i) frame(0.0625);
     EXPECT_NE(world->get(id), nullptr);
-    world->time().setTimeScale(0.0f);
+    world->time().requestScale(rf::TimeOwner::Pause, 0.0f);
     for (int i = 0; i < 10; ++i) frame(0.0625);
     EXPECT_NE(world->get(id), nullptr);
-    world->time().setTimeScale(1.0f);
+    world->time().clearScale(rf::TimeOwner::Pause);
     frame(0.0625);
     EXPECT_EQ(world->get(id), nullptr);
 }
@@ -302,7 +300,7 @@ TEST_F(LifecycleTest, TypedRefsReadEmptyForAnotherType) {
 }
 
 TEST_F(LifecycleTest, HandlesFromAnotherWorldMatchNothing) {
-    World other(reg, log, 0);
+    World other(registry, log, 0);
     Object& mine = world->createObject("Mine");
     Object& theirs = other.createObject("Theirs");
     ASSERT_EQ(mine.id().index, theirs.id().index);

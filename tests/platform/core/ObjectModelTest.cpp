@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "platform/core/World.h"
+#include "support/TestWorld.h"
 
 namespace rf {
 namespace {
@@ -61,30 +62,26 @@ struct Armour : Component {
     static void describe(TypeBuilder<Armour>& t) { t.op("Hit", &Armour::hit); }
 };
 
-class ObjectModelTest : public ::testing::Test {
+class ObjectModelTest : public test::WorldFixture {
 protected:
-    ObjectModelTest() {
-        log.setEcho(false);
-        // Derived before base on purpose: the link must not depend on registration order.
-        reg.addComponent<Rifle>("Rifle");
-        reg.addComponent<Weapon>("Weapon");
-        reg.addComponent<Holder>("Holder");
-        reg.addComponent<Target>("Target");
-        reg.addComponent<Armour>("Armour");
-        reg.addEnum<Team>("Team", {{"Red", 0}, {"Blue", 1}});
-    }
+    ObjectModelTest()
+        : WorldFixture([](TypeRegistry& r) {
+              // Derived before base on purpose: the link must not depend on registration order.
+              r.addComponent<Rifle>("Rifle");
+              r.addComponent<Weapon>("Weapon");
+              r.addComponent<Holder>("Holder");
+              r.addComponent<Target>("Target");
+              r.addComponent<Armour>("Armour");
+              r.addEnum<Team>("Team", {{"Red", 0}, {"Blue", 1}});
+          }) {}
 
     Object& make(const std::string& name, Object* parent = nullptr) {
-        return world.createObject(name, parent);
+        return world->createObject(name, parent);
     }
     void frames(int n, double seconds = 0.0625) {
-        for (int i = 0; i < n; ++i) world.runFrame(seconds);
+        for (int i = 0; i < n; ++i) world->runFrame(seconds);
     }
     bool logged(std::string_view text) const { return log.countContaining(text) > 0; }
-
-    Log log;
-    TypeRegistry reg;
-    World world{reg, log, 0};
 };
 
 // ---------------------------------------------------------------------------------------------
@@ -104,14 +101,14 @@ TEST_F(ObjectModelTest, CopyRemapsReferencesInsideTheCopyAndKeepsThoseOutside) {
     gunHolder.count = 3;
     gunHolder.label = "gun";
     gunHolder.target = barrel.ref();
-    gunHolder.peer = world.refTo(barrelHolder);
+    gunHolder.peer = world->refTo(barrelHolder);
     gunHolder.marks = {gun.ref(), outside.ref(), sight.ref()};
     gunHolder.hits = 9;
     barrelHolder.target = gun.ref();
-    barrelHolder.peer = world.refTo(outsideHolder);
+    barrelHolder.peer = world->refTo(outsideHolder);
     barrelHolder.setEnabled(false);
 
-    Object& copy = world.copy(gun);
+    Object& copy = world->copy(gun);
     ASSERT_NE(&copy, &gun);
     ASSERT_EQ(copy.childCount(), 2u);
     Object& copyBarrel = *copy.child(0);
@@ -130,34 +127,34 @@ TEST_F(ObjectModelTest, CopyRemapsReferencesInsideTheCopyAndKeepsThoseOutside) {
     EXPECT_EQ(h->count, 3);
     EXPECT_EQ(h->label, "gun");
     EXPECT_EQ(h->hits, 9);
-    EXPECT_EQ(world.get(h->target), &copyBarrel);
-    EXPECT_EQ(world.get(h->peer), hb);
+    EXPECT_EQ(world->get(h->target), &copyBarrel);
+    EXPECT_EQ(world->get(h->peer), hb);
     ASSERT_EQ(h->marks.size(), 3u);
-    EXPECT_EQ(world.get(h->marks[0]), &copy);
-    EXPECT_EQ(world.get(h->marks[1]), &outside);
-    EXPECT_EQ(world.get(h->marks[2]), &copySight);
+    EXPECT_EQ(world->get(h->marks[0]), &copy);
+    EXPECT_EQ(world->get(h->marks[1]), &outside);
+    EXPECT_EQ(world->get(h->marks[2]), &copySight);
     EXPECT_TRUE(h->createdWithTarget);  // references are remapped before onCreate
-    EXPECT_EQ(world.get(hb->target), &copy);
-    EXPECT_EQ(world.get(hb->peer), &outsideHolder);
+    EXPECT_EQ(world->get(hb->target), &copy);
+    EXPECT_EQ(world->get(hb->peer), &outsideHolder);
     EXPECT_FALSE(hb->enabled());
 
     // The original is untouched.
-    EXPECT_EQ(world.get(gunHolder.target), &barrel);
-    EXPECT_EQ(world.get(gunHolder.peer), &barrelHolder);
+    EXPECT_EQ(world->get(gunHolder.target), &barrel);
+    EXPECT_EQ(world->get(gunHolder.peer), &barrelHolder);
 }
 
 TEST_F(ObjectModelTest, CopyUnderAParent) {
     Object& rack = make("Rack");
     Object& gun = make("Gun");
     gun.add<Holder>();
-    Object& copy = world.copy(gun, &rack);
+    Object& copy = world->copy(gun, &rack);
     EXPECT_EQ(copy.path(), "Rack/Gun");
     EXPECT_EQ(copy.parent(), &rack);
     EXPECT_TRUE(copy.activeInHierarchy());
     EXPECT_EQ(rack.childCount(), 1u);
 
     rack.setActive(false);
-    Object& hidden = world.copy(gun, &rack);
+    Object& hidden = world->copy(gun, &rack);
     EXPECT_FALSE(hidden.activeInHierarchy());
     EXPECT_FALSE(hidden.get<Holder>()->isActiveAndEnabled());
     EXPECT_FALSE(hidden.get<Holder>()->createdWithTarget);
@@ -183,7 +180,7 @@ TEST_F(ObjectModelTest, ReparentingKeepsTheWorldPoseWhenAsked) {
     EXPECT_EQ(o.parent(), nullptr);
     EXPECT_TRUE(approxEqual(o.position(), o.localPosition(), 1e-6f));
     EXPECT_EQ(parent.childCount(), 0u);
-    EXPECT_EQ(world.findByPath("O"), &o);
+    EXPECT_EQ(world->findByPath("O"), &o);
 }
 
 TEST_F(ObjectModelTest, AnObjectCannotGoUnderItsOwnDescendant) {
@@ -250,14 +247,14 @@ protected:
 };
 
 TEST_F(SearchTest, ByTypeIncludingBaseTypesSkipsInactive) {
-    EXPECT_EQ(world.findFirst<Holder>(), base.get<Holder>());
-    EXPECT_EQ(world.findFirst<Weapon>(), kid0.get<Rifle>());
+    EXPECT_EQ(world->findFirst<Holder>(), base.get<Holder>());
+    EXPECT_EQ(world->findFirst<Weapon>(), kid0.get<Rifle>());
     EXPECT_EQ(kid0.get<Weapon>(), kid0.get<Rifle>());
-    EXPECT_EQ(world.findAll<Weapon>(),
+    EXPECT_EQ(world->findAll<Weapon>(),
               (std::vector<Weapon*>{kid0.get<Weapon>(), other.get<Weapon>()}));
-    EXPECT_EQ(world.findAll<Holder>(),
+    EXPECT_EQ(world->findAll<Holder>(),
               (std::vector<Holder*>{base.get<Holder>(), other.get<Holder>()}));
-    EXPECT_EQ(world.findFirst<Target>(), nullptr);
+    EXPECT_EQ(world->findFirst<Target>(), nullptr);
     EXPECT_EQ(base.getInChildren<Rifle>(), kid0.get<Rifle>());
     EXPECT_EQ(base.getAllInChildren<Rifle>().size(), 1u);
     EXPECT_EQ(base.getAllInChildren<Rifle>(true).size(), 2u);
@@ -265,14 +262,14 @@ TEST_F(SearchTest, ByTypeIncludingBaseTypesSkipsInactive) {
 }
 
 TEST_F(SearchTest, ByTagAndNameSkipInactive) {
-    EXPECT_EQ(world.findByTag("Enemy"), &base);
-    EXPECT_EQ(world.findAllByTag("Enemy"), (std::vector<Object*>{&base, &other}));
-    EXPECT_EQ(world.findByTag("Nobody"), nullptr);
-    EXPECT_EQ(world.findByName("Kid0"), &kid0);
-    EXPECT_EQ(world.findByName("Kid1"), nullptr);
-    EXPECT_EQ(world.findByName("Asleep"), nullptr);
+    EXPECT_EQ(world->findByTag("Enemy"), &base);
+    EXPECT_EQ(world->findAllByTag("Enemy"), (std::vector<Object*>{&base, &other}));
+    EXPECT_EQ(world->findByTag("Nobody"), nullptr);
+    EXPECT_EQ(world->findByName("Kid0"), &kid0);
+    EXPECT_EQ(world->findByName("Kid1"), nullptr);
+    EXPECT_EQ(world->findByName("Asleep"), nullptr);
     kid0.setActive(false);
-    EXPECT_EQ(world.findByName("Kid0"), nullptr);  // the one under Asleep is inactive too
+    EXPECT_EQ(world->findByName("Kid0"), nullptr);  // the one under Asleep is inactive too
 }
 
 TEST_F(SearchTest, ByPathAndChildIndex) {
@@ -296,7 +293,7 @@ TEST_F(SearchTest, ByPathAndChildIndex) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(std::string(c.path) + (c.includeInactive ? " (inactive too)" : ""));
-        EXPECT_EQ(world.findByPath(c.path, c.includeInactive), c.want);
+        EXPECT_EQ(world->findByPath(c.path, c.includeInactive), c.want);
     }
     EXPECT_EQ(base.find("Kid1/Deep"), &deep);
     EXPECT_EQ(base.find("Kid1/Deep", false), nullptr);
@@ -316,15 +313,15 @@ TEST_F(ObjectModelTest, MessagesReachEveryComponentThatTakesThem) {
     Armour& a = o.add<Armour>();
     o.add<Holder>();
     const Json three[] = {Json(3)};  // an integer for a float parameter
-    EXPECT_TRUE(o.sendMessage("Hit", three));
+    EXPECT_TRUE(o.deliver("Hit", three));
     EXPECT_FLOAT_EQ(t.lastDamage, 3.0f);
     EXPECT_FLOAT_EQ(a.absorbed, 3.0f);
 
     const Json blue[] = {Json("Blue")};
-    EXPECT_TRUE(o.sendMessage("SetTeam", blue));
+    EXPECT_TRUE(o.deliver("SetTeam", blue));
     EXPECT_EQ(t.team, Team::Blue);
     const Json red[] = {Json(0)};
-    EXPECT_TRUE(o.sendMessage("SetTeam", red));
+    EXPECT_TRUE(o.deliver("SetTeam", red));
     EXPECT_EQ(t.team, Team::Red);
     EXPECT_EQ(log.countContaining(""), 0u);
 }
@@ -333,9 +330,9 @@ TEST_F(ObjectModelTest, MessageNobodyTakes) {
     Object& parent = make("Hangar");
     Object& o = make("Tank", &parent);
     o.add<Holder>();
-    EXPECT_FALSE(o.sendMessage("Explode", {}, false));
+    EXPECT_FALSE(o.deliver("Explode", {}, false));
     EXPECT_EQ(log.countContaining(""), 0u);  // optional: silent
-    EXPECT_FALSE(o.sendMessage("Explode"));
+    EXPECT_FALSE(o.deliver("Explode"));
     ASSERT_EQ(log.lines().size(), 1u);
     EXPECT_EQ(log.lines()[0].level, LogLevel::Error);
     EXPECT_NE(log.lines()[0].text.find("Hangar/Tank"), std::string::npos);
@@ -359,7 +356,7 @@ TEST_F(ObjectModelTest, BadArgumentsAreLoggedAndNotCalled) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         log.clear();
-        EXPECT_FALSE(world.call(t, c.name, c.args));
+        EXPECT_FALSE(world->call(t, c.name, c.args));
         EXPECT_TRUE(logged(c.logged)) << (log.lines().empty() ? "" : log.lines()[0].text);
         EXPECT_TRUE(logged("Tank:Target"));
     }
@@ -377,10 +374,10 @@ TEST_F(ObjectModelTest, ScheduledOnceAfterAScaledDelay) {
     EXPECT_TRUE(t.isScheduled());
     frames(3);
     EXPECT_EQ(t.ticks, 0);
-    world.time().setTimeScale(0.0f);
+    world->time().requestScale(rf::TimeOwner::Pause, 0.0f);
     frames(10);
     EXPECT_EQ(t.ticks, 0);
-    world.time().setTimeScale(1.0f);
+    world->time().clearScale(rf::TimeOwner::Pause);
     frames(1);
     EXPECT_EQ(t.ticks, 1);
     EXPECT_FALSE(t.isScheduled("Tick"));
@@ -426,7 +423,7 @@ TEST_F(ObjectModelTest, ScheduledCallsDieWithTheirObject) {
     Target& t = o.add<Target>();
     t.external = &runs;
     ASSERT_TRUE(t.schedule("Tick", 0.25f, 0.0625f));
-    world.destroy(o);
+    world->destroy(o);
     frames(10);
     EXPECT_EQ(runs, 0);
 }

@@ -9,6 +9,7 @@
 #include "platform/core/Component.h"
 #include "platform/core/Reflect.h"
 #include "platform/core/TypeRegistry.h"
+#include "support/CaseName.h"
 
 namespace rf {
 namespace {
@@ -172,10 +173,7 @@ const ReadCase kReadCases[] = {
     {"ReferenceNotAPath", readAs<ObjectRef>, "5", "!expected an object path or null"},
 };
 
-INSTANTIATE_TEST_SUITE_P(Kinds, ReadValueTest, ::testing::ValuesIn(kReadCases),
-                         [](const ::testing::TestParamInfo<ReadCase>& param) {
-                             return std::string(param.param.name);
-                         });
+INSTANTIATE_TEST_SUITE_P(Kinds, ReadValueTest, ::testing::ValuesIn(kReadCases), test::CaseName{});
 
 TEST(ReadValue, AFailedReadKeepsTheOldValueOfAScalar) {
     int32_t value = 9;

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "platform/core/World.h"
+#include "support/TestWorld.h"
 
 namespace rf {
 namespace {
@@ -94,15 +95,13 @@ struct Runner : Component {
     }
 };
 
-class RoutineTest : public ::testing::Test {
+class RoutineTest : public test::WorldFixture {
 protected:
-    RoutineTest() {
-        log.setEcho(false);
-        reg.addComponent<Runner>("Runner");
-        runner = &world.createObject("R").add<Runner>();
+    RoutineTest() : WorldFixture([](TypeRegistry& r) { r.addComponent<Runner>("Runner"); }) {
+        runner = &world->createObject("R").add<Runner>();
     }
     void frames(int n, double seconds = 0.25) {
-        for (int i = 0; i < n; ++i) world.runFrame(seconds);
+        for (int i = 0; i < n; ++i) world->runFrame(seconds);
     }
     Steps take() { return std::exchange(runner->steps, {}); }
     // onLateFrame notes are noise for most tests.
@@ -114,9 +113,6 @@ protected:
         return out;
     }
 
-    Log log;
-    TypeRegistry reg;
-    World world{reg, log, 0};
     Runner* runner = nullptr;
 };
 
@@ -142,16 +138,16 @@ TEST_F(RoutineTest, ScaledSecondsStandStillWhileTimeIsPaused) {
     runner->startRoutine(runner->timed(1.0));
     frames(3);
     EXPECT_EQ(takeWithoutLate(), (Steps{"start"}));
-    world.time().setTimeScale(0.0f);
+    world->time().requestScale(rf::TimeOwner::Pause, 0.0f);
     frames(20);
     EXPECT_TRUE(takeWithoutLate().empty());
-    world.time().setTimeScale(1.0f);
+    world->time().clearScale(rf::TimeOwner::Pause);
     frames(1);
     EXPECT_EQ(takeWithoutLate(), (Steps{"after", "destroyed"}));
 }
 
 TEST_F(RoutineTest, RealSecondsRunOnWhileTimeIsPaused) {
-    world.time().setTimeScale(0.0f);
+    world->time().requestScale(rf::TimeOwner::Pause, 0.0f);
     runner->startRoutine(runner->timedReal(1.0));
     frames(3);
     EXPECT_EQ(takeWithoutLate(), (Steps{"start"}));
@@ -255,8 +251,8 @@ TEST_F(RoutineTest, StoppedWhenTheObjectIsDeactivated) {
 }
 
 TEST_F(RoutineTest, StoppedWhenTheParentIsDeactivated) {
-    Object& parent = world.createObject("P");
-    Runner& child = world.createObject("C", &parent).add<Runner>();
+    Object& parent = world->createObject("P");
+    Runner& child = world->createObject("C", &parent).add<Runner>();
     RoutineId id = child.startRoutine(child.frames(10));
     parent.setActive(false);
     EXPECT_FALSE(child.isRoutineRunning(id));
@@ -265,19 +261,19 @@ TEST_F(RoutineTest, StoppedWhenTheParentIsDeactivated) {
 TEST_F(RoutineTest, StoppedWhenTheComponentOrObjectIsDestroyed) {
     Steps ofComponent, ofObject;
     runner->out = &ofComponent;
-    Runner& second = world.createObject("Other").add<Runner>();
+    Runner& second = world->createObject("Other").add<Runner>();
     second.out = &ofObject;
     RoutineId a = runner->startRoutine(runner->frames(10));
     RoutineId b = second.startRoutine(second.timed(0.5));
-    world.destroy(static_cast<Component&>(*runner));
-    world.destroy(second.object());
+    world->destroy(static_cast<Component&>(*runner));
+    world->destroy(second.object());
     frames(1);  // still resumed in this frame, destroyed at its end
     EXPECT_EQ(ofComponent, (Steps{"frame0", "frame1", "late", "destroyed"}));
     EXPECT_EQ(ofObject, (Steps{"start", "late", "destroyed"}));
-    EXPECT_EQ(world.routines().count(), 0u);
-    EXPECT_FALSE(world.routines().running(a));
-    EXPECT_FALSE(world.routines().running(b));
-    EXPECT_NE(world.findByName("R"), nullptr);
+    EXPECT_EQ(world->routines().count(), 0u);
+    EXPECT_FALSE(world->routines().running(a));
+    EXPECT_FALSE(world->routines().running(b));
+    EXPECT_NE(world->findByName("R"), nullptr);
     frames(3);
     EXPECT_EQ(ofComponent.size(), 4u);
 }
@@ -299,14 +295,14 @@ TEST_F(RoutineTest, ARoutineDestroyingItsOwnObject) {
     runner->startRoutine(runner->destroySelf());
     frames(1);
     EXPECT_EQ(notes, (Steps{"destroying", "late", "destroyed"}));
-    EXPECT_EQ(world.get(object), nullptr);
-    EXPECT_EQ(world.routines().count(), 0u);
+    EXPECT_EQ(world->get(object), nullptr);
+    EXPECT_EQ(world->routines().count(), 0u);
     frames(2);
     EXPECT_EQ(notes.size(), 3u);
 }
 
 TEST_F(RoutineTest, RoutinesStillWaitingWhenTheWorldGoesAreFreed) {
-    auto w = std::make_unique<World>(reg, log, 0);
+    auto w = std::make_unique<World>(registry, log, 0);
     Runner& r = w->createObject("R").add<Runner>();
     r.startRoutine(r.timed(100.0));
     r.startRoutine(r.waitForFlag());

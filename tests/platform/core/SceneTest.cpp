@@ -3,15 +3,14 @@
 #include <gtest/gtest.h>
 
 #include <cctype>
-#include <filesystem>
-#include <fstream>
-#include <random>
 #include <string>
 #include <vector>
 
 #include "platform/core/SceneBuilder.h"
 #include "platform/core/SceneManager.h"
 #include "platform/core/World.h"
+#include "support/TempDir.h"
+#include "support/TestWorld.h"
 
 namespace rf {
 namespace {
@@ -74,32 +73,6 @@ struct Silent : Component {};
 
 const std::string kDataDir = std::string(RIDGEFIRE_TEST_DATA_DIR) + "/core";
 
-// A scratch assets folder, removed with everything in it.
-class TempAssets {
-public:
-    TempAssets() {
-        const auto* info = ::testing::UnitTest::GetInstance()->current_test_info();
-        root_ =
-            std::filesystem::temp_directory_path() /
-            ("rf-core-" + std::string(info->name()) + "-" + std::to_string(std::random_device{}()));
-        std::filesystem::create_directories(root_ / "scenes");
-    }
-    ~TempAssets() {
-        std::error_code ignored;
-        std::filesystem::remove_all(root_, ignored);
-    }
-    TempAssets(const TempAssets&) = delete;
-    TempAssets& operator=(const TempAssets&) = delete;
-
-    std::string path() const { return root_.string(); }
-    void write(const std::string& relative, const std::string& text) const {
-        std::ofstream(root_ / relative) << text;
-    }
-
-private:
-    std::filesystem::path root_;
-};
-
 // One root per entry of `children`, with that many children; every object has `probes` Probes
 // whose fields need binding.
 std::string generatedScene(const std::vector<int>& children, int probes = 1) {
@@ -130,13 +103,10 @@ void registerTypes(TypeRegistry& reg) {
     reg.addComponent<Silent>("Silent");
 }
 
-class SceneTest : public ::testing::Test {
+class SceneTest : public test::WorldFixture {
 protected:
-    SceneTest() {
+    SceneTest() : WorldFixture(registerTypes) {
         gCalls = &calls;
-        log.setEcho(false);
-        registerTypes(reg);
-        world = std::make_unique<World>(reg, log, 0);
         world->scenes().setAssetsDir(kDataDir);
         world->time().setFixedDeltaTime(1000.0f);
     }
@@ -172,9 +142,6 @@ protected:
     }
 
     Calls calls;
-    Log log;
-    TypeRegistry reg;
-    std::unique_ptr<World> world;
 };
 
 // ---------------------------------------------------------------------------------------------
@@ -272,6 +239,27 @@ TEST_F(SceneTest, AdditiveLoadKeepsTheActiveScene) {
     EXPECT_NE(world->findByName("Root"), nullptr);
     EXPECT_NE(world->findByName("Other"), nullptr);
     EXPECT_EQ(scenes().activeName(), "main");
+}
+
+// Whatever paused, slowed or re-stepped the clock went with the old scene; a scene loaded on
+// top of the active one leaves the clock alone.
+TEST_F(SceneTest, AReplacingLoadStartsTheClockAfreshAnAdditiveOneDoesNot) {
+    for (const bool additive : {false, true}) {
+        SCOPED_TRACE(additive ? "additive" : "replacing");
+        startMain();
+        Time& clock = world->time();
+        clock.requestScale(TimeOwner::Pause, 0.0f);
+        clock.requestScale(TimeOwner::SlowMotion, 0.25f);
+        clock.requestScale(TimeOwner::Normal, 0.5f);
+        clock.setFixedDeltaTime(0.005f);
+        ASSERT_TRUE(scenes().load("second", additive));
+        EXPECT_EQ(clock.timeScale(), 0.0f) << "nothing changes before the switch";
+        frame();
+        EXPECT_EQ(clock.timeScale(), additive ? 0.0f : 1.0f);
+        EXPECT_EQ(clock.hasRequest(TimeOwner::SlowMotion), additive);
+        EXPECT_EQ(clock.hasRequest(TimeOwner::Normal), additive);
+        EXPECT_FLOAT_EQ(clock.fixedDeltaTime(), additive ? 0.005f : Time::kDefaultFixedStep);
+    }
 }
 
 // ---------------------------------------------------------------------------------------------
@@ -398,8 +386,7 @@ TEST_F(SceneTest, ALaterLoadInTheSameFrameReplacesAnEarlierOne) {
 }
 
 TEST_F(SceneTest, TemplatesNestSixteenDeep) {
-    TempAssets assets;
-    std::filesystem::create_directories(std::filesystem::path(assets.path()) / "scenes/templates");
+    test::TempDir assets{"rf-core-scenes"};
     assets.write("scenes/build.json", R"({"scenes": []})");
     const int kDepth = SceneManager::kMaxTemplateNesting + 1;
     for (int i = 0; i < kDepth; ++i) {
@@ -410,7 +397,7 @@ TEST_F(SceneTest, TemplatesNestSixteenDeep) {
     }
     assets.write("scenes/deepest.json", R"({"objects": [{"template": "t0"}]})");
     assets.write("scenes/deep_enough.json", R"({"objects": [{"template": "t1"}]})");
-    scenes().setAssetsDir(assets.path());
+    scenes().setAssetsDir(assets.str());
 
     std::string error;
     EXPECT_FALSE(scenes().load("deepest", false, &error));
@@ -441,9 +428,9 @@ protected:
     AsyncLoadTest() {
         assets.write("scenes/build.json", R"({"scenes": ["big"]})");
         assets.write("scenes/big.json", generatedScene(std::vector<int>(30, 99)));  // 3000 objects
-        world->scenes().setAssetsDir(assets.path());
+        world->scenes().setAssetsDir(assets.str());
     }
-    TempAssets assets;
+    test::TempDir assets{"rf-core-scenes"};
 };
 
 TEST_F(AsyncLoadTest, ProgressRisesHoldsUntilAllowedThenSwitches) {
@@ -518,7 +505,7 @@ TEST_F(AsyncLoadTest, ARoutineCanWaitForIt) {
     registerTypes(own);
     own.addComponent<Waiter>("Waiter");
     World w(own, log, 0);
-    w.scenes().setAssetsDir(assets.path());
+    w.scenes().setAssetsDir(assets.str());
     Object& keeper = w.createObject("Keeper");
     w.keepAcrossLoads(keeper);
     Waiter& waiter = keeper.add<Waiter>();
@@ -535,15 +522,15 @@ TEST_F(AsyncLoadTest, ARoutineCanWaitForIt) {
 }
 
 TEST_F(AsyncLoadTest, AWorldGoingAwayMidLoadFreesWhatWasBuilt) {
-    auto w = std::make_unique<World>(reg, log, 0);
-    w->scenes().setAssetsDir(assets.path());
+    auto w = std::make_unique<World>(registry, log, 0);
+    w->scenes().setAssetsDir(assets.str());
     AsyncOperation op = w->scenes().loadAsync("big");
     w->runFrame(1.0 / 64);
     ASSERT_FALSE(op.done());
     w.reset();
 
-    w = std::make_unique<World>(reg, log, 0);
-    w->scenes().setAssetsDir(assets.path());
+    w = std::make_unique<World>(registry, log, 0);
+    w->scenes().setAssetsDir(assets.str());
     ASSERT_TRUE(w->scenes().load("big"));  // built, waiting for the end of the frame
     w.reset();
 }

@@ -44,7 +44,7 @@ protected:
 
 TEST_P(ArrowTurns, TriangleTipPointsAlongTheAngle) {
     IndicatorArrow& a = arrow("");
-    UiDrawList list;
+    OverlayDrawList list;
     UiPainter painter(list);
     a.paint(painter, rect, {1.0f, 0.5f});
     ASSERT_EQ(list.vertices.size(), 3u);
@@ -61,7 +61,7 @@ TEST_P(ArrowTurns, TriangleTipPointsAlongTheAngle) {
 
 TEST_P(ArrowTurns, PictureIsTurnedAboutTheCentre) {
     IndicatorArrow& a = arrow("no-such-arrow.png");  // the placeholder stands in for it
-    UiDrawList list;
+    OverlayDrawList list;
     UiPainter painter(list);
     a.paint(painter, rect, {});
     ASSERT_EQ(list.vertices.size(), 4u);
@@ -72,7 +72,7 @@ TEST_P(ArrowTurns, PictureIsTurnedAboutTheCentre) {
     EXPECT_TRUE(near(rightEdge, centre + GetParam().tip, 1e-3f)) << rightEdge;
     EXPECT_EQ(list.vertices[1].uv.x, 1.0f);
     EXPECT_EQ(list.vertices[2].uv.x, 1.0f);
-    for (const UiVertex& v : list.vertices)
+    for (const OverlayVertex& v : list.vertices)
         EXPECT_NEAR(distance(v.position, centre), 14.1421f, 1e-3f);
 }
 

@@ -15,6 +15,7 @@
 #include "platform/core/Log.h"
 #include "platform/core/TypeRegistry.h"
 #include "platform/core/World.h"
+#include "platform/engine/Presentation.h"
 #include "platform/indicators/IndicatorArrow.h"
 #include "platform/indicators/IndicatorTypes.h"
 #include "platform/indicators/OffscreenIndicators.h"
@@ -25,6 +26,7 @@
 #include "platform/ui/Text.h"
 #include "platform/ui/UiSystem.h"
 #include "platform/ui/UiTypes.h"
+#include "support/TestWorld.h"
 
 namespace rf {
 
@@ -61,17 +63,19 @@ inline float angleBetween(float a, float b) {
     return d;
 }
 
-class IndicatorWorld : public ::testing::Test {
+// The engine registers the indicators before the UI types; so do we, to be sure the arrow still
+// ends up a widget.
+inline void registerIndicatorTestTypes(TypeRegistry& registry) {
+    registerAnimationTypes(registry);
+    registerRenderTypes(registry);
+    registerIndicatorTypes(registry);
+    registerUiTypes(registry);
+}
+
+class IndicatorWorld : public WorldFixture {
 protected:
-    IndicatorWorld() {
-        log.setEcho(false);
-        // The engine registers the indicators before the UI types; so do we, to be sure the
-        // arrow still ends up a widget.
-        registerAnimationTypes(registry);
-        registerRenderTypes(registry);
-        registerIndicatorTypes(registry);
-        registerUiTypes(registry);
-        world = std::make_unique<World>(registry, log);
+    IndicatorWorld() : WorldFixture(registerIndicatorTestTypes) {
+        addUiPresentation(*world);  // laid out and drawn before rendering, as the engine has it
         ui = &world->service<UiSystem>();
         ui->setScreenSize(static_cast<int32_t>(kScreen.x), static_cast<int32_t>(kScreen.y));
         canvasObject = &world->createObject("Canvas");
@@ -131,9 +135,6 @@ protected:
         return out;
     }
 
-    Log log;
-    TypeRegistry registry;
-    std::unique_ptr<World> world;
     UiSystem* ui = nullptr;
     Object* canvasObject = nullptr;
     Canvas* canvas = nullptr;

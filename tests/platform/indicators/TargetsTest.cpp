@@ -6,6 +6,7 @@
 
 #include "IndicatorFixture.h"
 #include "platform/core/Reflect.h"
+#include "platform/indicators/IndicatorTarget.h"
 
 namespace rf::test {
 namespace {
@@ -126,15 +127,11 @@ public:
 };
 
 TEST(DestroyedMidFrame, IsNotDrawnInTheFrameItDies) {
-    Log log;
-    log.setEcho(false);
-    TypeRegistry registry;
-    registerAnimationTypes(registry);
-    registerRenderTypes(registry);
-    registerIndicatorTypes(registry);
-    registerUiTypes(registry);
-    registry.addComponent<Destroyer>("Destroyer");
-    World world(registry, log);
+    TestWorld scene([](TypeRegistry& r) {
+        registerIndicatorTestTypes(r);
+        r.addComponent<Destroyer>("Destroyer");
+    });
+    World& world = *scene.world;
     Object& canvas = world.createObject("Canvas");
     canvas.add<Canvas>();
     auto& display = world.createObject("Hud", &canvas).add<OffscreenIndicators>();
@@ -245,8 +242,7 @@ TEST_F(IndicatorWorld, FindReturnsTheActiveDisplayOnly) {
 }
 
 TEST(FindIndicators, IsNullInAWorldWithoutOne) {
-    Log log;
-    log.setEcho(false);
+    QuietLog log;
     TypeRegistry bare;  // not even registered
     World without(bare, log);
     EXPECT_EQ(OffscreenIndicators::find(without), nullptr);
@@ -291,6 +287,41 @@ TEST_F(IndicatorWorld, RegistersTheTypesScenesNameWithTheArrowAsAWidget) {
     EXPECT_FALSE(s.showOnScreen);
     EXPECT_TRUE(s.showOffScreen);
     EXPECT_EQ(s.maxDistance, 150.0f);
+}
+
+// Scenes mark their targets with a component: registered from its first frame, with its style
+// and the height it points at, and forgotten with its object.
+TEST_F(IndicatorWorld, ATargetComponentRegistersItsObjectFromItsFirstFrame) {
+    Object& plain = registered("Plain", {0.0f, 0.0f, 10.0f}, 1);
+    Object& marked = target("Marked", {0.0f, 0.0f, 10.0f});
+    IndicatorTarget& mark = marked.add<IndicatorTarget>();
+    mark.style = 1;
+    mark.heightOffset = 2.0f;
+    EXPECT_FALSE(indicators->isRegistered(marked.ref()));
+    frame();
+    ASSERT_TRUE(indicators->isRegistered(marked.ref()));
+    EXPECT_GT(placed(marked).screenPoint.y, placed(plain).screenPoint.y + 1.0f);
+    ASSERT_EQ(shown().size(), 2u);
+    EXPECT_EQ(shown()[1].marker->color, kPickupGreen);
+
+    const ObjectRef gone = marked.ref();
+    world->destroy(marked);
+    frame();
+    EXPECT_FALSE(indicators->isRegistered(gone));
+    EXPECT_EQ(log.countContaining(""), 0u);
+}
+
+TEST(IndicatorTargetWithoutDisplay, StaysQuiet) {
+    Log log;
+    log.setEcho(false);
+    TypeRegistry types;
+    registerRenderTypes(types);
+    registerIndicatorTypes(types);
+    registerUiTypes(types);
+    World world(types, log);
+    world.createObject("Crate").add<IndicatorTarget>();
+    world.runFrame(1.0 / 60.0);
+    EXPECT_EQ(log.countContaining(""), 0u);
 }
 
 TEST_F(IndicatorWorld, ScriptsRegisterTargetsByPath) {

@@ -1,28 +1,21 @@
 #include "platform/input/Device.h"
 
 #include <gtest/gtest.h>
-#include <unistd.h>
 
-#include <filesystem>
-#include <fstream>
 #include <memory>
 #include <string>
 
 #include "platform/core/SceneManager.h"
+#include "support/CaseName.h"
+#include "support/TempDir.h"
+#include "support/TestWorld.h"
 
 namespace rf {
 namespace {
 
-namespace fs = std::filesystem;
-
-class DeviceTest : public ::testing::Test {
+class DeviceTest : public test::WorldFixture {
 protected:
-    DeviceTest() { log.setEcho(false); }
-
-    Log log;
-    TypeRegistry reg;
-    World world{reg, log};
-    Device& device = world.service<Device>();
+    Device& device = world->service<Device>();
 };
 
 TEST_F(DeviceTest, HeadlessScreenAndPlatform) {
@@ -47,9 +40,9 @@ TEST_F(DeviceTest, VibrationsAreRecordedAndLoggedHeadless) {
 }
 
 TEST_F(DeviceTest, QuitAsksTheWorldToStop) {
-    EXPECT_FALSE(world.quitRequested());
+    EXPECT_FALSE(world->quitRequested());
     device.quit();
-    EXPECT_TRUE(world.quitRequested());
+    EXPECT_TRUE(world->quitRequested());
 }
 
 // --- addresses -------------------------------------------------------------------------------
@@ -115,20 +108,10 @@ TEST_F(DeviceTest, TooLongAddressesAreRefused) {
 
 class AppInfoTest : public DeviceTest {
 protected:
-    AppInfoTest() {
-        dir = fs::temp_directory_path() /
-              ("rf_appinfo_" + std::to_string(::getpid()) + "_" +
-               ::testing::UnitTest::GetInstance()->current_test_info()->name());
-        fs::create_directories(dir);
-        world.scenes().setAssetsDir(dir.string());
-    }
-    ~AppInfoTest() override {
-        std::error_code ignored;
-        fs::remove_all(dir, ignored);
-    }
-    void write(const std::string& text) { std::ofstream(dir / "app.json") << text; }
+    AppInfoTest() { world->scenes().setAssetsDir(dir.str()); }
+    void write(const std::string& text) { dir.write("app.json", text); }
 
-    fs::path dir;
+    test::TempDir dir{"rf-appinfo"};
 };
 
 TEST_F(AppInfoTest, ReadsTheFileOnce) {
@@ -141,7 +124,7 @@ TEST_F(AppInfoTest, ReadsTheFileOnce) {
 }
 
 TEST_F(AppInfoTest, TheGameShipsItsOwnFile) {
-    world.scenes().setAssetsDir(RIDGEFIRE_ASSETS_DIR);
+    world->scenes().setAssetsDir(RIDGEFIRE_ASSETS_DIR);
     EXPECT_EQ(device.packageId(), "com.ridgefire.game");
     EXPECT_EQ(device.productName(), "Ridgefire");
     EXPECT_EQ(log.countContaining("app.json"), 0u);
@@ -179,7 +162,7 @@ INSTANTIATE_TEST_SUITE_P(
                    "Mine", "\"packageId\" must be a non-empty string"},
         BadAppFile{"EmptyName", R"({"packageId": "com.example.x", "productName": ""})",
                    "com.example.x", "Ridgefire", "\"productName\" must be a non-empty string"}),
-    [](const ::testing::TestParamInfo<BadAppFile>& param) { return param.param.name; });
+    test::CaseName{});
 
 }  // namespace
 }  // namespace rf

@@ -11,6 +11,7 @@
 
 #include "platform/core/World.h"
 #include "platform/input/InputSystem.h"
+#include "support/TestWorld.h"
 
 namespace rf::testing {
 
@@ -56,12 +57,9 @@ struct Watcher : Component {
     }
 };
 
-class InputFixture : public ::testing::Test {
+class InputFixture : public test::WorldFixture {
 protected:
-    InputFixture() {
-        log.setEcho(false);
-        reg.addComponent<Watcher>("Watcher");
-        world = std::make_unique<World>(reg, log);
+    InputFixture() : WorldFixture([](TypeRegistry& r) { r.addComponent<Watcher>("Watcher"); }) {
         watcher = &world->createObject("Watcher").add<Watcher>();
         input = &world->service<InputSystem>();
     }
@@ -116,9 +114,6 @@ protected:
         return {watcher->seen.begin() + static_cast<std::ptrdiff_t>(first), watcher->seen.end()};
     }
 
-    Log log;
-    TypeRegistry reg;
-    std::unique_ptr<World> world;
     Watcher* watcher = nullptr;
     InputSystem* input = nullptr;
 };

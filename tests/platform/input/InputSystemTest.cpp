@@ -1,6 +1,7 @@
 #include <gmock/gmock.h>
 
 #include "InputFixture.h"
+#include "support/CaseName.h"
 
 namespace rf::testing {
 namespace {
@@ -17,10 +18,6 @@ struct FrameCase {
 
 std::ostream& operator<<(std::ostream& out, const FrameCase& c) {
     return out << c.name;
-}
-
-std::string caseName(const ::testing::TestParamInfo<FrameCase>& param) {
-    return param.param.name;
 }
 
 class FrameSequenceTest : public InputFixture, public ::testing::WithParamInterface<FrameCase> {};
@@ -67,7 +64,8 @@ const FrameCase kTouchCases[] = {
      {"move 7 1 1; up 7 1 1; cancel 7", "down 1 0 0", "up 1 2 2; up 1 8 8; move 1 9 9", ""},
      {"", "1 Began 0,0", "1 Ended 2,2 d2,2", ""}},
 };
-INSTANTIATE_TEST_SUITE_P(Touches, FrameSequenceTest, ::testing::ValuesIn(kTouchCases), caseName);
+INSTANTIATE_TEST_SUITE_P(Touches, FrameSequenceTest, ::testing::ValuesIn(kTouchCases),
+                         test::CaseName{});
 
 const FrameCase kKeyAndMouseCases[] = {
     {"KeyPressedHeldReleased", {"press w", "", "release w", ""}, {"w:HP", "w:H", "w:R", ""}},
@@ -96,7 +94,7 @@ const FrameCase kKeyAndMouseCases[] = {
     {"WheelAddsUpThenClears", {"wheel 1; wheel 2.5", ""}, {"wheel:3.5", ""}},
 };
 INSTANTIATE_TEST_SUITE_P(KeysAndMouse, FrameSequenceTest, ::testing::ValuesIn(kKeyAndMouseCases),
-                         caseName);
+                         test::CaseName{});
 
 using InputSystemTest = InputFixture;
 

@@ -19,6 +19,7 @@
 #include "platform/physics/BoxCollider.h"
 #include "platform/physics/MeshCollider.h"
 #include "platform/physics/PhysicsTypes.h"
+#include "support/TestWorld.h"
 
 namespace navtest {
 
@@ -39,13 +40,9 @@ inline void registerAll(rf::TypeRegistry& reg) {
 
 // One world and its types. Objects are staged and committed together, as a scene load does, so
 // the mesh bakes (in NavMesh::onCreate) with every collider already there.
-class Level {
+class Level : public rf::test::TestWorld {
 public:
-    Level() {
-        log.setEcho(false);
-        registerAll(reg);
-        world = std::make_unique<rf::World>(reg, log);
-    }
+    Level() : TestWorld(registerAll) {}
 
     rf::Object& stage(const std::string& name, rf::Vec3 position) {
         rf::Object& o = world->createStaged(name, nullptr);
@@ -95,15 +92,7 @@ public:
     void frames(int count, double seconds = 1.0 / 60.0) {
         for (int i = 0; i < count; ++i) world->runFrame(seconds);
     }
-    size_t errors() const {
-        size_t n = 0;
-        for (const rf::Log::Line& line : log.lines()) n += line.level == rf::LogLevel::Error;
-        return n;
-    }
 
-    rf::Log log;
-    rf::TypeRegistry reg;
-    std::unique_ptr<rf::World> world;
     std::vector<rf::ObjectId> staged;
 };
 

@@ -242,7 +242,7 @@ TEST_F(NavAgentTest, TimeScaleZeroFreezesAgents) {
     rf::NavMeshAgent& a = start({-5, 0, -8});
     ASSERT_TRUE(a.setDestination({5, 0, -8}));
     level_.frames(20);
-    level_.world->time().setTimeScale(0.0f);
+    level_.world->time().requestScale(rf::TimeOwner::Pause, 0.0f);
     const Vec3 p = a.object().position();
     const rf::Quat r = a.object().rotation();
     const float left = a.remainingDistance();
@@ -250,7 +250,7 @@ TEST_F(NavAgentTest, TimeScaleZeroFreezesAgents) {
     EXPECT_EQ(a.object().position(), p);
     EXPECT_EQ(a.object().rotation(), r);
     EXPECT_EQ(a.remainingDistance(), left);
-    level_.world->time().setTimeScale(1.0f);
+    level_.world->time().clearScale(rf::TimeOwner::Pause);
     level_.frames(10);
     EXPECT_GT(rf::distance(a.object().position(), p), 0.1f);
 }

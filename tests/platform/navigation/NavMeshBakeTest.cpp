@@ -2,8 +2,6 @@
 
 #include <cmath>
 #include <cstdlib>
-#include <filesystem>
-#include <fstream>
 #include <functional>
 #include <string>
 #include <vector>
@@ -12,6 +10,8 @@
 #include "platform/core/SceneManager.h"
 #include "platform/navigation/NavMeshBaker.h"
 #include "platform/physics/Rigidbody.h"
+#include "support/CaseName.h"
+#include "support/TempDir.h"
 
 namespace {
 
@@ -84,41 +84,19 @@ INSTANTIATE_TEST_SUITE_P(
                       BakeShape{"WatershedTiles", rf::NavPartition::Watershed, 10.0f},
                       BakeShape{"MonotoneTiles", rf::NavPartition::Monotone, 10.0f},
                       BakeShape{"LayersTiles", rf::NavPartition::Layers, 10.0f}),
-    [](const ::testing::TestParamInfo<BakeShape>& param) { return std::string(param.param.name); });
-
-// A directory of its own, gone with the test.
-class TempDir {
-public:
-    TempDir() {
-        std::string pattern =
-            (std::filesystem::temp_directory_path() / "rf-navscene-XXXXXX").string();
-        if (mkdtemp(pattern.data())) path_ = pattern;
-    }
-    ~TempDir() {
-        std::error_code ec;
-        if (!path_.empty()) std::filesystem::remove_all(path_, ec);
-    }
-    TempDir(const TempDir&) = delete;
-    TempDir& operator=(const TempDir&) = delete;
-    const std::filesystem::path& path() const { return path_; }
-
-private:
-    std::filesystem::path path_;
-};
+    rf::test::CaseName{});
 
 // Scenes name the partition by its name.
 TEST_F(NavBakeTest, SceneFileChoosesThePartitionAndTiles) {
-    TempDir dir;
-    ASSERT_FALSE(dir.path().empty());
-    std::filesystem::create_directories(dir.path() / "scenes");
-    std::ofstream(dir.path() / "scenes" / "Nav.json") << R"({"objects": [
+    rf::test::TempDir dir("rf-navscene");
+    dir.write("scenes/Nav.json", R"({"objects": [
         {"name": "Floor", "components": [{"type": "MeshCollider", "fields": {
             "vertices": [[-10, 0, -10], [-10, 0, 10], [10, 0, 10], [10, 0, -10]],
             "indices": [0, 1, 2, 0, 2, 3], "walkable": true}}]},
         {"name": "Navigation", "components": [{"type": "NavMesh", "fields": {
-            "partition": "Monotone", "tileSize": 0}}]}]})";
+            "partition": "Monotone", "tileSize": 0}}]}]})");
     Level level;
-    level.world->scenes().setAssetsDir(dir.path().string());
+    level.world->scenes().setAssetsDir(dir.str());
     std::string error;
     ASSERT_TRUE(level.world->scenes().load("Nav", false, &error)) << error;
     level.frames(1);  // the scene switches at the end of the frame
@@ -293,7 +271,7 @@ INSTANTIATE_TEST_SUITE_P(
                                   m.agentRadius = 12.0f;
                               },
                               "contours"}),
-    [](const ::testing::TestParamInfo<BadBake>& param) { return std::string(param.param.name); });
+    rf::test::CaseName{});
 
 TEST_F(NavBakeTest, RebakeSeesNewCollidersAndAgentsKeepTheirDestination) {
     Level level;

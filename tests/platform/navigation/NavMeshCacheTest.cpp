@@ -11,6 +11,8 @@
 #include "NavFixture.h"
 #include "platform/navigation/NavHash.h"
 #include "platform/navigation/NavMeshCache.h"
+#include "support/CaseName.h"
+#include "support/TempDir.h"
 
 namespace {
 
@@ -21,17 +23,10 @@ using navtest::Level;
 class NavCacheTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        std::string pattern = (fs::temp_directory_path() / "rf-navcache-XXXXXX").string();
-        ASSERT_NE(mkdtemp(pattern.data()), nullptr);
-        dir_ = pattern;
         unsetenv("RIDGEFIRE_NO_NAV_CACHE");
-        setenv("XDG_CACHE_HOME", dir_.c_str(), 1);
+        setenv("XDG_CACHE_HOME", dir_.str().c_str(), 1);
     }
-    void TearDown() override {
-        unsetenv("XDG_CACHE_HOME");
-        std::error_code ec;
-        fs::remove_all(dir_, ec);
-    }
+    void TearDown() override { unsetenv("XDG_CACHE_HOME"); }
 
     // A fresh world on the standard level; `tune` may change the mesh settings.
     static std::unique_ptr<Level> load(const std::function<void(rf::NavMesh&)>& tune = {}) {
@@ -46,7 +41,7 @@ protected:
         return *level.world->findFirst<rf::NavMesh>();
     }
 
-    fs::path dir_;
+    rf::test::TempDir dir_{"rf-navcache"};
 };
 
 // Every tile's data, in the mesh's own order.
@@ -71,7 +66,7 @@ TEST_P(NavCacheTilesTest, SecondLoadReadsTheSameMeshFromTheCache) {
     ASSERT_TRUE(baked.ok) << baked.error;
     EXPECT_FALSE(baked.fromCache);
     const fs::path file = baked.cacheFile;
-    EXPECT_EQ(file.parent_path(), dir_ / "ridgefire");
+    EXPECT_EQ(file.parent_path(), dir_.path() / "ridgefire");
     EXPECT_EQ(file.filename().string().size(), std::string("navmesh-0123456789abcdef.bin").size());
     EXPECT_TRUE(fs::is_regular_file(file));
 
@@ -84,8 +79,9 @@ TEST_P(NavCacheTilesTest, SecondLoadReadsTheSameMeshFromTheCache) {
     EXPECT_EQ(meshBytes(meshOf(*second)), meshBytes(meshOf(*first)));
     EXPECT_EQ(second->log.countContaining("baking again"), 0u);
     // Nothing is left behind but the one file.
-    EXPECT_EQ(std::distance(fs::directory_iterator(dir_ / "ridgefire"), fs::directory_iterator()),
-              1);
+    EXPECT_EQ(
+        std::distance(fs::directory_iterator(dir_.path() / "ridgefire"), fs::directory_iterator()),
+        1);
 }
 
 // One tile, and 3 x 3 tiles over the 20 m test floor.
@@ -136,7 +132,7 @@ INSTANTIATE_TEST_SUITE_P(
                       Damage{"LastByteMissing", [](std::string& b) { b.pop_back(); }},
                       Damage{"OtherMagic", [](std::string& b) { b[0] = 'X'; }},
                       Damage{"FlippedBitInTheTile", [](std::string& b) { b[b.size() / 2] ^= 4; }}),
-    [](const ::testing::TestParamInfo<Damage>& param) { return std::string(param.param.name); });
+    rf::test::CaseName{});
 
 // A well-formed file around data that is no tile at all.
 TEST_F(NavCacheTest, FileAroundDataThatIsNoTileIsRebaked) {
@@ -205,7 +201,7 @@ INSTANTIATE_TEST_SUITE_P(
         BadTiles{"FewerTilesThanItHolds", 28, -1, "does not hold a whole tile grid"},
         BadTiles{"GridForMoreTiles", 20, 1, "not navigation mesh data Detour accepts"},
         BadTiles{"GridNumberingTooFewPolygons", 24, -1, "not navigation mesh data Detour accepts"}),
-    [](const ::testing::TestParamInfo<BadTiles>& param) { return std::string(param.param.name); });
+    rf::test::CaseName{});
 
 std::string fileBytes(const std::string& path) {
     std::ifstream in(path, std::ios::binary);
@@ -436,7 +432,7 @@ TEST_F(NavCacheTest, SwitchedOffNothingIsWritten) {
     auto level = load();
     EXPECT_TRUE(meshOf(*level).lastBake().ok);
     EXPECT_TRUE(meshOf(*level).lastBake().cacheFile.empty());
-    EXPECT_FALSE(fs::exists(dir_ / "ridgefire"));
+    EXPECT_FALSE(fs::exists(dir_.path() / "ridgefire"));
     unsetenv("RIDGEFIRE_NO_NAV_CACHE");
 }
 

@@ -221,10 +221,10 @@ TEST_F(BodyTest, BadValuesAreReportedOnceAndTheGameGoesOn) {
     mesh.indices = {0, 1, 2, 0, 2, 7};
     step(20);
 
-    EXPECT_EQ(errorsMentioning("BoxCollider on \"Flat\""), 1u);
-    EXPECT_EQ(errorsMentioning("CapsuleCollider on \"Pill\""), 1u);
-    EXPECT_EQ(errorsMentioning("Rigidbody on \"Weightless\""), 1u);
-    EXPECT_EQ(errorsMentioning("MeshCollider on \"Broken\": 1 of 2 triangles"), 1u);
+    EXPECT_EQ(errorsContaining("BoxCollider on \"Flat\""), 1u);
+    EXPECT_EQ(errorsContaining("CapsuleCollider on \"Pill\""), 1u);
+    EXPECT_EQ(errorsContaining("Rigidbody on \"Weightless\""), 1u);
+    EXPECT_EQ(errorsContaining("MeshCollider on \"Broken\": 1 of 2 triangles"), 1u);
     EXPECT_FALSE(physics().raycast({0, 5, 0}, {0, -1, 0}, 10.0f));  // the bad box is left out
     EXPECT_LT(heavy.object().position().y, 4.5f);                   // falls with mass 1
     // The good half of the mesh is still there.
@@ -239,21 +239,18 @@ TEST_F(BodyTest, BadValuesAreReportedOnceAndTheGameGoesOn) {
     EXPECT_TRUE(physics().raycast({0, 5, 0}, {0, -1, 0}, 10.0f));
     flat.size = {1, -2, 1};
     step(3);
-    EXPECT_EQ(errorsMentioning("BoxCollider on \"Flat\""), 2u);
+    EXPECT_EQ(errorsContaining("BoxCollider on \"Flat\""), 2u);
 }
 
 // A pile of boxes and spheres dropped on a floor, in a world of its own.
-class PileWorld {
+class PileWorld : test::TestWorld {
 public:
-    PileWorld() {
-        log_.setEcho(false);
-        registerPhysicsTypes(reg_);
-        world_ = std::make_unique<World>(reg_, log_);
-        auto& floor = world_->createObject("Floor").add<BoxCollider>();
+    PileWorld() : TestWorld(registerPhysicsTypes) {
+        auto& floor = world->createObject("Floor").add<BoxCollider>();
         floor.object().setPosition({0, -0.5f, 0});
         floor.size = {20, 1, 20};
         for (int i = 0; i < 12; ++i) {
-            Object& o = world_->createObject("Piece" + std::to_string(i));
+            Object& o = world->createObject("Piece" + std::to_string(i));
             o.setPosition({0.3f * float(i % 3), 1.0f + 1.1f * float(i), 0.2f * float(i % 2)});
             o.setEulerAngles({7.0f * float(i), 13.0f * float(i), 0});
             if (i % 2 == 0) {
@@ -266,7 +263,7 @@ public:
         }
     }
     std::vector<float> run(int steps) {
-        for (int i = 0; i < steps; ++i) world_->runFrame(world_->time().fixedDeltaTime());
+        for (int i = 0; i < steps; ++i) world->runFrame(world->time().fixedDeltaTime());
         std::vector<float> out;
         for (Object* o : pieces_) {
             const Vec3 p = o->position();
@@ -277,9 +274,6 @@ public:
     }
 
 private:
-    Log log_;
-    TypeRegistry reg_;
-    std::unique_ptr<World> world_;
     std::vector<Object*> pieces_;
 };
 

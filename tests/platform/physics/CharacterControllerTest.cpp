@@ -3,6 +3,7 @@
 #include <cmath>
 
 #include "PhysicsFixture.h"
+#include "support/CaseName.h"
 
 namespace rf::testing {
 namespace {
@@ -110,9 +111,7 @@ INSTANTIATE_TEST_SUITE_P(Heights, StepTest,
                          ::testing::Values(StepCase{"Low", 0.2f, true},
                                            StepCase{"AtTheLimit", 0.28f, true},
                                            StepCase{"High", 0.6f, false}),
-                         [](const ::testing::TestParamInfo<StepCase>& p) {
-                             return std::string(p.param.name);
-                         });
+                         test::CaseName{});
 
 struct SlopeCase {
     const char* name;
@@ -141,9 +140,7 @@ TEST_P(SlopeTest, RefusesSlopesSteeperThanTheLimit) {
 INSTANTIATE_TEST_SUITE_P(Angles, SlopeTest,
                          ::testing::Values(SlopeCase{"Gentle", 30.0f, true},
                                            SlopeCase{"Steep", 60.0f, false}),
-                         [](const ::testing::TestParamInfo<SlopeCase>& p) {
-                             return std::string(p.param.name);
-                         });
+                         test::CaseName{});
 
 TEST_F(CharacterTest, WalksDownStepsWithoutLeavingTheGround) {
     floor();

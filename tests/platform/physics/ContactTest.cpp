@@ -1,5 +1,6 @@
 // Trigger and collision callbacks: who gets them, how often, and what a callback may do.
 #include "PhysicsFixture.h"
+#include "support/CaseName.h"
 
 namespace rf::testing {
 namespace {
@@ -156,7 +157,7 @@ INSTANTIATE_TEST_SUITE_P(
                       SwitchCase{"VisitorColliderDisabled", false, true, true, true},
                       SwitchCase{"ZoneDeactivated", true, false, true, false},
                       SwitchCase{"ZoneColliderDisabled", true, true, true, true}),
-    [](const ::testing::TestParamInfo<SwitchCase>& p) { return std::string(p.param.name); });
+    test::CaseName{});
 
 TEST_F(ContactTest, DestroyedColliderSendsExitsToTheSurvivor) {
     auto& zone = box("Zone", {0, 0, 0}, {4, 4, 4});
@@ -205,7 +206,7 @@ INSTANTIATE_TEST_SUITE_P(
                       PairCase{"Kinematic", true, true, false, true},
                       PairCase{"StaticInKinematicTrigger", false, false, true, true},
                       PairCase{"StaticInStaticTrigger", false, false, false, false}),
-    [](const ::testing::TestParamInfo<PairCase>& p) { return std::string(p.param.name); });
+    test::CaseName{});
 
 TEST_F(ContactTest, DeliveryOrderIsTheSameEveryRun) {
     // Several balls land on one floor in the same step; the floor hears them by handle.

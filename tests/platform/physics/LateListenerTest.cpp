@@ -2,6 +2,7 @@
 // while neither side has one, yet a newcomer hears a contact already going on carry on (stays,
 // then its exit) rather than begin again.
 #include "PhysicsFixture.h"
+#include "support/CaseName.h"
 
 namespace rf::testing {
 namespace {
@@ -14,8 +15,8 @@ struct Plain : Component {};
 class LateListenerTest : public PhysicsFixture {
 protected:
     LateListenerTest() {
-        reg.addComponent<Plain>("Plain");
-        world = std::make_unique<World>(reg, log);
+        registry.addComponent<Plain>("Plain");
+        newWorld();
     }
 
     // A sphere drifting slowly inside a trigger box, neither with a callback, for a few steps.
@@ -74,9 +75,7 @@ INSTANTIATE_TEST_SUITE_P(Sides, LateListenerCaseTest,
                                            LateCase{"TriggerVisitor", true, true, "triggerExit"},
                                            LateCase{"Floor", false, false, "collisionExit"},
                                            LateCase{"RestingBall", false, true, "collisionExit"}),
-                         [](const ::testing::TestParamInfo<LateCase>& p) {
-                             return std::string(p.param.name);
-                         });
+                         test::CaseName{});
 
 TEST_F(LateListenerTest, AListenerSwappedInForAnotherComponentIsNoticed) {
     settleInside();
@@ -133,7 +132,7 @@ INSTANTIATE_TEST_SUITE_P(
                       DropCase{"VisitorDeactivated", DropBy::VisitorDeactivated, {"triggerExit"}},
                       DropCase{"PairIgnored", DropBy::PairIgnored, {"triggerExit"}},
                       DropCase{"ZoneResized", DropBy::ZoneResized, {}}),
-    [](const ::testing::TestParamInfo<DropCase>& p) { return std::string(p.param.name); });
+    test::CaseName{});
 
 TEST_F(LateListenerTest, AnOwedExitCarriesTheVelocityTheContactWasTakenWith) {
     settleInside({1, 0, 0});

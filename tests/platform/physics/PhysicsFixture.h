@@ -19,6 +19,7 @@
 #include "platform/physics/PhysicsWorld.h"
 #include "platform/physics/Rigidbody.h"
 #include "platform/physics/SphereCollider.h"
+#include "support/TestWorld.h"
 
 namespace rf::testing {
 
@@ -55,14 +56,14 @@ struct Recorder : Component {
     }
 };
 
-class PhysicsFixture : public ::testing::Test {
+inline void registerPhysicsTestTypes(TypeRegistry& registry) {
+    registerPhysicsTypes(registry);
+    registry.addComponent<Recorder>("Recorder");
+}
+
+class PhysicsFixture : public test::WorldFixture {
 protected:
-    PhysicsFixture() {
-        log.setEcho(false);
-        registerPhysicsTypes(reg);
-        reg.addComponent<Recorder>("Recorder");
-        world = std::make_unique<World>(reg, log);
-    }
+    PhysicsFixture() : WorldFixture(registerPhysicsTestTypes) {}
 
     PhysicsWorld& physics() { return world->service<PhysicsWorld>(); }
     void step(int n = 1) {
@@ -90,17 +91,6 @@ protected:
     }
     Rigidbody& dynamicBody(Component& collider) { return collider.object().add<Rigidbody>(); }
     Recorder& recorder(Component& on) { return on.object().add<Recorder>(); }
-
-    size_t errorsMentioning(std::string_view text) const {
-        size_t n = 0;
-        for (const Log::Line& l : log.lines())
-            n += l.level == LogLevel::Error && l.text.find(text) != std::string::npos ? 1 : 0;
-        return n;
-    }
-
-    Log log;
-    TypeRegistry reg;
-    std::unique_ptr<World> world;
 };
 
 }  // namespace rf::testing

@@ -2,6 +2,7 @@
 #include <algorithm>
 
 #include "PhysicsFixture.h"
+#include "support/CaseName.h"
 
 namespace rf::testing {
 namespace {
@@ -254,7 +255,7 @@ INSTANTIATE_TEST_SUITE_P(
                                 {2, 1, 1},
                                 {},
                                 3.0f}),
-    [](const ::testing::TestParamInfo<ShapeCase>& p) { return std::string(p.param.name); });
+    test::CaseName{});
 
 TEST_F(QueryTest, MovingAStaticObjectMovesItsCollider) {
     Object& parent = make("Parent", {0, 0, 0});

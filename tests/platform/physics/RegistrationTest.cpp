@@ -1,6 +1,7 @@
 // What other services and scene files rely on: the registered names, the shared "Collider"
 // base, and the world-space surfaces the navigation bake reads.
 #include "PhysicsFixture.h"
+#include "support/CaseName.h"
 
 namespace rf::testing {
 namespace {
@@ -8,23 +9,23 @@ namespace {
 using RegistrationTest = PhysicsFixture;
 
 TEST_F(RegistrationTest, EveryShapeIsACollider) {
-    const TypeInfo* base = reg.find("Collider");
+    const TypeInfo* base = registry.find("Collider");
     ASSERT_TRUE(base);
     for (const char* name : {"BoxCollider", "SphereCollider", "CapsuleCollider", "MeshCollider",
                              "CharacterController"}) {
         SCOPED_TRACE(name);
-        const TypeInfo* t = reg.find(name);
+        const TypeInfo* t = registry.find(name);
         ASSERT_TRUE(t);
         EXPECT_TRUE(t->isA(*base));
         EXPECT_TRUE(t->findField("center"));
         EXPECT_TRUE(t->findField("isTrigger"));
         EXPECT_TRUE(t->findField("walkable"));
     }
-    const TypeInfo* body = reg.find("Rigidbody");
+    const TypeInfo* body = registry.find("Rigidbody");
     ASSERT_TRUE(body);
     for (const char* op : {"addForce", "addImpulse", "setVelocity", "setAngularVelocity"})
         EXPECT_TRUE(body->findOperation(op)) << op;
-    const TypeInfo* controller = reg.find("CharacterController");
+    const TypeInfo* controller = registry.find("CharacterController");
     EXPECT_TRUE(controller->findOperation("move"));
     const FieldInfo* grounded = controller->findField("isGrounded");
     ASSERT_TRUE(grounded);
@@ -73,35 +74,36 @@ TEST_P(SurfaceTest, TrianglesFaceOutwardInWorldSpace) {
     }
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Shapes, SurfaceTest,
-    ::testing::Values(SurfaceCase{"Box",
-                                  [](Object& o) -> Collider& {
-                                      auto& b = o.add<BoxCollider>();
-                                      b.size = {2, 4, 6};
-                                      b.center = {0, 1, 0};
-                                      return b;
-                                  },
-                                  std::sqrt(1.0f + 4.0f + 9.0f), 12},
-                      SurfaceCase{"Sphere",
-                                  [](Object& o) -> Collider& { return o.add<SphereCollider>(); },
-                                  0.5f, 48},
-                      SurfaceCase{"CapsuleX",
-                                  [](Object& o) -> Collider& {
-                                      auto& c = o.add<CapsuleCollider>();
-                                      c.direction = 0;
-                                      return c;
-                                  },
-                                  1.0f, 48},
-                      SurfaceCase{"CapsuleZScaled",
-                                  [](Object& o) -> Collider& {
-                                      o.setLocalScale({2, 1, 3});
-                                      auto& c = o.add<CapsuleCollider>();
-                                      c.direction = 2;
-                                      return c;
-                                  },
-                                  3.0f, 48}),
-    [](const ::testing::TestParamInfo<SurfaceCase>& p) { return std::string(p.param.name); });
+INSTANTIATE_TEST_SUITE_P(Shapes, SurfaceTest,
+                         ::testing::Values(SurfaceCase{"Box",
+                                                       [](Object& o) -> Collider& {
+                                                           auto& b = o.add<BoxCollider>();
+                                                           b.size = {2, 4, 6};
+                                                           b.center = {0, 1, 0};
+                                                           return b;
+                                                       },
+                                                       std::sqrt(1.0f + 4.0f + 9.0f), 12},
+                                           SurfaceCase{"Sphere",
+                                                       [](Object& o) -> Collider& {
+                                                           return o.add<SphereCollider>();
+                                                       },
+                                                       0.5f, 48},
+                                           SurfaceCase{"CapsuleX",
+                                                       [](Object& o) -> Collider& {
+                                                           auto& c = o.add<CapsuleCollider>();
+                                                           c.direction = 0;
+                                                           return c;
+                                                       },
+                                                       1.0f, 48},
+                                           SurfaceCase{"CapsuleZScaled",
+                                                       [](Object& o) -> Collider& {
+                                                           o.setLocalScale({2, 1, 3});
+                                                           auto& c = o.add<CapsuleCollider>();
+                                                           c.direction = 2;
+                                                           return c;
+                                                       },
+                                                       3.0f, 48}),
+                         test::CaseName{});
 
 TEST_F(RegistrationTest, MeshSurfaceKeepsItsWindingAndSkipsBadTriangles) {
     Object& o = make("Ground", {0, 2, 0});

@@ -15,8 +15,11 @@
 #include <cstring>
 #include <filesystem>
 #include <fstream>
+#include <functional>
+#include <iostream>
 #include <iterator>
 #include <limits>
+#include <map>
 #include <optional>
 #include <random>
 #include <regex>
@@ -24,31 +27,14 @@
 #include <vector>
 
 #include "platform/core/Log.h"
+#include "support/QuietLog.h"
+#include "support/TempDir.h"
 
 namespace rf {
 namespace {
 
 namespace fs = std::filesystem;
-
-class TempDir {
-public:
-    TempDir() {
-        std::string pattern = "/tmp/rf-prefs-XXXXXX";
-        if (mkdtemp(pattern.data())) path_ = pattern;
-    }
-    ~TempDir() {
-        std::error_code ec;
-        fs::remove_all(path_, ec);
-    }
-    TempDir(const TempDir&) = delete;
-    TempDir& operator=(const TempDir&) = delete;
-
-    const std::string& path() const { return path_; }
-    std::string file(const std::string& name) const { return path_ + "/" + name; }
-
-private:
-    std::string path_;
-};
+using test::TempDir;
 
 std::string readBytes(const std::string& path) {
     std::ifstream in(path, std::ios::binary);
@@ -171,13 +157,16 @@ void setValue(PrefsStore& store, std::string_view key, const PrefValue& value) {
 
 class PrefsFileTest : public ::testing::Test {
 protected:
-    PrefsFileTest() { log.setEcho(false); }
+    // The store's clock is `now`, moved by the test.
+    std::unique_ptr<PrefsStore> open() {
+        return PrefsStore::openFile(dbPath, log, [this] { return now; });
+    }
+    void waitForReopen() { now += PrefsStore::kReopenIntervalSeconds; }
 
-    std::unique_ptr<PrefsStore> open() { return PrefsStore::openFile(dbPath, log); }
-
-    TempDir dir;
-    Log log;
+    TempDir dir{"rf-prefs"};
+    test::QuietLog log;
     std::string dbPath = dir.file("prefs.db");
+    double now = 100.0;
 };
 
 // ---------------------------------------------------------------------------------------------
@@ -233,8 +222,7 @@ TEST(PrefsReads, OverwritingWithAnotherKindReplacesTheKind) {
 }
 
 TEST(PrefsWrites, EmptyKeyIsLoggedAndIgnored) {
-    Log log;
-    log.setEcho(false);
+    test::QuietLog log;
     auto store = PrefsStore::openInMemory(log);
     store->setInt("", 1);
     store->setString("", "x");
@@ -407,8 +395,8 @@ class PrefsDamagedFileTest : public PrefsFileTest {
 protected:
     // The marks a store puts on its own file, read back rather than repeated here.
     static std::pair<int64_t, int64_t> ourMarks() {
-        TempDir other;
-        Log quiet;
+        TempDir other{"rf-prefs"};
+        test::QuietLog quiet;
         PrefsStore::openFile(other.file("p.db"), quiet);
         RawDb raw(other.file("p.db"));
         return {raw.integer("PRAGMA application_id"), raw.integer("PRAGMA user_version")};
@@ -488,9 +476,10 @@ TEST_F(PrefsDamagedFileTest, ForeignDatabasesAreMovedAside) {
          "CREATE TABLE scores(name TEXT, points INT);"
          "INSERT INTO scores VALUES('ann', 3);"},
         {"our table without our marks", ourTable},
-        {"our id with an unknown layout version",
-         "PRAGMA application_id=" + std::to_string(appId) +
-             "; PRAGMA user_version=" + std::to_string(version + 1) + ";" + ourTable},
+        {"our id without a layout version",
+         "PRAGMA application_id=" + std::to_string(appId) + ";" + ourTable},
+        {"our marks with the first layout's table",
+         marks + "CREATE TABLE prefs(key BLOB PRIMARY KEY, kind INTEGER, value);"},
         {"our marks with another table shape",
          marks + "CREATE TABLE prefs(key TEXT PRIMARY KEY, value);"},
         {"our marks without a table", marks},
@@ -532,7 +521,10 @@ TEST_F(PrefsFileTest, UnwritableLocationKeepsChangesUntilItIsFixed) {
     store->setInt("frame", 1);
     store->setString("name", "Ana");
     EXPECT_EQ(log.countContaining("cannot create directory " + blocker), 1u);
-    for (int i = 0; i < 5; ++i) EXPECT_EQ(store->commitIfDirty(), PrefsStatus::Failed);
+    for (int i = 0; i < 5; ++i) {
+        waitForReopen();
+        EXPECT_EQ(store->commitIfDirty(), PrefsStatus::Failed);
+    }
     EXPECT_EQ(log.countContaining("cannot create directory " + blocker), 1u);
     EXPECT_TRUE(store->dirty());
     EXPECT_EQ(store->getInt("frame"), 1);  // reads keep working from memory
@@ -541,11 +533,13 @@ TEST_F(PrefsFileTest, UnwritableLocationKeepsChangesUntilItIsFixed) {
     fs::remove(blocker);
     fs::create_directory(blocker);
     writeBytes(blocker + "/sub", "still not a directory");
+    waitForReopen();
     EXPECT_EQ(store->commitIfDirty(), PrefsStatus::Failed);
     EXPECT_EQ(log.countContaining("cannot create directory " + blocker + "/sub"), 1u);
 
     fs::remove(blocker + "/sub");
     store->setInt("frame", 2);
+    waitForReopen();
     EXPECT_EQ(store->commitIfDirty(), PrefsStatus::Ok);
     EXPECT_FALSE(store->dirty());
     store.reset();
@@ -619,6 +613,565 @@ TEST_F(PrefsFileTest, WriteFailureMidCommitRollsBackAndIsRetried) {
     auto store = open();
     EXPECT_EQ(store->getInt("small"), 2);
     EXPECT_EQ(store->getString("big").size(), 1u << 20);
+}
+
+// ---------------------------------------------------------------------------------------------
+// Stored rows carry checksums: a damaged row reads as absent, the rest of the store is kept
+
+// Every file in a directory with its size and a hash of its bytes ("-shm" only by name: it is
+// an index SQLite rebuilds whenever it reads a file with a journal).
+std::map<std::string, std::string> directoryContents(const std::string& dir) {
+    std::map<std::string, std::string> files;
+    for (const auto& entry : fs::directory_iterator(dir)) {
+        const std::string name = entry.path().filename().string();
+        if (name.ends_with("-shm")) {
+            files[name] = "";
+            continue;
+        }
+        const std::string bytes = readBytes(entry.path().string());
+        files[name] = std::to_string(bytes.size()) + " bytes, hash " +
+                      std::to_string(std::hash<std::string>{}(bytes));
+    }
+    return files;
+}
+
+std::vector<std::string> warningsAndErrors(const Log& log) {
+    std::vector<std::string> lines;
+    for (const Log::Line& line : log.lines()) {
+        if (line.level >= LogLevel::Warning) lines.push_back(line.text);
+    }
+    return lines;
+}
+
+size_t linesContainingAll(const Log& log, const std::vector<std::string>& parts) {
+    size_t n = 0;
+    for (const Log::Line& line : log.lines()) {
+        bool all = true;
+        for (const std::string& part : parts) all &= line.text.find(part) != std::string::npos;
+        n += all ? 1 : 0;
+    }
+    return n;
+}
+
+class PrefsChecksumTest : public PrefsFileTest {
+protected:
+    // "TotalCash" goes in first, on its own: the first row of a page sits at its very end, so
+    // cutting the file's last byte damages that row.
+    void writeStore() {
+        auto store = open();
+        store->setInt("TotalCash", 42);
+        ASSERT_EQ(store->save(), PrefsStatus::Ok);
+        store->setString("Tutorial", "Done");
+        store->setFloat("SensAim", 2.5f);
+        ASSERT_EQ(store->save(), PrefsStatus::Ok);
+    }
+    void expectTheOthersKept(const PrefsStore& store) {
+        EXPECT_EQ(store.getString("Tutorial"), "Done");
+        EXPECT_EQ(store.getFloat("SensAim"), 2.5f);
+    }
+};
+
+TEST_F(PrefsChecksumTest, ADamagedRowReadsAsAbsentAndIsReported) {
+    struct Case {
+        const char* name;
+        std::function<void(const std::string& path)> damage;
+        const char* reported;
+    };
+    auto sql = [](std::string statement) {
+        return [statement](const std::string& path) { RawDb(path).exec(statement); };
+    };
+    const std::string key = "key = CAST('TotalCash' AS BLOB)";
+    const Case cases[] = {
+        {"a bit flipped in the stored value",
+         [](const std::string& path) {
+             std::string bytes = readBytes(path);
+             size_t at = bytes.find("TotalCash");
+             ASSERT_NE(at, std::string::npos);
+             at += std::strlen("TotalCash");  // a kind of 0 takes no byte: the value follows
+             ASSERT_EQ(bytes[at], 42);
+             bytes[at] ^= 0x01;
+             writeBytes(path, bytes);
+         },
+         "checksum mismatch"},
+        {"the file cut short by one byte",
+         [](const std::string& path) { fs::resize_file(path, fs::file_size(path) - 1); },
+         "checksum mismatch"},
+        {"the value changed without its checksum", sql("UPDATE prefs SET value = 43 WHERE " + key),
+         "checksum mismatch"},
+        {"the checksum changed", sql("UPDATE prefs SET crc = (crc | 1) - (crc & 1) WHERE " + key),
+         "checksum mismatch"},
+        {"the checksum missing", sql("UPDATE prefs SET crc = NULL WHERE " + key),
+         "checksum mismatch"},
+        {"a kind that does not fit the value", sql("UPDATE prefs SET kind = 2 WHERE " + key),
+         "its value does not fit its kind"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        fs::remove_all(dir.path());
+        fs::create_directory(dir.path());
+        log.clear();
+        writeStore();
+        c.damage(dbPath);
+
+        auto store = open();
+        EXPECT_FALSE(store->hasKey("TotalCash"));
+        expectTheOthersKept(*store);
+        EXPECT_TRUE(asideFiles(dir).empty());
+        EXPECT_EQ(linesContainingAll(log, {dbPath, "\"TotalCash\" (" + std::string(c.reported)}),
+                  1u)
+            << testing::PrintToString(warningsAndErrors(log));
+
+        // The row is written again like any absent key, and then it holds.
+        store->setInt("TotalCash", 15);
+        ASSERT_EQ(store->save(), PrefsStatus::Ok);
+        store.reset();
+        log.clear();
+        auto reopened = open();
+        EXPECT_EQ(reopened->getInt("TotalCash"), 15);
+        expectTheOthersKept(*reopened);
+        EXPECT_TRUE(warningsAndErrors(log).empty());
+    }
+}
+
+// The row layout is part of the file format: rows written by hand with checksums worked out
+// elsewhere (zlib's crc32 over the documented bytes) must read, and a wrong one must not.
+TEST_F(PrefsChecksumTest, RowsWithTheDocumentedChecksumRead) {
+    open();
+    RawDb raw(dbPath);
+    raw.exec(
+        "INSERT INTO prefs VALUES (CAST('TotalCash' AS BLOB), 0, 1234, 3168569960),"
+        " (CAST('Tutorial' AS BLOB), 2, CAST('Done' AS BLOB), 2628743414),"
+        " (CAST('SensAim' AS BLOB), 1, 3.0, 2308061841),"
+        " (CAST('nan' AS BLOB), 1, NULL, 3761577278),"
+        " (CAST('wrong' AS BLOB), 0, 7, 3168569960)");
+    auto store = open();
+    EXPECT_EQ(store->getInt("TotalCash"), 1234);
+    EXPECT_EQ(store->getString("Tutorial"), "Done");
+    EXPECT_EQ(store->getFloat("SensAim"), 3.0f);
+    EXPECT_TRUE(std::isnan(store->getFloat("nan")));
+    EXPECT_FALSE(store->hasKey("wrong"));
+    PrefValue cash = intValue(1234);
+    EXPECT_EQ(prefsRowChecksum("TotalCash", cash), 3168569960u);
+    // Every NaN reads back as the same one, so all of them must share its checksum.
+    PrefValue otherNan = floatValue(-std::numeric_limits<float>::quiet_NaN());
+    EXPECT_EQ(prefsRowChecksum("nan", otherNan), 3761577278u);
+}
+
+// Each bit of the stored rows flipped in turn: a value is then either what was written or
+// absent and reported, never something else, and a flip costs at most its own row. A file
+// SQLite itself finds broken is moved aside, its rows that still hold carried over.
+TEST_F(PrefsChecksumTest, NoSingleBitFlipChangesAValueSilently) {
+    const std::vector<std::pair<std::string, PrefValue>> values = {
+        {"TotalCash", intValue(1234)},
+        {"skip", intValue(1)},
+        {"SensAim", floatValue(3.5f)},
+        {"Tutorial", stringValue("NotDone")},
+    };
+    {
+        auto store = open();
+        for (const auto& [key, value] : values) setValue(*store, key, value);
+        ASSERT_EQ(store->save(), PrefsStatus::Ok);
+    }
+    int64_t root = RawDb(dbPath).integer("SELECT rootpage FROM sqlite_schema WHERE name='prefs'");
+    const std::string original = readBytes(dbPath);
+    ASSERT_FALSE(fs::exists(dbPath + "-wal"));
+    auto be16 = [&](size_t at) {
+        return static_cast<size_t>(static_cast<unsigned char>(original[at])) << 8 |
+               static_cast<unsigned char>(original[at + 1]);
+    };
+    size_t pageSize = be16(16);
+    size_t page = static_cast<size_t>(root - 1) * pageSize;
+    size_t cellsFrom = page + be16(page + 5);  // start of the cell content area
+    ASSERT_LT(cellsFrom, page + pageSize);
+
+    int caughtByRow = 0, movedAside = 0, harmless = 0, lostWithFile = 0;
+    for (size_t at = cellsFrom; at < page + pageSize; ++at) {
+        for (int bit = 0; bit < 8; ++bit) {
+            SCOPED_TRACE("byte " + std::to_string(at) + " bit " + std::to_string(bit));
+            fs::remove_all(dir.path());
+            fs::create_directory(dir.path());
+            std::string bytes = original;
+            bytes[at] = static_cast<char>(bytes[at] ^ (1 << bit));
+            writeBytes(dbPath, bytes);
+            log.clear();
+            auto store = open();
+            const bool aside = !asideFiles(dir).empty();
+            movedAside += aside ? 1 : 0;
+            int lost = 0;
+            for (const auto& [key, value] : values) {
+                auto found = store->find(key);
+                if (!found) {
+                    // The report names the row as it reads, so a flip in its key shows there.
+                    ++lost;
+                    if (!aside) {
+                        EXPECT_EQ(linesContainingAll(log, {dbPath, "1 damaged row(s)"}), 1u) << key;
+                    }
+                    continue;
+                }
+                EXPECT_TRUE(sameBits(*found, value)) << key << " changed";
+            }
+            EXPECT_LE(lost, 1) << "a flip inside one row cost others";
+            if (aside) {
+                const std::string kept = std::to_string(values.size() - lost);
+                EXPECT_EQ(linesContainingAll(log, {"moved it to", "keeping the " + kept}), 1u)
+                    << testing::PrintToString(warningsAndErrors(log));
+                // They are in the fresh file at once, not only in memory.
+                auto onDisk = PrefsStore::openSnapshot(dbPath, log);
+                ASSERT_NE(onDisk, nullptr);
+                EXPECT_EQ(formatPrefsDump(*onDisk), formatPrefsDump(*store));
+            }
+            lostWithFile += aside ? lost : 0;
+            if (!aside) (lost > 0 ? caughtByRow : harmless) += 1;
+        }
+    }
+    RecordProperty("caught_by_row", caughtByRow);
+    RecordProperty("moved_aside", movedAside);
+    RecordProperty("harmless", harmless);
+    RecordProperty("lost_with_a_moved_file", lostWithFile);
+}
+
+// ---------------------------------------------------------------------------------------------
+// Layout versions
+
+TEST_F(PrefsFileTest, AFileOfTheFirstLayoutIsUpgradedWithItsValues) {
+    {
+        RawDb raw(dbPath);
+        raw.exec(
+            "PRAGMA journal_mode=WAL; PRAGMA application_id=1380339794; PRAGMA user_version=1;"
+            "CREATE TABLE prefs(key BLOB PRIMARY KEY NOT NULL,"
+            " kind INTEGER NOT NULL CHECK(kind IN (0, 1, 2)), value) WITHOUT ROWID;"
+            "INSERT INTO prefs VALUES (CAST('TotalCash' AS BLOB), 0, 1234),"
+            " (CAST('SensAim' AS BLOB), 1, 0.1), (CAST('nan' AS BLOB), 1, NULL),"
+            " (CAST('Tutorial' AS BLOB), 2, CAST('Done' AS BLOB)),"
+            " (CAST('bytes' AS BLOB), 2, X'00FF0A'), (CAST('broken' AS BLOB), 0, 'text')");
+    }
+    auto check = [](const PrefsStore& store) {
+        EXPECT_EQ(store.getInt("TotalCash"), 1234);
+        EXPECT_EQ(store.getFloat("SensAim"), 0.1f);
+        EXPECT_TRUE(std::isnan(store.getFloat("nan")));
+        EXPECT_EQ(store.getString("Tutorial"), "Done");
+        EXPECT_EQ(store.getString("bytes"), std::string("\0\xff\n", 3));
+        EXPECT_FALSE(store.hasKey("broken"));
+    };
+    {
+        auto store = open();
+        check(*store);
+        EXPECT_EQ(log.countContaining("upgraded " + dbPath + " to layout version 2"), 1u);
+        EXPECT_EQ(linesContainingAll(log, {"\"broken\"", "does not fit its kind"}), 1u);
+    }
+    RawDb raw(dbPath);
+    EXPECT_EQ(raw.integer("PRAGMA user_version"), PrefsStore::kLayoutVersion);
+    EXPECT_EQ(raw.integer("SELECT count(*) FROM prefs WHERE crc IS NULL"), 1);  // "broken"
+    log.clear();
+    check(*open());
+    EXPECT_EQ(log.countContaining("upgraded"), 0u);
+
+    // The checksums were worked out from the values: changing one is caught.
+    raw.exec("UPDATE prefs SET value = 1235 WHERE key = CAST('TotalCash' AS BLOB)");
+    EXPECT_FALSE(open()->hasKey("TotalCash"));
+}
+
+TEST_F(PrefsFileTest, AFileOfANewerLayoutIsLeftUntouchedAndTheRunStaysInMemory) {
+    {
+        auto store = open();
+        store->setInt("TotalCash", 1234);
+    }
+    {
+        RawDb raw(dbPath);
+        raw.exec("PRAGMA user_version=" + std::to_string(PrefsStore::kLayoutVersion + 1) +
+                 "; ALTER TABLE prefs ADD COLUMN written_at INTEGER");
+    }
+    const auto before = directoryContents(dir.path());
+    {
+        auto store = open();
+        EXPECT_TRUE(store->inMemory());
+        EXPECT_TRUE(store->loaded());
+        EXPECT_EQ(
+            linesContainingAll(log, {dbPath, "newer version", "left untouched", "in memory only"}),
+            1u)
+            << testing::PrintToString(warningsAndErrors(log));
+        store->setInt("TotalCash", 1334);
+        EXPECT_EQ(store->save(), PrefsStatus::Ok);
+        EXPECT_EQ(store->getInt("TotalCash"), 1334);
+        waitForReopen();
+        EXPECT_EQ(store->commitIfDirty(CommitPoint::SceneChange), PrefsStatus::Ok);
+    }
+    EXPECT_EQ(directoryContents(dir.path()), before);
+    EXPECT_EQ(RawDb(dbPath).integer("SELECT value FROM prefs"), 1234);
+}
+
+// ---------------------------------------------------------------------------------------------
+// A file that cannot be opened at start-up: its values win when it is read at last
+
+constexpr uid_t kNobody = 65534;
+
+// Root ignores directory permissions, so read-only directories are shown to a child that gave
+// them up. Assertions failing in the child are printed by it; the parent sees its exit status.
+enum class ChildOutcome { Passed, Failed, NoUnprivilegedUser };
+
+ChildOutcome inUnprivilegedChild(const std::function<void()>& body) {
+    std::fflush(stdout);
+    pid_t child = fork();
+    if (child == 0) {
+        if (geteuid() == 0 && (setgid(kNobody) != 0 || setuid(kNobody) != 0)) _exit(2);
+        body();
+        std::fflush(stdout);
+        _exit(::testing::Test::HasFailure() ? 1 : 0);
+    }
+    int status = 0;
+    waitpid(child, &status, 0);
+    if (!WIFEXITED(status)) return ChildOutcome::Failed;
+    if (WEXITSTATUS(status) == 2) return ChildOutcome::NoUnprivilegedUser;
+    return WEXITSTATUS(status) == 0 ? ChildOutcome::Passed : ChildOutcome::Failed;
+}
+
+// Hands a directory tree to the user the child will run as.
+void giveToChild(const std::string& top, const std::string& dir) {
+    if (geteuid() != 0) return;
+    ::chmod(top.c_str(), 0755);
+    ASSERT_EQ(::chown(dir.c_str(), kNobody, kNobody), 0);
+    for (const auto& entry : fs::directory_iterator(dir)) {
+        ASSERT_EQ(::chown(entry.path().c_str(), kNobody, kNobody), 0);
+    }
+}
+
+// Holds the file the way another process can: an exclusive transaction under exclusive
+// locking, which keeps even readers out.
+class ExclusiveHolder {
+public:
+    explicit ExclusiveHolder(const std::string& path) : db_(path) {
+        db_.exec("PRAGMA locking_mode=EXCLUSIVE; BEGIN EXCLUSIVE");
+    }
+
+private:
+    RawDb db_;
+};
+
+class PrefsUnreadTest : public PrefsFileTest {
+protected:
+    // A player's store: a balance, the tutorial done, a sensitivity and the sound off.
+    void writePlayersStore() {
+        auto store = open();
+        store->setInt("TotalCash", 1234);
+        store->setString("Tutorial", "Done");
+        store->setFloat("SensAim", 3.0f);
+        store->setInt("IsSoundOn", 1);
+        ASSERT_EQ(store->save(), PrefsStatus::Ok);
+    }
+
+    // What the game does while it reads defaults: the store panel's and the level's first-use
+    // values, a win paying 100 into the balance it read, a count of its own, and the player
+    // moving the sensitivity slider.
+    static void playALevel(PrefsStore& store) {
+        if (!store.hasKey("TotalCash")) store.setInt("TotalCash", 15);
+        if (!store.hasKey("Tutorial")) store.setString("Tutorial", "NotDone");
+        store.setInt("TotalCash", store.getInt("TotalCash") + 100);
+        store.setInt("DeadEnimies", 1);
+        store.setFloat("SensAim", 5.5f, PrefOrigin::Player);
+    }
+
+    void expectPlayersStoreWithTheSetting(const PrefsStore& store) {
+        EXPECT_EQ(store.getInt("TotalCash"), 1234);
+        EXPECT_EQ(store.getString("Tutorial"), "Done");
+        EXPECT_EQ(store.getFloat("SensAim"), 5.5f);
+        EXPECT_EQ(store.getInt("IsSoundOn"), 1);
+        EXPECT_EQ(store.getInt("DeadEnimies"), 1);
+    }
+};
+
+TEST_F(PrefsUnreadTest, StoredValuesSurviveWhatTheGameWroteBeforeTheFileCouldBeRead) {
+    struct Case {
+        const char* name;
+        std::function<void()> block;
+        std::function<void()> unblock;
+        const char* reason;  // in the message
+        CommitPoint retryAt;
+        bool unprivileged;
+    };
+    // The store lives under dir/home; blockers act on that directory.
+    std::unique_ptr<ExclusiveHolder> holder;
+    const Case cases[] = {
+        {"its directory is a file for now",
+         [this] {
+             fs::rename(dir.file("home"), dir.file("moved"));
+             writeBytes(dir.file("home"), "not a directory");
+         },
+         [this] {
+             fs::remove(dir.file("home"));
+             fs::rename(dir.file("moved"), dir.file("home"));
+         },
+         "a file is in the way", CommitPoint::SceneChange, false},
+        {"another process holds it locked",
+         [this, &holder] { holder = std::make_unique<ExclusiveHolder>(dbPath); },
+         [&holder] { holder.reset(); }, "database is locked", CommitPoint::Frame, false},
+        {"its directory is read-only", [this] { ::chmod(dir.file("home").c_str(), 0555); },
+         [this] { ::chmod(dir.file("home").c_str(), 0755); }, "is read-only", CommitPoint::Frame,
+         true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        fs::remove_all(dir.path());
+        fs::create_directory(dir.path());
+        fs::create_directory(dir.file("home"));
+        dbPath = dir.file("home/prefs.db");
+        log.clear();
+        writePlayersStore();
+        if (c.unprivileged) giveToChild(dir.path(), dir.file("home"));
+
+        auto run = [&] {
+            c.block();
+            auto store = open();
+            EXPECT_FALSE(store->loaded());
+            EXPECT_EQ(
+                linesContainingAll(log, {"cannot open " + dbPath, c.reason, "playing on defaults"}),
+                1u)
+                << testing::PrintToString(warningsAndErrors(log));
+            playALevel(*store);
+            EXPECT_EQ(store->getInt("TotalCash"), 115);  // the game did run on defaults
+            for (int frame = 0; frame < 3; ++frame) {
+                waitForReopen();
+                EXPECT_EQ(store->commitIfDirty(), PrefsStatus::Failed);
+            }
+            EXPECT_EQ(log.countContaining("cannot open"), 1u);
+
+            c.unblock();
+            EXPECT_EQ(store->commitIfDirty(), PrefsStatus::Failed);  // too soon for a frame
+            EXPECT_FALSE(store->loaded());
+            if (c.retryAt == CommitPoint::Frame) waitForReopen();
+            EXPECT_EQ(store->commitIfDirty(c.retryAt), PrefsStatus::Ok);
+            EXPECT_TRUE(store->loaded());
+            expectPlayersStoreWithTheSetting(*store);
+            EXPECT_EQ(linesContainingAll(
+                          log, {"kept the player's setting \"SensAim\" = 5.5", "the file held 3"}),
+                      1u);
+            EXPECT_EQ(linesContainingAll(log, {"read " + dbPath + " at last", "\"TotalCash\"",
+                                               "\"Tutorial\"", "worked out from defaults"}),
+                      1u)
+                << testing::PrintToString(warningsAndErrors(log));
+
+            // From now on the game works from the stored values.
+            store->setInt("TotalCash", store->getInt("TotalCash") + 100);
+            EXPECT_EQ(store->commitIfDirty(), PrefsStatus::Ok);
+            store.reset();
+            auto reopened = open();
+            EXPECT_EQ(reopened->getFloat("SensAim"), 5.5f);
+            EXPECT_EQ(reopened->getInt("TotalCash"), 1334);
+            EXPECT_EQ(reopened->getString("Tutorial"), "Done");
+        };
+        if (!c.unprivileged) {
+            run();
+            continue;
+        }
+        ChildOutcome outcome = inUnprivilegedChild(run);
+        if (outcome == ChildOutcome::NoUnprivilegedUser) {
+            std::cout << "[ SKIPPED  ] " << c.name << ": running as root, and cannot become uid "
+                      << kNobody << " to see directory permissions\n";
+            continue;
+        }
+        EXPECT_EQ(outcome, ChildOutcome::Passed) << "see the child's failures above";
+    }
+}
+
+TEST_F(PrefsUnreadTest, OnlyThePlayersChoicesWinOverTheFileWhenItIsReadAtLast) {
+    struct Case {
+        const char* name;
+        std::function<void(PrefsStore&)> meanwhile;
+        std::optional<PrefValue> expected;  // of "key"; the file holds 7
+        bool logged;
+    };
+    const Case cases[] = {
+        {"the game's write", [](PrefsStore& s) { s.setInt("key", 8); }, intValue(7), false},
+        {"the game's removal", [](PrefsStore& s) { s.deleteKey("key"); }, intValue(7), false},
+        {"the player's write", [](PrefsStore& s) { s.setInt("key", 8, PrefOrigin::Player); },
+         intValue(8), true},
+        {"the player's removal", [](PrefsStore& s) { s.deleteKey("key", PrefOrigin::Player); },
+         std::nullopt, true},
+        {"the player's choice of the default on show",
+         [](PrefsStore& s) {
+             s.setInt("key", 3);
+             s.setInt("key", 3, PrefOrigin::Player);
+         },
+         intValue(3), true},
+        {"the game's write after the player's",
+         [](PrefsStore& s) {
+             s.setInt("key", 8, PrefOrigin::Player);
+             s.setInt("key", s.getInt("key") + 1);
+         },
+         intValue(9), true},
+        {"the player's write of the value the file holds",
+         [](PrefsStore& s) { s.setInt("key", 7, PrefOrigin::Player); }, intValue(7), false},
+        {"clearing the whole store", [](PrefsStore& s) { s.deleteAll(); }, std::nullopt, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        fs::remove_all(dir.path());
+        fs::create_directory(dir.path());
+        dbPath = dir.file("prefs.db");
+        log.clear();
+        {
+            auto store = open();
+            store->setInt("key", 7);
+            store->setInt("other", 1);
+        }
+        writeBytes(dir.file("blocked"), "");
+        dbPath = dir.file("blocked/prefs.db");
+        auto store = open();
+        c.meanwhile(*store);
+        fs::remove(dir.file("blocked"));
+        fs::create_directory(dir.file("blocked"));
+        fs::rename(dir.file("prefs.db"), dbPath);
+        ASSERT_EQ(store->commitIfDirty(CommitPoint::SceneChange), PrefsStatus::Ok);
+
+        auto reopened = open();
+        for (PrefsStore* s : {store.get(), reopened.get()}) {
+            auto found = s->find("key");
+            ASSERT_EQ(found.has_value(), c.expected.has_value());
+            if (found) {
+                EXPECT_TRUE(sameBits(*found, *c.expected));
+            }
+        }
+        EXPECT_EQ(log.countContaining("kept the player's setting"), c.logged ? 1u : 0u);
+        EXPECT_EQ(store->hasKey("other"), std::string(c.name) != "clearing the whole store");
+    }
+}
+
+TEST_F(PrefsUnreadTest, AReadOnlyDirectorySaysSo) {
+    struct Case {
+        const char* name;
+        bool fileExists;
+        const char* consequence;
+    };
+    const Case cases[] = {
+        {"no file yet", false, "the file cannot be created"},
+        {"a stored file", true, "the journal beside it cannot be created"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        fs::remove_all(dir.path());
+        fs::create_directory(dir.path());
+        fs::create_directory(dir.file("home"));
+        dbPath = dir.file("home/prefs.db");
+        if (c.fileExists) writePlayersStore();
+        log.clear();
+        giveToChild(dir.path(), dir.file("home"));
+        ChildOutcome outcome = inUnprivilegedChild([&] {
+            ::chmod(dir.file("home").c_str(), 0555);
+            auto store = open();
+            EXPECT_FALSE(store->loaded());
+            EXPECT_EQ(
+                linesContainingAll(
+                    log, {"cannot open " + dbPath,
+                          "its directory " + dir.file("home") + " is read-only", c.consequence}),
+                1u)
+                << testing::PrintToString(warningsAndErrors(log));
+            EXPECT_EQ(log.countContaining("No such file or directory"), 0u);
+        });
+        if (outcome == ChildOutcome::NoUnprivilegedUser) {
+            GTEST_SKIP() << "running as root, and cannot become uid " << kNobody
+                         << " to see directory permissions";
+        }
+        EXPECT_EQ(outcome, ChildOutcome::Passed) << "see the child's failures above";
+    }
 }
 
 // ---------------------------------------------------------------------------------------------
@@ -703,8 +1256,7 @@ TEST_F(PrefsDefaultPathTest, PrefersAbsoluteXdgDataHome) {
 
 // Child side: one "frame" per loop, reporting each frame number once its commit succeeded.
 [[noreturn]] void runKilledWriter(const std::string& path, int reportFd) {
-    Log log;
-    log.setEcho(false);
+    test::QuietLog log;
     auto store = PrefsStore::openFile(path, log);
     for (int32_t n = 0; n < 1'000'000; ++n) {
         store->setInt("frame", n);
@@ -731,8 +1283,7 @@ int32_t lastReported(int readFd) {
 
 void expectConsistentFrame(const std::string& path, int32_t last) {
     EXPECT_EQ(RawDb(path).text("PRAGMA integrity_check"), "ok");
-    Log log;
-    log.setEcho(false);
+    test::QuietLog log;
     auto store = PrefsStore::openFile(path, log);
     int32_t frame = store->getInt("frame", -1);
     EXPECT_TRUE(frame == last || frame == last + 1) << "stored " << frame << ", reported " << last;
@@ -756,7 +1307,7 @@ TEST(PrefsCrash, KilledWriterLeavesTheLastOrTheNextFrame) {
 
     for (int round = 0; round < rounds && !::testing::Test::HasFailure(); ++round) {
         SCOPED_TRACE("round " + std::to_string(round));
-        TempDir dir;
+        TempDir dir{"rf-prefs"};
         const std::string path = dir.file("prefs.db");
         int fds[2];
         ASSERT_EQ(pipe(fds), 0);

@@ -1,13 +1,12 @@
 #include "platform/render/GltfMesh.h"
 
 #include <gtest/gtest.h>
-#include <unistd.h>
 
 #include <cstring>
-#include <filesystem>
-#include <fstream>
 #include <string>
 #include <vector>
+
+#include "support/TempDir.h"
 
 namespace rf {
 namespace {
@@ -51,19 +50,11 @@ std::string oneTriangle(const std::string& positionsExtra = "") {
 class GltfMeshTest : public ::testing::Test {
 protected:
     std::string write(const std::string& name, const std::string& text) {
-        dir_ = std::filesystem::temp_directory_path() / ("rf-gltf-" + std::to_string(getpid()));
-        std::filesystem::create_directories(dir_);
-        const std::string path = (dir_ / name).string();
-        std::ofstream(path) << text;
-        return path;
-    }
-    void TearDown() override {
-        std::error_code ec;
-        if (!dir_.empty()) std::filesystem::remove_all(dir_, ec);
+        return dir_.write(name, text);
     }
 
 private:
-    std::filesystem::path dir_;
+    test::TempDir dir_{"rf-gltf"};
 };
 
 TEST_F(GltfMeshTest, OurPropsLoadAsOneMeterLowPolyModelsStandingOnTheirPivot) {

@@ -5,7 +5,7 @@
 #include <algorithm>
 #include <string>
 
-#include "platform/ui/UiDrawList.h"
+#include "platform/image/ImageData.h"
 
 namespace rf {
 namespace {

@@ -17,7 +17,7 @@
 #include "platform/render/MeshRenderer.h"
 #include "platform/render/RenderTypes.h"
 #include "platform/render/Renderer.h"
-#include "platform/ui/UiTypes.h"
+#include "support/TestWorld.h"
 
 namespace rf::test {
 
@@ -25,15 +25,14 @@ struct Rgb {
     int r = 0, g = 0, b = 0;
 };
 
-class RenderWorld : public ::testing::Test {
+inline void registerRenderTestTypes(TypeRegistry& registry) {
+    registerAnimationTypes(registry);
+    registerRenderTypes(registry);
+}
+
+class RenderWorld : public WorldFixture {
 protected:
-    RenderWorld() {
-        log.setEcho(false);
-        registerAnimationTypes(registry);
-        registerUiTypes(registry);
-        registerRenderTypes(registry);
-        world = std::make_unique<World>(registry, log);
-    }
+    RenderWorld() : WorldFixture(registerRenderTestTypes) {}
 
     Renderer& renderer() { return world->service<Renderer>(); }
 
@@ -60,10 +59,6 @@ protected:
     }
 
     void frame() { world->runFrame(1.0 / 60.0); }
-
-    Log log;
-    TypeRegistry registry;
-    std::unique_ptr<World> world;
 };
 
 // The same, for tests that draw: skipped (with the reason) where no OpenGL ES context can be

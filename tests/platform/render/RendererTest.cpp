@@ -1,19 +1,16 @@
 #include <gtest/gtest.h>
 
-#include <unistd.h>
 #include <cstdio>
-#include <filesystem>
 #include <string>
 
 #include "RenderFixture.h"
+#include "platform/image/ImageDecode.h"
+#include "platform/image/PngFile.h"
 #include "platform/render/CharacterModel.h"
 #include "platform/render/Light.h"
 #include "platform/render/Particles.h"
-#include "platform/render/PngFile.h"
 #include "platform/render/RenderSettings.h"
-#include "platform/ui/Canvas.h"
-#include "platform/ui/Image.h"
-#include "platform/ui/ImageDecode.h"
+#include "support/TempDir.h"
 
 namespace rf {
 namespace {
@@ -37,20 +34,10 @@ protected:
         return l;
     }
 
-    std::string tempFile(const std::string& name) {
-        const auto dir =
-            std::filesystem::temp_directory_path() / ("rf-render-" + std::to_string(getpid()));
-        std::filesystem::create_directories(dir);
-        made_ = dir;
-        return (dir / name).string();
-    }
-    void TearDown() override {
-        std::error_code ec;
-        if (!made_.empty()) std::filesystem::remove_all(made_, ec);
-    }
+    std::string tempFile(const std::string& name) { return dir_.file(name); }
 
 private:
-    std::filesystem::path made_;
+    test::TempDir dir_{"rf-render"};
 };
 
 TEST_F(RendererTest, RedBoxInFrontOfABlueClearColour) {
@@ -305,18 +292,18 @@ TEST_F(RendererTest, CharactersStandWhereTheirObjectIs) {
     EXPECT_FALSE(test::reddish(at(16, 12))) << "fallen over: " << at(16, 12);
 }
 
-TEST_F(RendererTest, TheUiDrawsOverTheScene) {
+TEST_F(RendererTest, TheOverlayDrawsOverTheSceneStretchedToThePicture) {
     camera({0, 0, -3}, {0, 0, 0}, kBlue);
     mesh("box", {0, 0, 0}, kRed);
-    Object& canvas = world->createObject("Canvas");
-    canvas.add<Canvas>();
-    Object& panel = world->createObject("Panel", &canvas);
-    Image& image = panel.add<Image>();
-    image.color = kGreen;
-    image.anchorMin = {0, 0};
-    image.anchorMax = {0.5f, 1};
-    image.sizeDelta = {0, 0};
-    frame();  // the UI builds its draw list before rendering
+    // The left half of a 128 x 72 screen in plain green, drawn into a picture half that size.
+    OverlayDrawList& overlay = renderer().overlay();
+    overlay.screen = {128, 72};
+    overlay.vertices = {{{0, 0}, {0, 0}, kGreen},
+                        {{64, 0}, {1, 0}, kGreen},
+                        {{64, 72}, {1, 1}, kGreen},
+                        {{0, 72}, {0, 1}, kGreen}};
+    overlay.indices = {0, 1, 2, 0, 2, 3};
+    overlay.batches = {OverlayBatch{nullptr, 0, 6}};
     render(64, 36);
     EXPECT_TRUE(test::greenish(at(10, 18))) << at(10, 18);
     EXPECT_TRUE(test::bluish(at(60, 2))) << at(60, 2);

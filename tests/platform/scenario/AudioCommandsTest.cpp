@@ -1,7 +1,5 @@
 #include <gtest/gtest.h>
 
-#include <filesystem>
-#include <fstream>
 #include <sstream>
 #include <string>
 
@@ -11,15 +9,15 @@
 #include "platform/core/World.h"
 #include "platform/engine/Engine.h"
 #include "platform/scenario/ScenarioRunner.h"
+#include "support/QuietEngine.h"
+#include "support/TempDir.h"
 
 namespace rf {
 namespace {
 
-namespace fs = std::filesystem;
-
 // A silent mono WAV of `frames` samples.
-void writeWav(const fs::path& path, uint32_t frames) {
-    std::ofstream out(path, std::ios::binary);
+std::string silentWav(uint32_t frames) {
+    std::ostringstream out;
     auto put32 = [&](uint32_t v) {
         for (int i = 0; i < 4; ++i) out.put(static_cast<char>(v >> (8 * i)));
     };
@@ -40,24 +38,15 @@ void writeWav(const fs::path& path, uint32_t frames) {
     out << "data";
     put32(frames * 2);
     for (uint32_t i = 0; i < frames; ++i) put16(0);
+    return out.str();
 }
 
-fs::path makeAssets() {
-    fs::path dir = fs::temp_directory_path() /
-                   ("rf_audio_commands_" +
-                    std::string(::testing::UnitTest::GetInstance()->current_test_info()->name()));
-    fs::create_directories(dir / "audio");
-    writeWav(dir / "audio" / "beep.wav", 22050);
-    writeWav(dir / "audio" / "blip.wav", 2205);
-    return dir;
-}
-
-EngineConfig configFor(const fs::path& assets) {
-    EngineConfig c;
-    c.prefsPath = ":memory:";
-    c.assetsDir = assets.string();
-    c.echoLog = false;
-    return c;
+// Puts two silent clips, "beep" (1 s) and "blip" (0.1 s), in `assets`; the engine's
+// configuration on that folder.
+EngineConfig configWithClips(const test::TempDir& assets) {
+    assets.write("audio/beep.wav", silentWav(22050));
+    assets.write("audio/blip.wav", silentWav(2205));
+    return test::quietEngineConfig(assets.str());
 }
 
 class AudioCommandsTest : public ::testing::Test {
@@ -66,16 +55,15 @@ protected:
         AudioSource& s = engine_.world().createObject("Radio").add<AudioSource>();
         s.clip = "beep";
     }
-    ~AudioCommandsTest() override { fs::remove_all(assets_); }
 
     int run(std::string_view script) { return runner_.runText(script, "test.scn"); }
     std::string report() const { return "out:\n" + out_.str() + "err:\n" + err_.str(); }
     AudioSource& radio() { return *engine_.world().findFirst<AudioSource>(); }
 
-    fs::path assets_ = makeAssets();
+    test::TempDir assets_{"rf-audio-commands"};
     std::ostringstream out_;
     std::ostringstream err_;
-    Engine engine_{configFor(assets_), registerAudioTypes};
+    Engine engine_{configWithClips(assets_), registerAudioTypes};
     ScenarioRunner runner_{engine_, out_, err_};
 };
 

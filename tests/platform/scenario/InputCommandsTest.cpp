@@ -8,6 +8,7 @@
 #include "platform/input/Device.h"
 #include "platform/input/InputSystem.h"
 #include "platform/scenario/ScenarioRunner.h"
+#include "support/QuietEngine.h"
 
 namespace rf {
 namespace {
@@ -61,15 +62,6 @@ void registerTestTypes(TypeRegistry& r) {
     r.addComponent<InputWatch>("InputWatch");
 }
 
-EngineConfig testConfig() {
-    EngineConfig c;
-    c.fps = 60;
-    c.prefsPath = ":memory:";
-    c.assetsDir = kAssets;
-    c.echoLog = false;
-    return c;
-}
-
 class InputCommandsTest : public ::testing::Test {
 protected:
     InputCommandsTest() { engine_.world().createObject("Watch").add<InputWatch>(); }
@@ -79,7 +71,7 @@ protected:
 
     std::ostringstream out_;
     std::ostringstream err_;
-    Engine engine_{testConfig(), registerTestTypes};
+    Engine engine_{test::quietEngineConfig(kAssets), registerTestTypes};
     ScenarioRunner runner_{engine_, out_, err_};
 };
 

@@ -1,55 +1,39 @@
 #include <gtest/gtest.h>
 
-#include <filesystem>
-#include <fstream>
 #include <sstream>
 #include <string>
 
 #include "platform/engine/Engine.h"
 #include "platform/engine/PlatformTypes.h"
+#include "platform/image/ImageDecode.h"
 #include "platform/render/Renderer.h"
 #include "platform/scenario/ScenarioRunner.h"
-#include "platform/ui/ImageDecode.h"
+#include "platform/image/ImageDecode.h"
+#include "support/QuietEngine.h"
+#include "support/TempDir.h"
 
 namespace rf {
 namespace {
 
-namespace fs = std::filesystem;
-
 // An assets folder with one scene: a red box in front of a camera that clears to blue.
 class RenderCommandsTest : public ::testing::Test {
 protected:
-    RenderCommandsTest()
-        : dir_(fs::temp_directory_path() /
-               ("rf_render_commands_" +
-                std::string(::testing::UnitTest::GetInstance()->current_test_info()->name()))) {
-        fs::create_directories(dir_ / "scenes");
-        std::ofstream(dir_ / "scenes" / "build.json") << R"({"scenes": ["box"]})";
-        std::ofstream(dir_ / "scenes" / "box.json") << R"({"objects": [
+    RenderCommandsTest() {
+        dir_.write("scenes/build.json", R"({"scenes": ["box"]})");
+        dir_.write("scenes/box.json", R"({"objects": [
             {"name": "Camera", "position": [0, 0, -3],
              "components": [{"type": "Camera", "fields": {"useSky": false,
                                                           "clearColor": [0, 0, 1, 1]}}]},
             {"name": "Box", "components": [{"type": "MeshRenderer",
-                                            "fields": {"color": [1, 0, 0, 1]}}]}]})";
-    }
-    ~RenderCommandsTest() override {
-        std::error_code ec;
-        fs::remove_all(dir_, ec);
+                                            "fields": {"color": [1, 0, 0, 1]}}]}]})");
     }
 
-    EngineConfig config() const {
-        EngineConfig c;
-        c.prefsPath = ":memory:";
-        c.assetsDir = dir_.string();
-        c.echoLog = false;
-        return c;
-    }
     int run(const std::string& script) { return runner_.runText(script, "shot.scn"); }
-    std::string file(const std::string& name) const { return (dir_ / name).string(); }
+    std::string file(const std::string& name) const { return dir_.file(name); }
 
-    fs::path dir_;
+    test::TempDir dir_{"rf-render-commands"};
     std::ostringstream out_, err_;
-    Engine engine_{config(), registerPlatformTypes};
+    Engine engine_{test::quietEngineConfig(dir_.str()), registerPlatformTypes};
     ScenarioRunner runner_{engine_, out_, err_};
 };
 

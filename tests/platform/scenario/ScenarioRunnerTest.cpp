@@ -9,6 +9,7 @@
 
 #include "platform/core/World.h"
 #include "platform/engine/Engine.h"
+#include "support/QuietEngine.h"
 
 namespace rf {
 namespace {
@@ -112,12 +113,8 @@ void registerTestTypes(TypeRegistry& r) {
 }
 
 EngineConfig testConfig(uint64_t seed = 0) {
-    EngineConfig c;
-    c.fps = 60;
+    EngineConfig c = test::quietEngineConfig(kAssets);
     c.seed = seed;
-    c.prefsPath = ":memory:";
-    c.assetsDir = kAssets;
-    c.echoLog = false;
     return c;
 }
 

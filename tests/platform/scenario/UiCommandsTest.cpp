@@ -10,6 +10,7 @@
 #include "platform/ui/Canvas.h"
 #include "platform/ui/Image.h"
 #include "platform/ui/UiTypes.h"
+#include "support/QuietEngine.h"
 
 namespace rf {
 namespace {
@@ -26,13 +27,6 @@ public:
 void registerTypes(TypeRegistry& registry) {
     registerUiTypes(registry);
     registry.addComponent<ClickCounter>("ClickCounter");
-}
-
-EngineConfig testConfig() {
-    EngineConfig c;
-    c.prefsPath = ":memory:";
-    c.echoLog = false;
-    return c;
 }
 
 // A canvas with a "Play" button at the centre whose scene listener counts clicks on
@@ -63,7 +57,7 @@ protected:
 
     std::ostringstream out_;
     std::ostringstream err_;
-    Engine engine_{testConfig(), registerTypes};
+    Engine engine_{test::quietEngineConfig(), registerTypes};
     ScenarioRunner runner_{engine_, out_, err_};
     Object* canvas_ = nullptr;
     ClickCounter* counter_ = nullptr;

@@ -1,37 +1,33 @@
-// A world with every engine type registered, run at 60 frames a second, for the test range's
-// behaviours.
+// A world with every engine type and the range's own registered, run at 60 frames a second, for the
+// test range's behaviours.
 #pragma once
 
 #include <gtest/gtest.h>
 
 #include <cmath>
-#include <memory>
 #include <string>
-#include <string_view>
 
-#include "platform/core/Log.h"
-#include "platform/core/TypeRegistry.h"
 #include "platform/core/World.h"
 #include "platform/engine/PlatformTypes.h"
+#include "platform/testrange/TestRangeTypes.h"
+#include "support/CaseName.h"
+#include "support/TestWorld.h"
 
 namespace rf::range_test {
 
 inline constexpr double kFrame = 1.0 / 60.0;
 
-// Names parameterised cases by their `name` member.
-struct CaseName {
-    template <class P>
-    std::string operator()(const ::testing::TestParamInfo<P>& info) const {
-        return info.param.name;
-    }
-};
+using rf::test::CaseName;
 
-class RangeWorld : public ::testing::Test {
+// The engine registers the platform's types; the executable adds the range's beside them.
+inline void registerRangeTestTypes(TypeRegistry& registry) {
+    registerPlatformTypes(registry);
+    registerTestRangeTypes(registry);
+}
+
+class RangeWorld : public test::WorldFixture {
 protected:
-    RangeWorld() {
-        log.setEcho(false);
-        registerPlatformTypes(registry);
-        world = std::make_unique<World>(registry, log);
+    RangeWorld() : WorldFixture(registerRangeTestTypes) {
         world->time().setFixedDeltaTime(static_cast<float>(kFrame));
     }
 
@@ -47,18 +43,6 @@ protected:
         o.setActive(false);
         return o;
     }
-
-    bool loggedError(std::string_view part) const {
-        for (const Log::Line& line : log.lines()) {
-            if (line.level == LogLevel::Error && line.text.find(part) != std::string::npos)
-                return true;
-        }
-        return false;
-    }
-
-    Log log;
-    TypeRegistry registry;
-    std::unique_ptr<World> world;
 };
 
 }  // namespace rf::range_test

@@ -216,7 +216,7 @@ TEST_P(ForwardWiring, EveryHitCountsExactlyOnce) {
     EXPECT_EQ(head->hits, c.headHits);
     EXPECT_EQ(dummy->hits, c.bodyHits);
     EXPECT_EQ(head->alerts + dummy->alerts, 1);
-    EXPECT_EQ(loggedError("TargetDummy.forwardTo leads round in a loop"), c.reported);
+    EXPECT_EQ(errorsContaining("TargetDummy.forwardTo leads round in a loop") > 0, c.reported);
 }
 
 INSTANTIATE_TEST_SUITE_P(TargetDummy, ForwardWiring,

@@ -1,5 +1,8 @@
 #include <gtest/gtest.h>
 
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
 #include <functional>
 #include <ostream>
 #include <string>
@@ -151,6 +154,43 @@ TEST_F(LayoutTest, AnEditedLayoutIsStoredAndComesBackInANewWorld) {
     newWorld();
     buildScene();
     expectSceneLayout();
+}
+
+// The player arranged the controls while the store's file could not be read: that arrangement
+// is their choice and must win over the older one the file holds once it is read.
+TEST_F(LayoutTest, ALayoutArrangedBeforeTheStoreCouldBeReadIsKept) {
+    namespace fs = std::filesystem;
+    std::string dir = "/tmp/rf-layout-XXXXXX";
+    ASSERT_NE(mkdtemp(dir.data()), nullptr);
+    struct Remover {
+        std::string dir;
+        ~Remover() { fs::remove_all(dir); }
+    } remover{dir};
+    const std::string path = dir + "/home/prefs.db";
+    fs::create_directory(dir + "/home");
+    PrefsStore::openFile(path, log)->setString(kFireKey, "0,0,1");
+    fs::rename(dir + "/home", dir + "/moved");
+    std::ofstream(dir + "/home") << "in the way";
+
+    prefs = PrefsStore::openFile(path, log);
+    newWorld();
+    buildScene();
+    expectSceneLayout();
+    ASSERT_TRUE(world->call(*layout, "beginEdit", {}));
+    down(1, kFireAt);
+    move(1, kFireAt + Vec2{-100, 60});
+    up(1, kFireAt + Vec2{-100, 60});
+    ASSERT_TRUE(world->call(*layout, "endEdit", {}));
+    const std::string arranged = prefs->getString(kFireKey);
+
+    fs::remove(dir + "/home");
+    fs::rename(dir + "/moved", dir + "/home");
+    prefs->commitIfDirty(CommitPoint::SceneChange);
+    ASSERT_TRUE(prefs->loaded());
+    EXPECT_EQ(prefs->getString(kFireKey), arranged);
+    world.reset();
+    prefs.reset();
+    EXPECT_EQ(PrefsStore::openFile(path, log)->getString(kFireKey), arranged);
 }
 
 TEST_F(LayoutTest, SetControlScaleClampsAndKnowsItsControls) {

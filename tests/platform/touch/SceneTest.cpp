@@ -1,12 +1,11 @@
 #include <gtest/gtest.h>
 
-#include <filesystem>
-#include <fstream>
 #include <string>
 #include <vector>
 
 #include "TouchFixture.h"
 #include "platform/core/SceneManager.h"
+#include "support/TempDir.h"
 
 namespace rf::test {
 namespace {
@@ -61,15 +60,8 @@ constexpr const char* kScene = R"({
 class SceneTest : public TouchFixture {
 protected:
     SceneTest() {
-        dir = std::filesystem::path(::testing::TempDir()) /
-              ("touch_scene_" + std::to_string(::testing::UnitTest::GetInstance()->random_seed()));
-        std::filesystem::create_directories(dir / "scenes");
-        std::ofstream(dir / "scenes" / "controls.json") << kScene;
-        world->scenes().setAssetsDir(dir.string());
-    }
-    ~SceneTest() override {
-        std::error_code ignored;
-        std::filesystem::remove_all(dir, ignored);
+        dir.write("scenes/controls.json", kScene);
+        world->scenes().setAssetsDir(dir.str());
     }
 
     template <class T>
@@ -81,7 +73,7 @@ protected:
         return *c;
     }
 
-    std::filesystem::path dir;
+    TempDir dir{"rf-touch-scene"};
 };
 
 TEST_F(SceneTest, ControlsLoadFromASceneAndDriveTheirListeners) {

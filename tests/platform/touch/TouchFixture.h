@@ -22,6 +22,7 @@
 #include "platform/ui/UiSystem.h"
 #include "platform/ui/UiTypes.h"
 #include "platform/ui/Widget.h"
+#include "support/TestWorld.h"
 
 namespace rf::test {
 
@@ -41,24 +42,27 @@ public:
 // A 1280x720 screen at 254 dpi (10 pixels a millimetre, so expected values read easily), a
 // pixel-for-pixel canvas "Canvas", an input probe and an in-memory preferences store that
 // outlives the world, so a second world can read what the first stored.
-class TouchFixture : public ::testing::Test {
+inline void registerTouchTestTypes(TypeRegistry& registry) {
+    registerUiTypes(registry);
+    registerTouchTypes(registry);
+    registry.addComponent<InputProbe>("InputProbe");
+}
+
+class TouchFixture : public WorldFixture {
 protected:
     static constexpr float kDpi = 254.0f;
     static constexpr Vec2 kCentre{640.0f, 360.0f};
 
-    TouchFixture() {
-        log.setEcho(false);
-        registerUiTypes(registry);
-        registerTouchTypes(registry);
-        registry.addComponent<InputProbe>("InputProbe");
+    TouchFixture() : WorldFixture(registerTouchTestTypes) {
         prefs = PrefsStore::openInMemory(log);
         newWorld();
     }
+    // The world goes before the preferences it writes to.
+    ~TouchFixture() override { world.reset(); }
 
     // Throws the current world away and starts an empty one on the same preferences.
     void newWorld() {
-        world.reset();
-        world = std::make_unique<World>(registry, log);
+        WorldFixture::newWorld();
         world->setPrefs(prefs.get());
         ui = &world->service<UiSystem>();
         world->service<TouchScreen>().setDpiOverride(kDpi);
@@ -126,10 +130,7 @@ protected:
     UiRect rectOf(ObjectRef ref) const { return rectOf(*world->get(ref)); }
     UiRect rectOf(const Component& c) const { return rectOf(c.object()); }
 
-    Log log;
-    TypeRegistry registry;
     std::unique_ptr<PrefsStore> prefs;
-    std::unique_ptr<World> world;
     UiSystem* ui = nullptr;
     Object* canvasObject = nullptr;
     Canvas* canvas = nullptr;

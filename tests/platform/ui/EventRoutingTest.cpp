@@ -2,6 +2,8 @@
 
 #include <functional>
 #include <ostream>
+#include <sstream>
+#include <string>
 
 #include "UiFixture.h"
 #include "platform/ui/Button.h"
@@ -10,6 +12,7 @@
 #include "platform/ui/ScrollView.h"
 #include "platform/ui/Slider.h"
 #include "platform/ui/Toggle.h"
+#include "support/CaseName.h"
 
 namespace rf::test {
 namespace {
@@ -86,7 +89,7 @@ INSTANTIATE_TEST_SUITE_P(
                         fx.frontButton->object().get<Image>()->raycastTarget = false;
                     },
                     0, 1}),
-    [](const auto& c) { return std::string(c.param.name); });
+    CaseName{});
 
 TEST_F(RoutingTest, ReleaseAwayFromThePressedButtonDoesNotClick) {
     input().touchDown(1, kCentre);
@@ -97,6 +100,46 @@ TEST_F(RoutingTest, ReleaseAwayFromThePressedButtonDoesNotClick) {
     EXPECT_FALSE(frontButton->isPressed());
     EXPECT_EQ(frontClicks, 0);
     EXPECT_EQ(backClicks, 0);
+}
+
+// Fingers on the front button, frame by frame: "d2" puts finger 2 down on it, "u1" lifts finger
+// 1 there, "a1" lifts it away from it (over the back button), "|" ends a frame.
+TEST_F(RoutingTest, AButtonActsOncePerPressWhateverTheNumberOfFingers) {
+    struct Case {
+        const char* name;
+        const char* fingers;
+        int clicks;
+    };
+    const Case cases[] = {
+        {"one finger", "d1 | u1 |", 1},
+        {"two fingers together", "d1 d2 | u1 u2 |", 1},
+        {"two fingers overlapping", "d1 | d2 | u1 | u2 |", 1},
+        {"the second finger lifts first", "d1 | d2 | u2 | u1 |", 1},
+        {"three fingers", "d1 d2 d3 | u3 | u1 u2 |", 1},
+        {"the first slides off, the second lifts on it", "d1 d2 | a1 | u2 |", 1},
+        {"the first lifts on it, the second slides off", "d1 d2 | u1 | a2 |", 1},
+        {"both slide off", "d1 d2 | a1 a2 |", 0},
+        {"two taps one after the other", "d1 | u1 | d2 | u2 |", 2},
+        {"a new press after the first ended", "d1 d2 | u1 u2 | d1 | u1 |", 2},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        frontClicks = backClicks = 0;
+        std::istringstream steps(c.fingers);
+        for (std::string step; steps >> step;) {
+            if (step == "|") {
+                frame();
+                continue;
+            }
+            const int32_t finger = step[1] - '0';
+            if (step[0] == 'd') input().touchDown(finger, kCentre);
+            if (step[0] == 'u') input().touchUp(finger, kCentre);
+            if (step[0] == 'a') input().touchUp(finger, {10, 10});
+        }
+        EXPECT_EQ(frontClicks, c.clicks);
+        EXPECT_EQ(backClicks, 0);
+        EXPECT_FALSE(frontButton->isPressed());
+    }
 }
 
 TEST_F(RoutingTest, ClickTargetAndProgrammaticClickFollowTheSameRouting) {
@@ -232,6 +275,22 @@ TEST_F(SliderTest, DirectWritesAreClampedAndHeardAtTheEndOfTheFrame) {
     EXPECT_EQ(receiver.amounts, std::vector<float>{10});
 }
 
+TEST_F(SliderTest, ARestoredValueIsPlacedAndClampedButHeardByNoOne) {
+    Widget& fillArea = add(slider->object(), "Fill", {}, {0, 0});
+    slider->fillRect = fillArea.object().ref();
+    slider->restore(5.5f);
+    frame();
+    EXPECT_FLOAT_EQ(slider->value, 5.5f);
+    EXPECT_FLOAT_EQ(fillArea.anchorMax.x, 0.55f);
+    slider->restore(40.0f);
+    frame();
+    EXPECT_FLOAT_EQ(slider->value, 10.0f);
+    EXPECT_TRUE(heard.empty());
+    // A later real change is heard as usual.
+    slider->setValue(2.0f);
+    EXPECT_EQ(heard, std::vector<float>{2.0f});
+}
+
 TEST_F(SliderTest, FollowsTheFingerAndMovesItsParts) {
     Widget& fillArea = add(slider->object(), "Fill", {}, {0, 0});
     slider->fillRect = fillArea.object().ref();
@@ -330,8 +389,8 @@ TEST_F(ScrollTest, ContentOutsideTheViewIsClippedAndUntouchable) {
     UiRect rect;
     ASSERT_TRUE(ui->rectOf(hidden.object(), &rect));
     EXPECT_EQ(ui->clickTargetAt(rect.center()), nullptr);  // below the view
-    ui->rebuild();
-    const auto& batches = ui->drawList().batches;
+    paint();
+    const auto& batches = drawn.batches;
     ASSERT_FALSE(batches.empty());
     EXPECT_EQ(batches.back().clip, (Vec4{440, 210, 400, 300}));
 }

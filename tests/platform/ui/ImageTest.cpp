@@ -1,191 +1,29 @@
 #include <gtest/gtest.h>
 
-#include <algorithm>
-#include <cstdio>
-#include <cstdlib>
-#include <filesystem>
-#include <fstream>
-#include <functional>
-#include <memory>
-#include <ostream>
-#include <random>
-
-#include <jpeglib.h>
-#include <png.h>
+#include <string>
+#include <vector>
 
 #include "UiFixture.h"
 #include "platform/core/SceneManager.h"
+#include "platform/image/TestPictures.h"
 #include "platform/ui/Image.h"
-#include "platform/ui/ImageDecode.h"
+#include "support/CaseName.h"
+#include "support/TempDir.h"
 
 namespace rf::test {
 namespace {
-
-// --- test pictures ---------------------------------------------------------------------------
-
-std::vector<uint8_t> noise(size_t count, uint32_t seed) {
-    std::mt19937 rng(seed);
-    std::vector<uint8_t> out(count);
-    for (uint8_t& b : out) b = static_cast<uint8_t>(rng());
-    return out;
-}
-
-std::vector<uint8_t> makePng(uint32_t width, uint32_t height, const std::vector<uint8_t>& rgba) {
-    png_image image{};
-    image.version = PNG_IMAGE_VERSION;
-    image.width = width;
-    image.height = height;
-    image.format = PNG_FORMAT_RGBA;
-    png_alloc_size_t size = 0;
-    EXPECT_TRUE(png_image_write_to_memory(&image, nullptr, &size, 0, rgba.data(), 0, nullptr));
-    std::vector<uint8_t> out(size);
-    EXPECT_TRUE(png_image_write_to_memory(&image, out.data(), &size, 0, rgba.data(), 0, nullptr));
-    out.resize(size);
-    return out;
-}
-
-std::vector<uint8_t> makeJpeg(uint32_t width, uint32_t height, const std::vector<uint8_t>& rgb) {
-    jpeg_compress_struct c{};
-    jpeg_error_mgr errors{};
-    c.err = jpeg_std_error(&errors);
-    jpeg_create_compress(&c);
-    unsigned char* buffer = nullptr;
-    unsigned long size = 0;
-    jpeg_mem_dest(&c, &buffer, &size);
-    c.image_width = width;
-    c.image_height = height;
-    c.input_components = 3;
-    c.in_color_space = JCS_RGB;
-    jpeg_set_defaults(&c);
-    jpeg_set_quality(&c, 95, TRUE);
-    jpeg_start_compress(&c, TRUE);
-    while (c.next_scanline < c.image_height) {
-        auto* row =
-            const_cast<JSAMPLE*>(rgb.data() + static_cast<size_t>(c.next_scanline) * width * 3);
-        jpeg_write_scanlines(&c, &row, 1);
-    }
-    jpeg_finish_compress(&c);
-    std::unique_ptr<unsigned char, decltype(&std::free)> owned(buffer, &std::free);
-    std::vector<uint8_t> out(buffer, buffer + size);
-    jpeg_destroy_compress(&c);
-    return out;
-}
-
-std::vector<uint8_t> solidRgb(uint32_t width, uint32_t height, uint8_t r, uint8_t g, uint8_t b) {
-    std::vector<uint8_t> out;
-    for (uint32_t i = 0; i < width * height; ++i) out.insert(out.end(), {r, g, b});
-    return out;
-}
-
-// --- decoding --------------------------------------------------------------------------------
-
-TEST(DecodeImage, ReadsPngPixelsFromTheTop) {
-    const std::vector<uint8_t> rgba = {255, 0, 0,   255, 0,  255, 0,  128,  //
-                                       0,   0, 255, 255, 10, 20,  30, 0};
-    ImageData out;
-    std::string error;
-    ASSERT_TRUE(decodeImage(makePng(2, 2, rgba), "tiny.png", &out, &error)) << error;
-    EXPECT_EQ(out.width, 2);
-    EXPECT_EQ(out.height, 2);
-    EXPECT_EQ(out.rgba, rgba);
-}
-
-TEST(DecodeImage, ReadsJpegAsOpaqueRgba) {
-    ImageData out;
-    std::string error;
-    ASSERT_TRUE(decodeImage(makeJpeg(16, 8, solidRgb(16, 8, 250, 10, 10)), "red.jpg", &out, &error))
-        << error;
-    EXPECT_EQ(out.width, 16);
-    EXPECT_EQ(out.height, 8);
-    ASSERT_EQ(out.rgba.size(), 16u * 8u * 4u);
-    EXPECT_GT(out.rgba[0], 230);
-    EXPECT_LT(out.rgba[1], 30);
-    EXPECT_EQ(out.rgba[3], 255);
-}
-
-struct BrokenCase {
-    const char* name;
-    std::function<std::vector<uint8_t>()> bytes;
-    const char* why;  // part of the error
-};
-
-void PrintTo(const BrokenCase& c, std::ostream* os) {
-    *os << c.name;
-}
-
-class BrokenImages : public ::testing::TestWithParam<BrokenCase> {};
-
-TEST_P(BrokenImages, FailWithAReasonNamingTheFile) {
-    ImageData out;
-    out.width = 7;  // stale values must not survive
-    std::string error;
-    EXPECT_FALSE(decodeImage(GetParam().bytes(), "pictures/bad.img", &out, &error));
-    EXPECT_NE(error.find("pictures/bad.img"), std::string::npos) << error;
-    EXPECT_NE(error.find(GetParam().why), std::string::npos) << error;
-    EXPECT_EQ(out.width, 0);
-    EXPECT_TRUE(out.rgba.empty());
-}
-
-std::vector<uint8_t> truncated(std::vector<uint8_t> bytes) {
-    bytes.resize(bytes.size() / 2);
-    return bytes;
-}
-
-std::vector<uint8_t> withSignature(std::vector<uint8_t> signature) {
-    std::vector<uint8_t> bytes = noise(500, 7);
-    std::copy(signature.begin(), signature.end(), bytes.begin());
-    return bytes;
-}
-
-INSTANTIATE_TEST_SUITE_P(
-    Data, BrokenImages,
-    ::testing::Values(
-        BrokenCase{"Empty", [] { return std::vector<uint8_t>{}; }, "not a PNG or JPEG"},
-        BrokenCase{"Garbage", [] { return noise(1000, 1); }, "not a PNG or JPEG"},
-        BrokenCase{"PngSignatureThenGarbage",
-                   [] {
-                       return withSignature({0x89, 'P', 'N', 'G', '\r', '\n', 0x1A, '\n'});
-                   },
-                   "broken PNG"},
-        BrokenCase{"JpegSignatureThenGarbage",
-                   [] {
-                       return withSignature({0xFF, 0xD8, 0xFF});
-                   },
-                   "broken JPEG"},
-        BrokenCase{"TruncatedPng", [] { return truncated(makePng(64, 64, noise(64 * 64 * 4, 2))); },
-                   "broken PNG"},
-        BrokenCase{"TruncatedJpeg",
-                   [] { return truncated(makeJpeg(64, 64, noise(64 * 64 * 3, 3))); },
-                   "broken JPEG"},
-        BrokenCase{"OversizedPng", [] { return makePng(5000, 1, noise(5000 * 4, 4)); },
-                   "5000x1, larger than the 4096x4096"},
-        BrokenCase{"OversizedJpeg", [] { return makeJpeg(8, 4100, solidRgb(8, 4100, 0, 0, 0)); },
-                   "8x4100, larger than the 4096x4096"},
-        BrokenCase{"OverTheFileCap", [] { return std::vector<uint8_t>(kMaxImageFileBytes + 1); },
-                   "larger than 32 MB"}),
-    [](const auto& c) { return std::string(c.param.name); });
 
 // --- sprites through the UI system -----------------------------------------------------------
 
 class SpriteTest : public UiFixture {
 protected:
-    SpriteTest() {
-        dir =
-            std::filesystem::temp_directory_path() /
-            ("rf_ui_sprites_" + std::to_string(::testing::UnitTest::GetInstance()->random_seed()) +
-             "_" + std::to_string(reinterpret_cast<uintptr_t>(this)));
-        std::filesystem::create_directories(dir / "ui");
-        world->scenes().setAssetsDir(dir.string());
-    }
-    ~SpriteTest() override { std::filesystem::remove_all(dir); }
+    SpriteTest() { world->scenes().setAssetsDir(dir.str()); }
 
     void write(const std::string& name, const std::vector<uint8_t>& bytes) {
-        std::ofstream out(dir / "ui" / name, std::ios::binary);
-        out.write(reinterpret_cast<const char*>(bytes.data()),
-                  static_cast<std::streamsize>(bytes.size()));
+        dir.write("ui/" + name, bytes);
     }
 
-    std::filesystem::path dir;
+    TempDir dir{"rf-ui-sprites"};
 };
 
 TEST_F(SpriteTest, DecodesEachFileOnceAndDrawsWithIt) {
@@ -193,13 +31,13 @@ TEST_F(SpriteTest, DecodesEachFileOnceAndDrawsWithIt) {
     Image& a = add<Image>(*canvasObject, "A", {}, {10, 10});
     Image& b = add<Image>(*canvasObject, "B", {}, {10, 10});
     a.sprite = b.sprite = "dot.png";
-    ui->rebuild();
+    paint();
     const ImageData* picture = ui->image("dot.png");
     ASSERT_NE(picture, nullptr);
     EXPECT_EQ(picture->width, 4);
-    ASSERT_EQ(ui->drawList().batches.size(), 1u);  // both quads in one batch
-    EXPECT_EQ(ui->drawList().batches[0].image, picture);
-    EXPECT_EQ(ui->drawList().batches[0].indexCount, 12u);
+    ASSERT_EQ(drawn.batches.size(), 1u);  // both quads in one batch
+    EXPECT_EQ(drawn.batches[0].image, picture);
+    EXPECT_EQ(drawn.batches[0].indexCount, 12u);
 
     EXPECT_TRUE(a.setNativeSize());
     EXPECT_EQ(a.sizeDelta, (Vec2{4, 2}));
@@ -211,13 +49,13 @@ TEST_F(SpriteTest, BrokenMissingOrEscapingSpritesShowThePlaceholderAndLogOnce) {
         SCOPED_TRACE(name);
         Image& image = add<Image>(*canvasObject, name, {}, {10, 10});
         image.sprite = name;
-        frame();
-        frame();
+        paint();
+        paint();
         EXPECT_EQ(ui->image(name), &ui->placeholder());
         EXPECT_EQ(log.countContaining(std::string("cannot show the picture \"") + name), 1u);
     }
     EXPECT_EQ(ui->placeholder().width, 2);
-    EXPECT_EQ(ui->drawList().batches.back().image, &ui->placeholder());
+    EXPECT_EQ(drawn.batches.back().image, &ui->placeholder());
 }
 
 // --- fills -----------------------------------------------------------------------------------
@@ -229,14 +67,14 @@ protected:
         image->anchorMin = image->anchorMax = image->pivot = {0, 0};  // 0..200, 0..100
     }
 
-    const UiDrawList& draw() {
-        ui->rebuild();
-        return ui->drawList();
+    const OverlayDrawList& draw() {
+        paint();
+        return drawn;
     }
 
     // Area covered by the triangles drawn.
     double area() {
-        const UiDrawList& list = draw();
+        const OverlayDrawList& list = draw();
         double sum = 0;
         for (size_t i = 0; i + 2 < list.indices.size(); i += 3) {
             const Vec2 a = list.vertices[list.indices[i]].position;
@@ -279,7 +117,7 @@ TEST_P(LinearFills, CropRectAndPictureAlike) {
     image->fillMethod = c.method;
     image->fillOrigin = c.origin;
     image->fill = 0.25f;
-    const UiDrawList& list = draw();
+    const OverlayDrawList& list = draw();
     ASSERT_EQ(list.vertices.size(), 4u);
     // The painter's corners: bottom-left, bottom-right, top-right, top-left.
     EXPECT_EQ(list.vertices[0].position, c.min);
@@ -299,7 +137,7 @@ INSTANTIATE_TEST_SUITE_P(
             "FromBottom", FillMethod::Vertical, 0, {0, 0}, {200, 25}, {0, 0.75f}, {1, 1}},
         LinearFillCase{
             "FromTop", FillMethod::Vertical, 1, {0, 75}, {200, 100}, {0, 0}, {1, 0.25f}}),
-    [](const auto& c) { return std::string(c.param.name); });
+    CaseName{});
 
 TEST_F(FillTest, RadialFillSweepsItsShareOfTheRect) {
     image->sizeDelta = {100, 100};
@@ -326,9 +164,9 @@ TEST_F(FillTest, RadialFillTurnsFromItsOriginInItsDirection) {
         SCOPED_TRACE(testing::Message() << "origin " << c.origin << " clockwise " << c.clockwise);
         image->fillOrigin = c.origin;
         image->fillClockwise = c.clockwise;
-        const UiDrawList& list = draw();
+        const OverlayDrawList& list = draw();
         ASSERT_FALSE(list.vertices.empty());
-        for (const UiVertex& v : list.vertices) {
+        for (const OverlayVertex& v : list.vertices) {
             EXPECT_GE((v.position.x - 50) * c.quadrant.x, -1e-3f);
             EXPECT_GE((v.position.y - 50) * c.quadrant.y, -1e-3f);
             // Texture coordinates follow the positions (v down the picture).

@@ -7,6 +7,7 @@
 #include "platform/ui/GridLayout.h"
 #include "platform/ui/Image.h"
 #include "platform/ui/PanelGroup.h"
+#include "support/CaseName.h"
 
 namespace rf::test {
 namespace {
@@ -61,7 +62,7 @@ TEST_P(CanvasScaling, PlacesAnchoredWidgets) {
     UiRect rect;
     ASSERT_TRUE(ui->rectOf(w.object(), &rect));
     expectRect(rect, c.min, c.max);
-    ui->rebuild();
+    paint();
     expectRect(w.screenRect(), c.min, c.max);
 }
 
@@ -131,7 +132,7 @@ INSTANTIATE_TEST_SUITE_P(
                   Placement::TopRightBadge,
                   {1700, 960},
                   {1900, 1060}}),
-    [](const auto& c) { return std::string(c.param.name); });
+    CaseName{});
 
 TEST_F(UiFixture, ChildrenAreLaidOutInTheirParentsRect) {
     Widget& panel = add(*canvasObject, "Panel", {100, 50}, {400, 200});  // centre (740, 410)
@@ -183,7 +184,7 @@ protected:
 
 TEST_F(GridLayoutTest, FillsRowsLeftToRightFromTheTop) {
     grid->constraintCount = 3;
-    ui->rebuild();
+    paint();
     struct Expected {
         size_t cell;
         Vec2 min;
@@ -199,7 +200,7 @@ TEST_F(GridLayoutTest, FillsRowsLeftToRightFromTheTop) {
 TEST_F(GridLayoutTest, FlexibleColumnsFitTheWidthAndInactiveChildrenLeaveNoGap) {
     grid->constraintCount = 0;  // (400 - 5 + 10) / 110: three columns
     cells[1]->object().setActive(false);
-    ui->rebuild();
+    paint();
     expectRect(cells[2]->screenRect(), {115, 663}, {215, 713});
     expectRect(cells[4]->screenRect(), {5, 608}, {105, 658});
 }
@@ -207,7 +208,7 @@ TEST_F(GridLayoutTest, FlexibleColumnsFitTheWidthAndInactiveChildrenLeaveNoGap) 
 TEST_F(GridLayoutTest, FitsItsHeightToTheRows) {
     grid->constraintCount = 2;  // three rows
     grid->fitContentHeight = true;
-    ui->rebuild();
+    paint();
     const float height = 7 + 3 * 50 + 2 * 5 + 3;
     EXPECT_NEAR(gridObject->get<Widget>()->screenRect().height(), height, 0.01f);
 }
@@ -227,21 +228,20 @@ TEST_F(UiFixture, DrawsCanvasesBySortOrderAndWidgetsInHierarchyOrder) {
 
     auto order = [&] {
         std::vector<char> seen;
-        const UiDrawList& list = ui->drawList();
-        for (size_t i = 0; i < list.vertices.size(); i += 4) {
-            const Color c = list.vertices[i].color;
+        for (size_t i = 0; i < drawn.vertices.size(); i += 4) {
+            const Color c = drawn.vertices[i].color;
             seen.push_back(c.r > 0.5f ? 'r' : c.g > 0.5f ? 'g' : 'b');
         }
         return std::string(seen.begin(), seen.end());
     };
     overlay.sortOrder = 1;
-    frame();
+    paint();
     EXPECT_EQ(order(), "rgb");
     overlay.sortOrder = -1;
-    frame();
+    paint();
     EXPECT_EQ(order(), "brg");
     // Plain colours in one clip share a batch.
-    EXPECT_EQ(ui->drawList().batches.size(), 1u);
+    EXPECT_EQ(drawn.batches.size(), 1u);
 }
 
 TEST_F(UiFixture, PanelGroupAlphaMultipliesDownUnlessIgnoringParents) {
@@ -253,30 +253,30 @@ TEST_F(UiFixture, PanelGroupAlphaMultipliesDownUnlessIgnoringParents) {
     Image& image = add<Image>(inner.object(), "Image", {}, {10, 10});
     image.color = {1, 1, 1, 0.8f};
 
-    ui->rebuild();
-    ASSERT_EQ(ui->drawList().vertices.size(), 4u);
-    EXPECT_NEAR(ui->drawList().vertices[0].color.a, 0.2f, 1e-5f);
+    paint();
+    ASSERT_EQ(drawn.vertices.size(), 4u);
+    EXPECT_NEAR(drawn.vertices[0].color.a, 0.2f, 1e-5f);
 
     innerGroup.ignoreParentGroups = true;
-    ui->rebuild();
-    EXPECT_NEAR(ui->drawList().vertices[0].color.a, 0.4f, 1e-5f);
+    paint();
+    EXPECT_NEAR(drawn.vertices[0].color.a, 0.4f, 1e-5f);
 
     innerGroup.alpha = 0.0f;  // invisible: nothing to draw at all
-    ui->rebuild();
-    EXPECT_TRUE(ui->drawList().vertices.empty());
+    paint();
+    EXPECT_TRUE(drawn.vertices.empty());
 }
 
 TEST_F(UiFixture, DisabledCanvasesAndInactiveObjectsDrawNothing) {
     Image& image = add<Image>(*canvasObject, "Image", {}, {10, 10});
-    ui->rebuild();
-    EXPECT_EQ(ui->drawList().vertices.size(), 4u);
+    paint();
+    EXPECT_EQ(drawn.vertices.size(), 4u);
     image.object().setActive(false);
-    ui->rebuild();
-    EXPECT_TRUE(ui->drawList().vertices.empty());
+    paint();
+    EXPECT_TRUE(drawn.vertices.empty());
     image.object().setActive(true);
     world->setEnabled(*canvas, false);
-    ui->rebuild();
-    EXPECT_TRUE(ui->drawList().vertices.empty());
+    paint();
+    EXPECT_TRUE(drawn.vertices.empty());
 }
 
 }  // namespace

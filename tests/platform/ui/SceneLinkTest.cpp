@@ -4,8 +4,6 @@
 #include <gtest/gtest.h>
 
 #include <cstdint>
-#include <filesystem>
-#include <fstream>
 #include <string>
 
 #include "UiFixture.h"
@@ -13,33 +11,23 @@
 #include "platform/core/Time.h"
 #include "platform/ui/Button.h"
 #include "platform/ui/Image.h"
+#include "support/TempDir.h"
 
 namespace rf::test {
 namespace {
-
-namespace fs = std::filesystem;
 
 // Three one-object scenes, "First", "Second" and "Third", at build indices 0, 1 and 2.
 class SceneLinkTest : public UiFixture {
 protected:
     SceneLinkTest() {
-        dir = fs::temp_directory_path() /
-              ("rf_scenelink_" + std::to_string(reinterpret_cast<uintptr_t>(this)) + "_" +
-               ::testing::UnitTest::GetInstance()->current_test_info()->name());
-        fs::create_directories(dir / "scenes");
-        std::ofstream(dir / "scenes" / "build.json")
-            << R"({"scenes": ["First", "Second", "Third"]})";
-        for (const char* name : {"First", "Second", "Third"}) {
-            std::ofstream(dir / "scenes" / (std::string(name) + ".json"))
-                << R"({"name": ")" << name << R"(", "objects": [{"name": "Marker"}]})";
+        dir.write("scenes/build.json", R"({"scenes": ["First", "Second", "Third"]})");
+        for (const std::string name : {"First", "Second", "Third"}) {
+            dir.write("scenes/" + name + ".json",
+                      R"({"name": ")" + name + R"(", "objects": [{"name": "Marker"}]})");
         }
-        world->scenes().setAssetsDir(dir.string());
+        world->scenes().setAssetsDir(dir.str());
         std::string error;
         EXPECT_TRUE(world->scenes().loadBuildList(&error)) << error;
-    }
-    ~SceneLinkTest() override {
-        std::error_code ignored;
-        fs::remove_all(dir, ignored);
     }
 
     SceneLink& link(int32_t buildIndex) {
@@ -50,7 +38,7 @@ protected:
 
     std::string active() const { return world->scenes().activeName(); }
 
-    fs::path dir;
+    TempDir dir{"rf-scenelink"};
 };
 
 TEST_F(SceneLinkTest, AClickLoadsTheSceneAtItsIndex) {
@@ -71,7 +59,7 @@ TEST_F(SceneLinkTest, OnStartItWaitsItsDelayInRealTimeThenLoadsOnce) {
     SceneLink& next = link(1);
     next.loadOnStart = true;
     next.delay = 0.5f;
-    world->time().setTimeScale(0.0f);  // a stopped clock does not hold it
+    world->time().requestScale(rf::TimeOwner::Pause, 0.0f);  // a stopped clock does not hold it
     for (int i = 0; i < 20; ++i) frame();
     EXPECT_NE(active(), "Second");
     for (int i = 0; i < 15; ++i) frame();

@@ -6,6 +6,7 @@
 #include "UiFixture.h"
 #include "platform/ui/Font.h"
 #include "platform/ui/Text.h"
+#include "support/CaseName.h"
 
 namespace rf::test {
 namespace {
@@ -20,9 +21,9 @@ protected:
 
     // The box around every glyph drawn.
     UiRect inked() {
-        ui->rebuild();
+        paint();
         UiRect box{{1e9f, 1e9f}, {-1e9f, -1e9f}};
-        for (const UiVertex& v : ui->drawList().vertices) {
+        for (const OverlayVertex& v : drawn.vertices) {
             box.min = {std::min(box.min.x, v.position.x), std::min(box.min.y, v.position.y)};
             box.max = {std::max(box.max.x, v.position.x), std::max(box.max.y, v.position.y)};
         }
@@ -52,7 +53,7 @@ TEST_P(Wrapping, BreaksIntoTheExpectedLines) {
     text->text = c.text;
     text->sizeDelta.x = c.width;
     text->wrap = c.wrap;
-    ui->rebuild();
+    paint();
     EXPECT_EQ(text->lineCount(), c.lines);
 }
 
@@ -65,7 +66,7 @@ INSTANTIATE_TEST_SUITE_P(
                       WrapCase{"ExplicitBreaks", "aaa\nbbb\n\nccc", 1000, true, 4},
                       WrapCase{"LongWordIsCut", "aaaaaaaaaaaa", 60, true, 3},
                       WrapCase{"Empty", "", 100, true, 0}),
-    [](const auto& c) { return std::string(c.param.name); });
+    CaseName{});
 
 TEST_F(TextTest, WrappedLinesStayInsideTheWidth) {
     text->text = "the quick brown fox jumps over the lazy dog";
@@ -93,7 +94,7 @@ TEST_F(TextTest, BestFitShrinksToTheLargestSizeThatFits) {
     // One size up overflows: the text at that size needs more than the rect.
     text->bestFit = false;
     text->fontSize = size + 1;
-    ui->rebuild();
+    paint();
     const float lineHeight = 1.164f * static_cast<float>(size + 1);  // DejaVu Sans: ~1.164 em
     EXPECT_GT(static_cast<float>(text->lineCount()) * lineHeight, 100.0f - 1.0f);
 }
@@ -103,10 +104,10 @@ TEST_F(TextTest, BestFitKeepsWithinItsBounds) {
     text->minSize = 8;
     text->maxSize = 30;
     text->text = "Hi";
-    ui->rebuild();
+    paint();
     EXPECT_EQ(text->resolvedFontSize(), 30);
     text->text = std::string(2000, 'w');
-    ui->rebuild();
+    paint();
     EXPECT_EQ(text->resolvedFontSize(), 8);  // nothing fits: the smallest
 }
 
@@ -131,8 +132,8 @@ TEST_F(TextTest, AlignmentPlacesTheBlock) {
 TEST_F(TextTest, GlyphsComeFromTheFontAtlas) {
     text->text = "AV";
     text->color = {1, 0.5f, 0, 1};
-    ui->rebuild();
-    const UiDrawList& list = ui->drawList();
+    paint();
+    const OverlayDrawList& list = drawn;
     ASSERT_EQ(list.batches.size(), 1u);
     ASSERT_NE(list.batches[0].image, nullptr);
     const ImageData& atlas = *list.batches[0].image;
@@ -154,11 +155,11 @@ TEST_F(TextTest, KerningPullsPairsTogether) {
 TEST_F(TextTest, UnknownFontFallsBackToTheDefaultAndSaysSo) {
     text->font = "NoSuchFont.ttf";
     text->text = "x";
-    ui->rebuild();
-    ui->rebuild();
+    paint();
+    paint();
     EXPECT_EQ(log.countContaining("NoSuchFont.ttf"), 1u);
     EXPECT_EQ(ui->font("NoSuchFont.ttf"), ui->font(kDefaultFontFile));
-    EXPECT_FALSE(ui->drawList().vertices.empty());
+    EXPECT_FALSE(drawn.vertices.empty());
 }
 
 TEST_F(TextTest, AtlasRefillsWhenFullAndTextsStillDraw) {
@@ -172,13 +173,13 @@ TEST_F(TextTest, AtlasRefillsWhenFullAndTextsStillDraw) {
     const uint32_t epoch = font->epoch();
     for (int32_t size = 200; size <= 500 && font->epoch() == epoch; size += 20) {
         text->fontSize = size;
-        ui->rebuild();
+        paint();
     }
     EXPECT_GT(font->epoch(), epoch);
     EXPECT_EQ(font->atlas().width, Font::kMaxAtlasSize);
     text->fontSize = 20;
-    ui->rebuild();
-    EXPECT_EQ(ui->drawList().vertices.size(), letters.size() * 4);
+    paint();
+    EXPECT_EQ(drawn.vertices.size(), letters.size() * 4);
 }
 
 }  // namespace

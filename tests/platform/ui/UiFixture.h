@@ -10,10 +10,12 @@
 #include "platform/core/TypeRegistry.h"
 #include "platform/core/World.h"
 #include "platform/input/InputSystem.h"
+#include "platform/render/OverlayDrawList.h"
 #include "platform/ui/Canvas.h"
 #include "platform/ui/UiSystem.h"
 #include "platform/ui/UiTypes.h"
 #include "platform/ui/Widget.h"
+#include "support/TestWorld.h"
 
 namespace rf::test {
 
@@ -39,12 +41,9 @@ inline void registerUiTestTypes(TypeRegistry& registry) {
 }
 
 // A world with a 1280x720 screen and one pixel-for-pixel canvas, "Canvas".
-class UiFixture : public ::testing::Test {
+class UiFixture : public WorldFixture {
 protected:
-    UiFixture() {
-        log.setEcho(false);
-        registerUiTestTypes(registry);
-        world = std::make_unique<World>(registry, log);
+    UiFixture() : WorldFixture(registerUiTestTypes) {
         ui = &world->service<UiSystem>();
         canvasObject = &world->createObject("Canvas");
         canvas = &canvasObject->add<Canvas>();
@@ -70,6 +69,8 @@ protected:
     }
 
     void frame() { world->runFrame(1.0 / 60.0); }
+    // What the UI draws now, into `drawn` (no engine here to have it fill a renderer's).
+    void paint() { ui->paint(drawn); }
 
     InputSystem& input() { return world->service<InputSystem>(); }
 
@@ -83,12 +84,10 @@ protected:
 
     UiRect rectOf(const Component& c) const { return static_cast<const Widget&>(c).screenRect(); }
 
-    Log log;
-    TypeRegistry registry;
-    std::unique_ptr<World> world;
     UiSystem* ui = nullptr;
     Object* canvasObject = nullptr;
     Canvas* canvas = nullptr;
+    OverlayDrawList drawn;
 };
 
 }  // namespace rf::test

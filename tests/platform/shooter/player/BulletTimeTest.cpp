@@ -5,11 +5,13 @@
 namespace rf::test {
 namespace {
 
-// One stretch of a scenario: the flag, optionally someone else setting the time scale first,
-// then `frames` frames, then the time scale expected.
+enum class Pause { Leave, Start, End };
+
+// One stretch of a scenario: the flag, optionally the game pausing or resuming first, then
+// `frames` frames, then the time scale expected.
 struct Stretch {
     bool flag;
-    float setScale;  // < 0: left alone
+    Pause pause;
     int frames;
     float expected;
 };
@@ -26,7 +28,8 @@ TEST_P(SlowMotion, TimeScaleFollowsTheFlagAndLeavesPausesAlone) {
     int index = 0;
     for (const Stretch& s : GetParam().stretches) {
         input->bulletTimePress = s.flag;
-        if (s.setScale >= 0.0f) world->time().setTimeScale(s.setScale);
+        if (s.pause == Pause::Start) world->time().requestScale(TimeOwner::Pause, 0.0f);
+        if (s.pause == Pause::End) world->time().clearScale(TimeOwner::Pause);
         const float pitchBefore = audio().globalPitch();
         frames(s.frames);
         const float scale = world->time().timeScale();
@@ -39,35 +42,52 @@ TEST_P(SlowMotion, TimeScaleFollowsTheFlagAndLeavesPausesAlone) {
         }
         ++index;
     }
+    EXPECT_EQ(world->time().hasRequest(TimeOwner::SlowMotion), body->slowMotion());
 }
 
 // 15 frames at 60 fps are the quarter second of the whole ease; 0.7 of scale each way.
 INSTANTIATE_TEST_SUITE_P(
     Player, SlowMotion,
-    ::testing::Values(
-        SlowCase{"EasesDownInAQuarterSecondAndStays",
-                 {{true, -1, 5, 1.0f - 0.7f / 3.0f}, {true, -1, 10, 0.3f}, {true, -1, 60, 0.3f}}},
-        SlowCase{"EasesBackUp",
-                 {{true, -1, 20, 0.3f}, {false, -1, 5, 0.3f + 0.7f / 3.0f}, {false, -1, 10, 1.0f}}},
-        SlowCase{"PauseWhileSlowedIsKept", {{true, -1, 20, 0.3f}, {true, 0, 60, 0.0f}}},
-        SlowCase{"ResumeWhileHeldLowersAgain",
-                 {{true, -1, 20, 0.3f}, {true, 0, 30, 0.0f}, {true, 1, 15, 0.3f}}},
-        SlowCase{"ReleasedDuringPauseIsNotRestored",
-                 {{true, -1, 20, 0.3f}, {true, 0, 10, 0.0f}, {false, -1, 60, 0.0f}}},
-        SlowCase{"PressedDuringPauseWaits", {{true, 0, 30, 0.0f}, {true, 1, 15, 0.3f}}}),
+    ::testing::Values(SlowCase{"EasesDownInAQuarterSecondAndStays",
+                               {{true, Pause::Leave, 5, 1.0f - 0.7f / 3.0f},
+                                {true, Pause::Leave, 10, 0.3f},
+                                {true, Pause::Leave, 60, 0.3f}}},
+                      SlowCase{"EasesBackUp",
+                               {{true, Pause::Leave, 20, 0.3f},
+                                {false, Pause::Leave, 5, 0.3f + 0.7f / 3.0f},
+                                {false, Pause::Leave, 10, 1.0f}}},
+                      SlowCase{"PauseWhileSlowedIsKept",
+                               {{true, Pause::Leave, 20, 0.3f}, {true, Pause::Start, 60, 0.0f}}},
+                      SlowCase{"ResumeWhileHeldIsSlowAtOnce",
+                               {{true, Pause::Leave, 20, 0.3f},
+                                {true, Pause::Start, 30, 0.0f},
+                                {true, Pause::End, 1, 0.3f}}},
+                      SlowCase{"ReleasedDuringPauseEasesBackAfterResume",
+                               {{true, Pause::Leave, 20, 0.3f},
+                                {true, Pause::Start, 10, 0.0f},
+                                {false, Pause::Leave, 60, 0.0f},
+                                {false, Pause::End, 5, 0.3f + 0.7f / 3.0f},
+                                {false, Pause::Leave, 10, 1.0f}}},
+                      SlowCase{"PressedDuringPauseWaits",
+                               {{true, Pause::Start, 30, 0.0f}, {true, Pause::End, 15, 0.3f}}}),
     CaseName());
 
-TEST_F(PlayerFixture, OnceRestoredTheTimeScaleIsLeftToOthers) {
+TEST_F(PlayerFixture, SlowMotionEasesFromAndBackToTheNormalSpeedBeneathIt) {
     settle();
+    world->time().requestScale(TimeOwner::Normal, 0.5f);  // a cut scene's own slow motion
     input->bulletTimePress = true;
+    frames(1);
+    EXPECT_LT(world->time().timeScale(), 0.5f) << "no jump up to full speed first";
     frames(20);
+    EXPECT_FLOAT_EQ(world->time().timeScale(), 0.3f);
     input->bulletTimePress = false;
     frames(20);
-    ASSERT_FLOAT_EQ(world->time().timeScale(), 1.0f);
-    EXPECT_FALSE(body->slowMotion());
-    world->time().setTimeScale(0.5f);  // a cut scene's own slow motion
-    frames(30);
     EXPECT_FLOAT_EQ(world->time().timeScale(), 0.5f);
+    EXPECT_FALSE(body->slowMotion());
+    EXPECT_FALSE(world->time().hasRequest(TimeOwner::SlowMotion));
+    world->time().requestScale(TimeOwner::Normal, 0.8f);
+    frames(30);
+    EXPECT_FLOAT_EQ(world->time().timeScale(), 0.8f) << "once back, the scale is left to others";
 }
 
 TEST_F(PlayerFixture, DeathEndsSlowMotion) {

@@ -29,7 +29,7 @@ TEST_P(LookInput, TurnsByInputTimesSensitivityAndTimeScale) {
     look->invertY = c.invertY;
     look->UIVector = c.uiVector;
     input->locked = c.locked;
-    world->time().setTimeScale(c.timeScale);
+    world->time().requestScale(rf::TimeOwner::Normal, c.timeScale);
     mouse().moveMouse(mouse().mousePosition() + c.mouse);
     frames(1);
     EXPECT_NEAR(look->yaw, c.yaw, 1e-4f);

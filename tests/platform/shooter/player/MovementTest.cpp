@@ -69,7 +69,7 @@ class StandsStill : public PlayerFixture, public ::testing::WithParamInterface<S
 TEST_P(StandsStill, NothingMoves) {
     settle();
     input->locked = GetParam().locked;
-    world->time().setTimeScale(GetParam().timeScale);
+    world->time().requestScale(rf::TimeOwner::Normal, GetParam().timeScale);
     input->moveY = 1;
     input->sprintHold = true;
     input->jumpPress = true;

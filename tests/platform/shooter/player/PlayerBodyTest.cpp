@@ -200,7 +200,7 @@ TEST_F(PainTest, InvulnerableTakesNoPainAndTheKillingHitCriesInstead) {
 
 TEST_F(BodyTest, HitMarkerShowsForItsDurationInRealTime) {
     settle();
-    world->time().setTimeScale(0.0f);  // even paused it goes
+    world->time().requestScale(rf::TimeOwner::Pause, 0.0f);  // even paused it goes
     body->hitMarkerDuration = 0.25f;
     ASSERT_TRUE(world->call(*body, "showHitMarker", {}));
     frames(6);

@@ -27,18 +27,12 @@
 #include "platform/shooter/ShooterInterfaces.h"
 #include "platform/shooter/ShooterLayers.h"
 #include "platform/shooter/SmoothMouseLook.h"
+#include "support/CaseName.h"
+#include "support/TestWorld.h"
 
 namespace rf::test {
 
 inline constexpr double kFrame = 1.0 / 60.0;
-
-// Names parameterised cases by their `name` member.
-struct CaseName {
-    template <class P>
-    std::string operator()(const ::testing::TestParamInfo<P>& info) const {
-        return info.param.name;
-    }
-};
 inline constexpr float kEyeHeight = 0.6f;  // the camera above the capsule's middle
 
 // The input component a game would write; the tests set its flags by hand.
@@ -66,15 +60,16 @@ public:
     std::string getNameOfItem() override { return name; }
 };
 
-class PlayerFixture : public ::testing::Test {
+inline void registerPlayerTestTypes(TypeRegistry& registry) {
+    registerPlatformTypes(registry);
+    registry.addComponent<TestInput>("TestInput");
+    registry.addComponent<UseRecorder>("UseRecorder");
+    registry.addComponent<NamedThing>("NamedThing");
+}
+
+class PlayerFixture : public WorldFixture {
 protected:
-    PlayerFixture() {
-        log.setEcho(false);
-        registerPlatformTypes(registry);
-        registry.addComponent<TestInput>("TestInput");
-        registry.addComponent<UseRecorder>("UseRecorder");
-        registry.addComponent<NamedThing>("NamedThing");
-        world = std::make_unique<World>(registry, log);
+    PlayerFixture() : WorldFixture(registerPlayerTestTypes) {
         world->time().setFixedDeltaTime(static_cast<float>(kFrame));
 
         Object& ground = world->createObject("Ground");
@@ -124,9 +119,6 @@ protected:
         return audio().findPlay(clip, since) != nullptr;
     }
 
-    Log log;
-    TypeRegistry registry;
-    std::unique_ptr<World> world;
     Object* player = nullptr;
     CharacterController* controller = nullptr;
     PlayerBody* body = nullptr;

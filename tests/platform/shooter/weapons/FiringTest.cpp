@@ -208,7 +208,7 @@ TEST_P(BlockedFire, NothingFires) {
             input->locked = true;
             break;
         case Block::Paused:
-            world->time().setTimeScale(0.0f);
+            world->time().requestScale(rf::TimeOwner::Pause, 0.0f);
             break;
         case Block::Switching:
             switcher->selectNext();

@@ -37,7 +37,7 @@ protected:
     }
 
     // Uses it the way the player's use press does, through the registered operation.
-    void use(GenericWeaponPickup& p) { p.object().sendMessage("PickUpItem"); }
+    void use(GenericWeaponPickup& p) { p.object().deliver("PickUpItem"); }
 
     Weapon* rifle = nullptr;
     Weapon* pistol = nullptr;

@@ -32,19 +32,15 @@
 #include "platform/shooter/Weapon.h"
 #include "platform/shooter/WeaponPickup.h"
 #include "platform/shooter/WeaponSwitcher.h"
+#include "support/CaseName.h"
+#include "support/TestWorld.h"
 
 namespace rf::weapons_test {
 
 inline constexpr double kFrame = 1.0 / 60.0;
 inline constexpr float kEyeHeight = 1.6f;  // the camera's height above the ground
 
-// Names parameterised cases by their `name` member.
-struct CaseName {
-    template <class P>
-    std::string operator()(const ::testing::TestParamInfo<P>& info) const {
-        return info.param.name;
-    }
-};
+using rf::test::CaseName;
 
 // The input component a game would write; tests set its flags by hand.
 class TestInput : public InputState {
@@ -86,17 +82,18 @@ public:
     void onEnable() { wokeAt.push_back(object().position()); }
 };
 
-class WeaponsWorld : public ::testing::Test {
+inline void registerWeaponsTestTypes(TypeRegistry& registry) {
+    registerPlatformTypes(registry);
+    registry.addComponent<TestInput>("TestInput");
+    registry.addComponent<Zone>("Zone");
+    registry.addComponent<Body>("Body");
+    registry.addComponent<Loadout>("Loadout");
+    registry.addComponent<WakeRecorder>("WakeRecorder");
+}
+
+class WeaponsWorld : public test::WorldFixture {
 protected:
-    WeaponsWorld() {
-        log.setEcho(false);
-        registerPlatformTypes(registry);
-        registry.addComponent<TestInput>("TestInput");
-        registry.addComponent<Zone>("Zone");
-        registry.addComponent<Body>("Body");
-        registry.addComponent<Loadout>("Loadout");
-        registry.addComponent<WakeRecorder>("WakeRecorder");
-        world = std::make_unique<World>(registry, log, 7);
+    WeaponsWorld() : WorldFixture(registerWeaponsTestTypes, 7) {
         world->time().setFixedDeltaTime(static_cast<float>(kFrame));
 
         Object& ground = world->createObject("Ground");
@@ -209,9 +206,6 @@ protected:
         return n;
     }
 
-    Log log;
-    TypeRegistry registry;
-    std::unique_ptr<World> world;
     Object* player = nullptr;
     TestInput* input = nullptr;
     CharacterController* capsule = nullptr;

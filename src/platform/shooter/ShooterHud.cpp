@@ -1,11 +1,10 @@
-#include "platform/testrange/RangeHud.h"
+#include "platform/shooter/ShooterHud.h"
 
 #include <cmath>
 #include <string>
 
 #include "platform/core/Object.h"
 #include "platform/core/World.h"
-#include "platform/indicators/OffscreenIndicators.h"
 #include "platform/shooter/PlayerBody.h"
 #include "platform/shooter/Weapon.h"
 #include "platform/shooter/WeaponSwitcher.h"
@@ -14,17 +13,17 @@
 
 namespace rf {
 
-void RangeHud::setActive(ObjectRef ref, bool active) {
+void ShooterHud::setActive(ObjectRef ref, bool active) {
     Object* o = world().get(ref);
     if (o && o->activeSelf() != active) o->setActive(active);
 }
 
-void RangeHud::onLateFrame() {
+void ShooterHud::onLateFrame() {
     if (const WeaponSwitcher* s = world().get(switcher)) showWeapon(*s);
     if (const PlayerBody* b = world().get(body)) showBody(*b);
 }
 
-void RangeHud::showWeapon(const WeaponSwitcher& s) {
+void ShooterHud::showWeapon(const WeaponSwitcher& s) {
     const Weapon* w = s.currentWeapon();
     const int32_t magazine = w ? w->magazine : 0;
     const int32_t reserve = w ? w->reserve : 0;
@@ -54,7 +53,7 @@ void RangeHud::showWeapon(const WeaponSwitcher& s) {
     setActive(crosshair, !scoped);
 }
 
-void RangeHud::showBody(const PlayerBody& b) {
+void ShooterHud::showBody(const PlayerBody& b) {
     const int32_t health = static_cast<int32_t>(std::ceil(std::max(b.hitPoints, 0.0f)));
     if (health != shownHealth_) {
         shownHealth_ = health;
@@ -71,30 +70,21 @@ void RangeHud::showBody(const PlayerBody& b) {
     }
 }
 
-void RangeHud::describe(TypeBuilder<RangeHud>& t) {
-    t.field("switcher", &RangeHud::switcher)
-        .field("body", &RangeHud::body)
-        .field("ammoText", &RangeHud::ammoText)
-        .field("weaponText", &RangeHud::weaponText)
-        .field("grenadeText", &RangeHud::grenadeText)
-        .field("healthText", &RangeHud::healthText)
-        .field("healthFill", &RangeHud::healthFill)
-        .field("hitMarker", &RangeHud::hitMarker)
-        .field("scopeOverlay", &RangeHud::scopeOverlay)
-        .field("crosshair", &RangeHud::crosshair)
-        .field("reticle", &RangeHud::reticle)
-        .field("crosshairSprite", &RangeHud::crosshairSprite)
-        .field("useSprite", &RangeHud::useSprite)
-        .field("hitMarkerTime", &RangeHud::hitMarkerTime);
-}
-
-void RangeMarker::onFirstFrame() {
-    if (OffscreenIndicators* display = OffscreenIndicators::find(world()))
-        display->registerTarget(object().ref(), style, heightOffset);
-}
-
-void RangeMarker::describe(TypeBuilder<RangeMarker>& t) {
-    t.field("style", &RangeMarker::style).field("heightOffset", &RangeMarker::heightOffset);
+void ShooterHud::describe(TypeBuilder<ShooterHud>& t) {
+    t.field("switcher", &ShooterHud::switcher)
+        .field("body", &ShooterHud::body)
+        .field("ammoText", &ShooterHud::ammoText)
+        .field("weaponText", &ShooterHud::weaponText)
+        .field("grenadeText", &ShooterHud::grenadeText)
+        .field("healthText", &ShooterHud::healthText)
+        .field("healthFill", &ShooterHud::healthFill)
+        .field("hitMarker", &ShooterHud::hitMarker)
+        .field("scopeOverlay", &ShooterHud::scopeOverlay)
+        .field("crosshair", &ShooterHud::crosshair)
+        .field("reticle", &ShooterHud::reticle)
+        .field("crosshairSprite", &ShooterHud::crosshairSprite)
+        .field("useSprite", &ShooterHud::useSprite)
+        .field("hitMarkerTime", &ShooterHud::hitMarkerTime);
 }
 
 }  // namespace rf

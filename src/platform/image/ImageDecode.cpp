@@ -1,4 +1,4 @@
-#include "platform/ui/ImageDecode.h"
+#include "platform/image/ImageDecode.h"
 
 // libjpeg's headers expect FILE to be declared already.
 #include <csetjmp>

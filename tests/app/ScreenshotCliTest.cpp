@@ -5,58 +5,30 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
-#include <sstream>
 #include <string>
-#include <vector>
 
-#include "app/App.h"
-#include "platform/ui/ImageDecode.h"
+#include "CommandLine.h"
+#include "platform/image/ImageDecode.h"
+#include "support/TempDir.h"
 
 namespace rf {
 namespace {
 
 namespace fs = std::filesystem;
 
-const std::string kAssets = std::string(RIDGEFIRE_TEST_DATA_DIR) + "/scenario/assets";
-
-struct CliRun {
-    int code = -1;
-    std::string out, err;
-};
-
-CliRun ridgefire(std::vector<std::string> args) {
-    args.insert(args.begin(),
-                {"ridgefire", "--headless", "--prefs", ":memory:", "--assets", kAssets});
-    std::vector<char*> argv;
-    for (std::string& a : args) argv.push_back(a.data());
-    argv.push_back(nullptr);
-    std::ostringstream out, err;
-    CliRun r;
-    r.code = runRidgefire(static_cast<int>(args.size()), argv.data(), out, err);
-    r.out = out.str();
-    r.err = err.str();
-    return r;
-}
+using namespace app_test;
 
 class ScreenshotCliTest : public ::testing::Test {
 protected:
-    ScreenshotCliTest()
-        : dir_(fs::temp_directory_path() / ("rf-shot-cli-" + std::to_string(getpid()))) {
-        fs::create_directories(dir_);
-    }
-    ~ScreenshotCliTest() override {
-        std::error_code ec;
-        fs::remove_all(dir_, ec);
-    }
-    std::string file(const std::string& name) const { return (dir_ / name).string(); }
+    std::string file(const std::string& name) const { return dir_.file(name); }
 
 private:
-    fs::path dir_;
+    test::TempDir dir_{"rf-shot-cli"};
 };
 
 TEST_F(ScreenshotCliTest, TheFinalStateIsWrittenAs1280x720) {
     const std::string path = file("final.png");
-    CliRun r = ridgefire({"--scene", "plain", "--frames", "3", "--screenshot", path});
+    CliResult r = game({"--scene", "plain", "--frames", "3", "--screenshot", path});
     ASSERT_EQ(r.code, 0) << r.err;
     EXPECT_EQ(r.out, "ran 3 frames (0.05 s) in scene \"plain\"\n");
     ImageData picture;
@@ -67,17 +39,17 @@ TEST_F(ScreenshotCliTest, TheFinalStateIsWrittenAs1280x720) {
 }
 
 TEST_F(ScreenshotCliTest, APictureThatCannotBeMadeExitsTwo) {
-    CliRun unwritable = ridgefire(
-        {"--scene", "plain", "--frames", "1", "--screenshot", "/no/such/folder/final.png"});
+    CliResult unwritable =
+        game({"--scene", "plain", "--frames", "1", "--screenshot", "/no/such/folder/final.png"});
     EXPECT_EQ(unwritable.code, 2);
     EXPECT_NE(unwritable.err.find("--screenshot /no/such/folder/final.png"), std::string::npos)
         << unwritable.err;
 
-    CliRun noValue = ridgefire({"--screenshot"});
+    CliResult noValue = game({"--screenshot"});
     EXPECT_EQ(noValue.code, 2);
     EXPECT_NE(noValue.err.find("--screenshot needs a value"), std::string::npos);
 
-    CliRun noScene = ridgefire({"--scene", "missing", "--screenshot", file("never.png")});
+    CliResult noScene = game({"--scene", "missing", "--screenshot", file("never.png")});
     EXPECT_EQ(noScene.code, 2);
     EXPECT_FALSE(fs::exists(file("never.png"))) << "nothing ran, so nothing to show";
 }

@@ -15,10 +15,10 @@ class PlayerBody;
 class Text;
 class Image;
 
-// The test range's heads-up display: ammunition, the weapon in hand, grenades, hit points, the
+// The shooter's heads-up display: ammunition, the weapon in hand, grenades, hit points, the
 // hit marker, the scope and the reticle. It reads the framework's state once a frame and
 // rewrites a text only when its number changed.
-class RangeHud : public Component {
+class ShooterHud : public Component {
 public:
     Ref<WeaponSwitcher> switcher;
     Ref<PlayerBody> body;
@@ -37,7 +37,7 @@ public:
 
     void onLateFrame();
 
-    static void describe(TypeBuilder<RangeHud>& t);
+    static void describe(TypeBuilder<ShooterHud>& t);
 
 private:
     void showWeapon(const WeaponSwitcher& s);
@@ -52,18 +52,6 @@ private:
     int32_t shownReticle_ = -1;
     int32_t seenHits_ = 0;
     double hitShownUntil_ = 0.0;
-};
-
-// Marks its object on the off-screen indicators (when the scene has them) from its first
-// frame; the display forgets it when it is destroyed.
-class RangeMarker : public Component {
-public:
-    int32_t style = 0;
-    float heightOffset = 0.0f;  // metres above the object's origin the marker points at
-
-    void onFirstFrame();
-
-    static void describe(TypeBuilder<RangeMarker>& t);
 };
 
 }  // namespace rf

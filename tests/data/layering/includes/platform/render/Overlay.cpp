@@ -1,0 +1,2 @@
+// Crosses: the renderer includes the UI.
+#include "platform/ui/Widget.h"

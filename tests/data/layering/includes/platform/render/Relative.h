@@ -1,0 +1,3 @@
+// Crosses: the renderer includes the UI, by a path relative to itself.
+#pragma once
+#include "../ui/UiSystem.h"

@@ -1,0 +1,3 @@
+// Keeps to its layer: the UI may include the renderer.
+#pragma once
+#include "platform/render/Fine.h"
