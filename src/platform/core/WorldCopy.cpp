@@ -12,7 +12,7 @@ Object& World::copy(const Object& original, Object* parent) {
     std::vector<std::pair<Component*, Component*>> pairs;  // original, copy
 
     std::function<Object&(const Object&, Object*)> mirror = [&](const Object& src,
-                                                                 Object* dstParent) -> Object& {
+                                                                Object* dstParent) -> Object& {
         Object& dst = createStaged(src.name_, dstParent);
         dst.tag_ = src.tag_;
         dst.layer_ = src.layer_;

@@ -107,7 +107,7 @@ void World::runScheduled() {
         return x.due != y.due ? x.due < y.due : x.order < y.order;
     });
     for (size_t i : dueScratch_) {
-        ScheduledCall s = scheduled_[i];  // calls may schedule more and grow the vector
+        ScheduledCall s = scheduled_[i];    // calls may schedule more and grow the vector
         if (s.component.empty()) continue;  // cancelled by an earlier call this frame
         Component* c = get(s.component);
         if (s.repeatRate > 0.0f) {

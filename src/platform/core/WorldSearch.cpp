@@ -73,17 +73,21 @@ Object* World::findByTag(std::string_view tag) const {
 
 std::vector<Object*> World::findAllByTag(std::string_view tag) const {
     std::vector<Object*> out;
-    forEachObject([&](Object& o) {
-        if (o.tag_ == tag) out.push_back(&o);
-    }, false);
+    forEachObject(
+        [&](Object& o) {
+            if (o.tag_ == tag) out.push_back(&o);
+        },
+        false);
     return out;
 }
 
 Object* World::findByName(std::string_view name) const {
     Object* found = nullptr;
-    forEachObject([&](Object& o) {
-        if (!found && o.name_ == name) found = &o;
-    }, false);
+    forEachObject(
+        [&](Object& o) {
+            if (!found && o.name_ == name) found = &o;
+        },
+        false);
     return found;
 }
 
@@ -91,7 +95,8 @@ Object* World::findByPath(std::string_view path, bool includeInactive) const {
     while (path.starts_with('/')) path.remove_prefix(1);
     size_t slash = path.find('/');
     std::string_view rootName = path.substr(0, slash);
-    std::string_view rest = slash == std::string_view::npos ? std::string_view() : path.substr(slash + 1);
+    std::string_view rest =
+        slash == std::string_view::npos ? std::string_view() : path.substr(slash + 1);
     auto inScene = [&](const SceneRecord& s) -> Object* {
         for (ObjectId id : s.roots) {
             Object* o = get(id);
