@@ -36,7 +36,7 @@ struct Place {
     const TypeInfo* record = nullptr;
     const TypeDesc* desc = nullptr;
     void* address = nullptr;
-    bool readOnly = false;  // reached through a record pointer, which points at shared data
+    bool readOnly = false;  // reached through a looked-up record, which is shared data
     Getter get;
     Setter set;
     std::string axes;  // names of a vector's parts
@@ -377,7 +377,7 @@ Outcome Walker::member(const Place& from, const std::string& name, const std::st
                 return recordMember(*type, from.address, from.readOnly, name, where, out);
             }
             if (kind == ValueKind::ObjectRef || kind == ValueKind::ComponentRef ||
-                kind == ValueKind::RecordPtr) {
+                kind == ValueKind::RecordLookup) {
                 Place target;
                 Outcome r = deref(from, &target);
                 if (!r.ok()) return r;
@@ -478,9 +478,9 @@ Outcome Walker::deref(const Place& from, Place* out) const {
             *out = componentPlace(*c);
             return Outcome::success();
         }
-        case ValueKind::RecordPtr: {
-            const void* record = from.desc->getPointer(from.address);
-            if (!record) return Outcome::failed(from.where + " is an empty record pointer");
+        case ValueKind::RecordLookup: {
+            const void* record = from.desc->lookup(from.address);
+            if (!record) return Outcome::failed(from.where + " finds no record");
             const TypeInfo* type = reg_.find(from.desc->cppType);
             if (!type) return Outcome::error(from.where + ": record type not registered");
             out->kind = Place::Kind::Record;
@@ -569,7 +569,7 @@ MemberValue Walker::value(const Place& p) const {
 Outcome Walker::assign(const Place& p, const Json& v) const {
     Outcome r;
     if (p.kind == Place::Kind::Value && p.readOnly) {
-        r = Outcome::error("read-only: it is reached through a record pointer");
+        r = Outcome::error("read-only: it is reached through a looked-up record");
     } else if (p.kind == Place::Kind::Value || p.kind == Place::Kind::Computed) {
         Setter set = setterOf(p);
         r = set ? set(v) : Outcome::error("read-only");
@@ -684,7 +684,7 @@ bool canonicalEnums(const TypeRegistry& reg, const Json& v, const TypeDesc* desc
             }
             return true;
         case ValueKind::Record:
-        case ValueKind::RecordPtr: {
+        case ValueKind::RecordLookup: {
             const TypeInfo* type = reg.find(desc->cppType);
             if (!type || !v.is_object()) return true;
             for (auto it = v.begin(); it != v.end(); ++it) {

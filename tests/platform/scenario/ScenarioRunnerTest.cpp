@@ -55,13 +55,15 @@ public:
     ObjectRef target;
     Ref<Probe> buddy;
     int32_t ticks = 0;
-    const LevelInfo* selected = nullptr;
+    int32_t selectedIndex = -1;  // found in `levels` whenever "selected" is read
 
     void onFrame() { ++ticks; }
     void add(int32_t n) { count += n; }
-    void select(int32_t index) {
-        if (index >= 0 && static_cast<size_t>(index) < levels.size())
-            selected = &levels[static_cast<size_t>(index)];
+    void select(int32_t index) { selectedIndex = index; }
+    const LevelInfo* selected() const {
+        if (selectedIndex < 0 || static_cast<size_t>(selectedIndex) >= levels.size())
+            return nullptr;
+        return &levels[static_cast<size_t>(selectedIndex)];
     }
     void shout(std::string text) { log().info("probe says " + text); }
 
@@ -77,7 +79,7 @@ public:
             .field("target", &Probe::target)
             .field("buddy", &Probe::buddy)
             .state("ticks", &Probe::ticks)
-            .state("selected", &Probe::selected)
+            .lookup<&Probe::selected>("selected")
             .classField("limit", &Probe::limit)
             .op("add", &Probe::add)
             .op("select", &Probe::select)
@@ -177,6 +179,31 @@ expect Root/Hidden activeInTree == false
 )"),
               ScenarioRunner::kPassed)
         << report();
+}
+
+// The record is found again at every read: replacing the array under it (here grown, so its
+// storage moves) neither leaves a dangling record behind nor keeps the old one.
+TEST_F(ScenarioTest, ALookedUpRecordIsFoundInTheArrayAsItIsNow) {
+    ASSERT_EQ(run(R"(load probe
+call @Probe select 1
+expect @Probe selected.title == "two"
+set @Probe levels [{"title": "new one"}, {"title": "new two"}, {"title": "new three"}]
+expect @Probe selected.title == "new two"
+dump @Probe selected
+hash
+set @Probe levels []
+dump @Probe selected
+hash
+)"),
+              ScenarioRunner::kPassed)
+        << report();
+    std::istringstream in(out_.str());
+    Json grown, emptied;
+    in >> grown;
+    EXPECT_EQ(grown["title"], "new two");
+    std::string word, hash;
+    in >> word >> hash >> emptied;
+    EXPECT_TRUE(emptied.is_null()) << out_.str();
 }
 
 TEST_F(ScenarioTest, TypeTargetsFindDerivedComponentsAndBuiltInsDescribeTheScene) {
@@ -464,8 +491,10 @@ INSTANTIATE_TEST_SUITE_P(
         BadCase{"load probe\nexpect Mover:Probe count == 1", 1, "object \"Mover\" has no Probe"},
         BadCase{"load probe\nexpect @Probe numbers[7] == 1", 1,
                 "numbers[7]: numbers has 3 elements"},
-        BadCase{"load probe\nexpect @Probe selected.title == \"x\"", 1,
-                "selected is an empty record pointer"},
+        BadCase{"load probe\nexpect @Probe selected.title == \"x\"", 1, "selected finds no record"},
+        BadCase{"load probe\ncall @Probe select 1\nset @Probe levels []\n"
+                "expect @Probe selected.title == \"two\"",
+                1, "test.scn:4: expect @Probe selected.title == \"two\": selected finds no record"},
         BadCase{"load probe\nexpect @Probe buddy.buddy.label == \"x\"", 1,
                 "buddy.buddy is an empty reference"},
         BadCase{"load probe\nexpect-count Probe > 2", 1, "expect-count Probe > 2: got 2"},
