@@ -5,13 +5,14 @@
 #include <limits>
 
 #include "platform/core/Component.h"
+#include "platform/core/JsonText.h"
 #include "platform/core/Object.h"
 
 namespace rf {
 namespace {
 
 std::string describe(const Json& v) {
-    std::string s = v.dump();
+    std::string s = jsonText(v);
     if (s.size() > 60) s = s.substr(0, 57) + "...";
     return s;
 }

@@ -6,6 +6,7 @@
 #include <functional>
 #include <limits>
 
+#include "platform/core/JsonText.h"
 #include "platform/core/Reflect.h"
 #include "platform/core/SceneManager.h"
 #include "platform/core/World.h"
@@ -526,7 +527,8 @@ Outcome Walker::axis(const Place& from, size_t i, const std::string&, Place* out
     };
     if (set) {
         out->set = [get, set, i](const Json& part) {
-            if (!part.is_number()) return Outcome::error("expected a number, got " + part.dump());
+            if (!part.is_number())
+                return Outcome::error("expected a number, got " + jsonText(part));
             Json v = get();
             v[i] = part;
             return set(v);
@@ -669,7 +671,7 @@ bool canonicalEnums(const TypeRegistry& reg, const Json& v, const TypeDesc* desc
             const EnumInfo* info = reg.findEnum(desc->cppType);
             if (!info) return true;
             if (v.is_string() && !info->valueOf(v.get_ref<const std::string&>()))
-                return fail(error, info->name + " has no member " + v.dump());
+                return fail(error, info->name + " has no member " + jsonText(v));
             if (v.is_number_integer()) {
                 int64_t value = 0;
                 const std::string* name = asInt64(v, &value) ? info->nameOf(value) : nullptr;
@@ -839,7 +841,7 @@ Outcome compareValues(const TypeRegistry& registry, const MemberValue& actual, C
     }
     if (!actual.json.is_number() || !want.is_number()) {
         return Outcome::error(std::string(compareOpName(op)) + " compares numbers, not " +
-                              (actual.json.is_number() ? want : actual.json).dump());
+                              jsonText(actual.json.is_number() ? want : actual.json));
     }
     int c = compareNumbers(actual.json, want, false);
     switch (op) {

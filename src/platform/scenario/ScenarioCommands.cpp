@@ -4,6 +4,7 @@
 #include <ostream>
 #include <span>
 
+#include "platform/core/JsonText.h"
 #include "platform/core/World.h"
 #include "platform/engine/Engine.h"
 #include "platform/prefs/PrefsStore.h"
@@ -45,7 +46,7 @@ bool checkValue(ScriptStep& s, size_t i, std::string* error) {
 bool checkOrderedValue(const ScriptStep& s, std::string* error) {
     if (!isOrdering(s.op) || s.values.back().is_number()) return true;
     return fail(error, std::string(compareOpName(s.op)) + " compares numbers, not " +
-                           s.values.back().dump());
+                           jsonText(s.values.back()));
 }
 
 // A number of seconds (or frames, when `whole`) of at least 0, kept in s.values.
@@ -74,7 +75,7 @@ Outcome evaluate(const ScenarioRunner& r, const ScriptStep& s, bool* holds, std:
     MemberValue value;
     Outcome o = r.members().read(s.target, s.member, &value);
     if (!o.ok()) return o;
-    *got = value.json.dump();
+    *got = jsonText(value.json);
     return compareValues(r.registry(), value, s.op, s.values[0], holds);
 }
 
@@ -252,7 +253,7 @@ ScriptCommand expectCountCommand() {
         count.json = static_cast<int64_t>(r.world().findAll(*s.target.type).size());
         bool holds = false;
         Outcome o = compareValues(r.registry(), count, s.op, s.values[0], &holds);
-        if (o.ok() && !holds) return Outcome::failed("got " + count.json.dump());
+        if (o.ok() && !holds) return Outcome::failed("got " + jsonText(count.json));
         return o;
     };
     return c;
@@ -296,7 +297,7 @@ ScriptCommand dumpCommand() {
     c.run = [](ScenarioRunner& r, const ScriptStep& s) {
         OrderedJson dump;
         Outcome o = r.members().dump(s.target, s.member, &dump);
-        if (o.ok()) r.out() << dump.dump(2) << "\n";
+        if (o.ok()) r.out() << jsonText(dump, 2) << "\n";
         return o;
     };
     return c;
@@ -333,7 +334,7 @@ bool checkPref(const TypeRegistry& reg, ScriptStep& s, std::string* error) {
     if (sub == "expect") {
         if (!want(3, "pref expect KEY VALUE") || !checkValue(s, 2, error)) return false;
         if (s.values[0].is_number() || s.values[0].is_string()) return true;
-        return fail(error, "a preference holds a number or a string, not " + s.values[0].dump());
+        return fail(error, "a preference holds a number or a string, not " + jsonText(s.values[0]));
     }
     if (sub != "set") {
         return fail(error,
@@ -350,7 +351,7 @@ bool checkPref(const TypeRegistry& reg, ScriptStep& s, std::string* error) {
         float f = 0;
         if (!readValue(reg, descOf<float>(), &f, v, &why)) return fail(error, why);
     } else if (kind == "string") {
-        if (!v.is_string()) return fail(error, "expected a \"string\", got " + v.dump());
+        if (!v.is_string()) return fail(error, "expected a \"string\", got " + jsonText(v));
     } else {
         return fail(error, "a preference is int, float or string, not \"" + kind + "\"");
     }
@@ -362,9 +363,9 @@ std::string describePref(const PrefValue& v) {
         case PrefKind::Int:
             return std::to_string(v.i);
         case PrefKind::Float:
-            return tidyFloats(v.f).dump();
+            return jsonText(tidyFloats(v.f));
         case PrefKind::String:
-            return Json(v.s).dump();
+            return jsonText(Json(v.s));
     }
     return "?";
 }

@@ -388,6 +388,59 @@ pref expect-absent missing
     EXPECT_EQ(run("pref clear\npref expect-absent level\n"), ScenarioRunner::kPassed) << report();
 }
 
+// A damaged store or a game string can hold any bytes: failures, dumps and the hash show them
+// as \xNN escapes instead of stopping the runner.
+TEST_F(ScenarioTest, StoredBytesThatAreNotTextAreShownEscaped) {
+    struct Case {
+        const char* name;
+        std::string stored;  // under the preference "name" and in the probe's label
+        const char* script;
+        int code;
+        const char* message;  // on out (failures, dumps) or err (errors)
+    };
+    const Case cases[] = {
+        {"pref expect", "caf\xc3", "pref expect name \"cafe\"", ScenarioRunner::kFailed,
+         "got \"caf\\xc3\" (string)"},
+        {"pref expect-absent", "\xff\xfe ok", "pref expect-absent name", ScenarioRunner::kFailed,
+         "got \"\\xff\\xfe ok\" (string)"},
+        {"expect", "\xed\xa0\x80", "expect @Probe label == \"x\"", ScenarioRunner::kFailed,
+         "got \"\\xed\\xa0\\x80\""},
+        {"until", "\xc0\xaf", "until @Probe label == \"x\" within 0.1", ScenarioRunner::kFailed,
+         "got \"\\xc0\\xaf\""},
+        {"ordering", "a\x80", "expect @Probe label < 3", ScenarioRunner::kError,
+         "< compares numbers, not \"a\\x80\""},
+        {"dump", "\xf4\x90\x80\x80 tab\t", "dump @Probe", ScenarioRunner::kPassed,
+         "\"label\": \"\\xf4\\x90\\x80\\x80 tab\\t\""},
+        {"hash", "\xff", "hash", ScenarioRunner::kPassed, "hash "},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        out_.str("");
+        err_.str("");
+        engine_.prefs().setString("name", c.stored);
+        ASSERT_EQ(run("load probe"), ScenarioRunner::kPassed) << report();
+        engine_.world().findFirst<Probe>()->label = c.stored;
+        EXPECT_EQ(run(c.script), c.code) << report();
+        const std::string& where = c.code == ScenarioRunner::kError ? err_.str() : out_.str();
+        EXPECT_THAT(where, ::testing::HasSubstr(c.message)) << report();
+    }
+}
+
+// The digest keeps such bytes apart, as it does any other text.
+TEST_F(ScenarioTest, TheHashTellsBytesThatAreNotTextApart) {
+    ASSERT_EQ(run("load probe"), ScenarioRunner::kPassed) << report();
+    std::vector<std::string> hashes;
+    for (const char* label : {"\xff", "\xfe", "\xff\xff"}) {
+        out_.str("");
+        engine_.world().findFirst<Probe>()->label = label;
+        ASSERT_EQ(run("hash"), ScenarioRunner::kPassed) << report();
+        hashes.push_back(out_.str());
+    }
+    EXPECT_NE(hashes[0], hashes[1]);
+    EXPECT_NE(hashes[0], hashes[2]);
+    EXPECT_NE(hashes[1], hashes[2]);
+}
+
 TEST_F(ScenarioTest, ANewCommandJoinsTheTableAndIsCheckedFirst) {
     ScriptCommand twice;
     twice.name = "twice";
