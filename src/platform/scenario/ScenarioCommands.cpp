@@ -1,4 +1,5 @@
 #include <cmath>
+#include <cstdio>
 #include <functional>
 #include <optional>
 #include <ostream>
@@ -49,18 +50,26 @@ bool checkOrderedValue(const ScriptStep& s, std::string* error) {
                            jsonText(s.values.back()));
 }
 
-// A number of seconds (or frames, when `whole`) of at least 0, kept in s.values.
+// A number of seconds (or frames, when `whole`) of at least 0, kept in s.values. Seconds stop
+// at a day of game time: far beyond any test, and well inside the frame count they turn into.
 bool checkAmount(ScriptStep& s, size_t i, bool whole, std::string* error) {
     Json v = Json::parse(s.args[i].raw, nullptr, false);
-    bool good = whole ? v.is_number_integer() && (v.is_number_unsigned() || v.get<int64_t>() >= 0)
-                      : v.is_number() && v.get<double>() >= 0.0;
-    if (!good) {
-        return fail(error, "expected " +
-                               std::string(whole ? "a whole number of frames" : "seconds") +
-                               " (at least 0), got " + s.args[i].raw);
+    if (whole) {
+        if (v.is_number_integer() && (v.is_number_unsigned() || v.get<int64_t>() >= 0)) {
+            s.values.push_back(std::move(v));
+            return true;
+        }
+        return fail(error, "expected a whole number of frames (at least 0), got " + s.args[i].raw);
     }
-    s.values.push_back(std::move(v));
-    return true;
+    if (v.is_number() && v.get<double>() >= 0.0 &&
+        v.get<double>() <= ScenarioRunner::kMaxWaitSeconds) {
+        s.values.push_back(std::move(v));
+        return true;
+    }
+    char limit[32];
+    std::snprintf(limit, sizeof limit, "%g", ScenarioRunner::kMaxWaitSeconds);
+    return fail(error, std::string("expected seconds from 0 to ") + limit + " (a day), got " +
+                           s.args[i].raw);
 }
 
 // TARGET MEMBER OP VALUE from argument `first` on.

@@ -508,6 +508,17 @@ INSTANTIATE_TEST_SUITE_P(
         BadCase{"set @Probe \"count 1", 2, "unterminated string"},
         BadCase{"frames -1", 2, "expected a whole number of frames"},
         BadCase{"wait soon", 2, "expected seconds"},
+        // Waits stop at a day: a longer one would overflow the frame count and end at once.
+        BadCase{"wait 1e19", 2,
+                "test.scn:1: wait 1e19: expected seconds from 0 to 86400 (a day), got 1e19"},
+        BadCase{"load probe\nwait 86400.5", 2, "test.scn:2: wait 86400.5: expected seconds"},
+        BadCase{"wait 1e400", 2, "test.scn:1: wait 1e400: expected seconds from 0 to 86400"},
+        BadCase{"wait inf", 2, "test.scn:1: wait inf: expected seconds from 0 to 86400"},
+        BadCase{"wait -1", 2, "test.scn:1: wait -1: expected seconds from 0 to 86400"},
+        BadCase{"until @Probe count == 5 within 1e19", 2,
+                "test.scn:1: until @Probe count == 5 within 1e19: expected seconds from 0 to "
+                "86400 (a day), got 1e19"},
+        BadCase{"until @Probe count == 5 within -0.5", 2, "expected seconds from 0 to 86400"},
         BadCase{"until @Probe count == 1 for 2", 2, "expected \"within SECONDS\""},
         BadCase{"pref set k double 1", 2, "int, float or string"},
         BadCase{"pref set k int 1.5", 2, "expected an integer"},
