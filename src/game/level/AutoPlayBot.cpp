@@ -700,7 +700,8 @@ rf::PlayerBody* AutoPlayBot::body() const {
 
 bool AutoPlayBot::sniperLevel() const {
     const GameManager* manager = GameManager::live(world());
-    return manager && manager->currentLevel && manager->currentLevel->isSniperLevel;
+    const Level* level = manager ? manager->currentLevel() : nullptr;
+    return level && level->isSniperLevel;
 }
 
 float AutoPlayBot::now() const {
