@@ -143,6 +143,15 @@ struct TypeInfo {
     const OperationInfo* findOperation(std::string_view name,
                                        const TypeInfo** owner = nullptr) const;
     bool isA(const TypeInfo& other) const;
+    // isA for the type registered for T, without looking T up in the registry (hot paths ask
+    // this of every component they meet).
+    template <class T>
+    bool is() const {
+        for (const TypeInfo* t = this; t; t = t->base) {
+            if (t->cppType == typeid(T)) return true;
+        }
+        return false;
+    }
     // Address of an instance of this (declaring) type inside a component.
     void* instanceIn(Component& c) const { return fromComponent(&c); }
 };

@@ -106,6 +106,7 @@ const SceneRecord* World::scene(uint32_t id) const {
 }
 
 void World::attach(Object& o, Object* parent, uint32_t sceneId) {
+    o.forgetWorldTransform();  // it sits under another transform now
     if (parent) {
         parent->children_.push_back(o.id_);
         o.parent_ = parent->id_;
@@ -137,6 +138,7 @@ void World::detach(Object& o) {
         erase(s->roots);
     }
     o.parent_ = {};
+    o.forgetWorldTransform();
 }
 
 Object& World::createObject(std::string name, Object* parent) {

@@ -71,6 +71,7 @@ Object& World::copy(const Object& original, Object* parent) {
         }
         parent->children_.push_back(rootId);
         root.parent_ = parent->id_;
+        root.forgetWorldTransform();
         refreshActive(root);
     } else {
         commitStaged(std::span<const ObjectId>(&rootId, 1), activeScene_);
