@@ -194,12 +194,15 @@ bool SceneBuilder::applyObjectKeys(Object& o, const Json& node, const Context& c
             setError(ctx, path, "\"" + key + "\": " + message);
             return false;
         };
-        if (key == "name") {
-            if (!v.is_string()) return bad("expected a string");
-            o.setName(v.get<std::string>());
-        } else if (key == "tag") {
-            if (!v.is_string()) return bad("expected a string");
-            o.setTag(v.get<std::string>());
+        if (key == "name" || key == "tag") {
+            std::string text;
+            if (!readValue(world_.registry(), descOf<std::string>(), &text, v, &why))
+                return bad(why);
+            if (key == "name") {
+                o.setName(std::move(text));
+            } else {
+                o.setTag(std::move(text));
+            }
         } else if (key == "layer") {
             int32_t layer = 0;
             if (!readValue(world_.registry(), descOf<int32_t>(), &layer, v, &why)) return bad(why);
@@ -383,7 +386,7 @@ void SceneBuilder::bindOne(const BindItem& item) {
         }
         std::string why;
         void* address = field->address(owner->fromComponent(c));
-        if (!readValue(world_.registry(), *field->desc, address, it.value(), &why, &resolver)) {
+        if (!readField(world_.registry(), *field, address, it.value(), &why, &resolver)) {
             setError(*item.ctx, objectPath, where + why);
             return;
         }

@@ -72,6 +72,32 @@ struct Probe : Component {
 
 struct Silent : Component {};
 
+// Fields with limits of their own, and fields that only have the defaults.
+struct Bounded : Component {
+    std::string caption;
+    int32_t pellets = 1;
+    float rate = 0.0f;
+    std::vector<std::string> tags;
+    std::vector<Reward> rewards;  // Reward.item has the default length
+    std::string note;
+    std::vector<int32_t> numbers;
+
+    static FieldLimits shortTags() {
+        FieldLimits l = FieldLimits::count(2);
+        l.maxLength = 3;
+        return l;
+    }
+    static void describe(TypeBuilder<Bounded>& t) {
+        t.field("caption", &Bounded::caption, FieldLimits::length(8))
+            .field("pellets", &Bounded::pellets, FieldLimits::range(1, 4))
+            .field("rate", &Bounded::rate, FieldLimits::range(0, 10))
+            .field("tags", &Bounded::tags, shortTags())
+            .field("rewards", &Bounded::rewards)
+            .field("note", &Bounded::note)
+            .field("numbers", &Bounded::numbers);
+    }
+};
+
 const std::string kDataDir = std::string(RIDGEFIRE_TEST_DATA_DIR) + "/core";
 
 // One root per entry of `children`, with that many children; every object has `probes` Probes
@@ -102,6 +128,7 @@ void registerTypes(TypeRegistry& reg) {
     reg.addRecord<Reward>("Reward");
     reg.addComponent<Probe>("Probe");
     reg.addComponent<Silent>("Silent");
+    reg.addComponent<Bounded>("Bounded");
 }
 
 class SceneTest : public test::WorldFixture {
@@ -471,6 +498,73 @@ TEST_F(BadJsonTest, TruncatedDeepOrTooManyValues) {
         if (!c.object.empty()) assets.write("scenes/templates/part.json", c.object);
         expectRefusedWhileMainRuns("broken", c.mentions);
     }
+}
+
+// A field's limits are declared beside it; strings and arrays without any get the defaults.
+TEST_F(BadJsonTest, FieldsPastTheirLimitsAreRefusedNamingTheField) {
+    const std::string longNote(FieldLimits::kDefaultMaxLength + 1, 'n');
+    const Json manyNumbers = Json(std::vector<int>(FieldLimits::kDefaultMaxCount + 1, 7));
+    struct Case {
+        const char* name;
+        Json fields;
+        std::string why;  // after "field \"NAME\": "
+    };
+    const Case cases[] = {
+        {"text length", {{"caption", "nine char"}}, "a string of 9 bytes is too long: at most 8"},
+        {"above a range", {{"pellets", 5}}, "5 is out of bounds: from 1 to 4 allowed"},
+        {"below a range", {{"pellets", 0}}, "0 is out of bounds: from 1 to 4 allowed"},
+        {"float above", {{"rate", 10.5}}, "10.5 is out of bounds: from 0 to 10 allowed"},
+        {"float below", {{"rate", -1}}, "-1 is out of bounds"},
+        {"array size",
+         {{"tags", {"a", "b", "c"}}},
+         "an array of 3 elements is too long: at most 2"},
+        {"each element", {{"tags", {"a", "four"}}}, "[1]: a string of 4 bytes is too long"},
+        {"default length",
+         {{"note", longNote}},
+         "a string of 1025 bytes is too long: at most 1024"},
+        {"default length in a record",
+         {{"rewards", {{{"reward", 1}}, {{"item", longNote}}}}},
+         "[1].item: a string of 1025 bytes"},
+        {"default array size",
+         {{"numbers", manyNumbers}},
+         "an array of 1025 elements is too long: at most 1024"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const Json scene = {
+            {"objects",
+             {{{"name", "Holder"},
+               {"children",
+                {{{"name", "Part"},
+                  {"components", {{{"type", "Bounded"}, {"fields", c.fields}}}}}}}}}}};
+        assets.write("scenes/bounded.json", scene.dump());
+        const std::string field = c.fields.begin().key();
+        expectRefusedWhileMainRuns(
+            "bounded",
+            {assets.file("scenes/bounded.json"),
+             "object \"Holder/Part\": component \"Bounded\": field \"" + field + "\": " + c.why});
+    }
+}
+
+TEST_F(BadJsonTest, FieldsAtTheirLimitsLoad) {
+    const Json fields = {{"caption", "eight ch"},
+                         {"pellets", 4},
+                         {"rate", 10},
+                         {"tags", {"abc", "xyz"}},
+                         {"note", std::string(FieldLimits::kDefaultMaxLength, 'n')},
+                         {"numbers", std::vector<int>(FieldLimits::kDefaultMaxCount, 7)}};
+    const Json scene = {
+        {"objects",
+         {{{"name", "Holder"}, {"components", {{{"type", "Bounded"}, {"fields", fields}}}}}}}};
+    assets.write("scenes/bounded.json", scene.dump());
+    std::string error;
+    ASSERT_TRUE(scenes().load("bounded", false, &error)) << error;
+    frame();
+    const Bounded* b = world->findByName("Holder")->get<Bounded>();
+    ASSERT_NE(b, nullptr);
+    EXPECT_EQ(b->pellets, 4);
+    EXPECT_EQ(b->tags.size(), 2u);
+    EXPECT_EQ(b->numbers.size(), FieldLimits::kDefaultMaxCount);
 }
 
 TEST_F(SceneTest, ALaterLoadInTheSameFrameReplacesAnEarlierOne) {
