@@ -52,6 +52,7 @@ bool GameplayController::next = false;
 
 void GameplayController::onCreate() {
     keys::storeIfAbsent(prefs(), keys::Tutorial, "NotDone");
+    checkCatalogue();
     readSelectedLevel();
     if (GameData* data = GameData::instance(world())) {
         _selectedLevel = data->getSelectedLevel(0, SelectedLevel);
@@ -67,6 +68,37 @@ int32_t GameplayController::catalogueLevelCount() const {
     GameData* data = GameData::instance(world());
     if (!data || data->Missions.empty()) return -1;
     return static_cast<int32_t>(data->Missions[0].Levels.size());
+}
+
+// The catalogue comes with another scene (or from a script), so only here, with the level scene
+// built, can its levels be held against what the scene places for them.
+void GameplayController::checkCatalogue() {
+    GameData* data = GameData::instance(world());
+    if (!data || data->Missions.empty()) return;
+    const std::vector<Level>& levels = data->Missions[0].Levels;
+    for (size_t i = 0; i < levels.size(); ++i) {
+        const Level& level = levels[i];
+        const std::string where = "GameplayController on \"" + object().path() +
+                                  "\": catalogue level " + std::to_string(i + 1) +
+                                  " (Missions[0].Levels[" + std::to_string(i) + "]): ";
+        if (level.reward < 0) {
+            log().error(where + "reward " + std::to_string(level.reward) +
+                        " is negative; a win pays nothing");
+        }
+        if (level.target < 1) {
+            log().error(where + "target " + std::to_string(level.target) + " is below 1");
+            continue;
+        }
+        const rf::Object* root =
+            i < AllLevels.size() ? world().get(AllLevels[i].LevelObj) : nullptr;
+        if (!root) continue;  // reported when the level is activated
+        const size_t placed = root->getAllInChildren<TerroristAI>(true).size();
+        if (static_cast<size_t>(level.target) > placed) {
+            log().error(where + "target " + std::to_string(level.target) + " is more than the " +
+                        std::to_string(placed) + " terrorists placed under \"" + root->path() +
+                        "\"; the level cannot be won");
+        }
+    }
 }
 
 void GameplayController::readSelectedLevel() {
