@@ -4,6 +4,7 @@
 #include <string>
 
 #include "game/enemies/TerroristAI.h"
+#include "game/enemies/TerroristStandIn.h"
 #include "game/frontend/SoundController.h"
 #include "game/level/LevelObjective.h"
 #include "game/level/LevelPause.h"
@@ -92,7 +93,9 @@ void GameplayController::checkCatalogue() {
         const rf::Object* root =
             i < AllLevels.size() ? world().get(AllLevels[i].LevelObj) : nullptr;
         if (!root) continue;  // reported when the level is activated
-        const size_t placed = root->getAllInChildren<TerroristAI>(true).size();
+        // Stand-ins count kills as the real terrorists do.
+        const size_t placed = root->getAllInChildren<TerroristAI>(true).size() +
+                              root->getAllInChildren<TerroristStandIn>(true).size();
         if (static_cast<size_t>(level.target) > placed) {
             log().error(where + "target " + std::to_string(level.target) + " is more than the " +
                         std::to_string(placed) + " terrorists placed under \"" + root->path() +

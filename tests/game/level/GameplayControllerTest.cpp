@@ -65,6 +65,7 @@ struct Layout {
     bool loadout = false;   // the player's input control and the weapon loadout
     int changedLevel = -1;  // the catalogue level whose keys `change` replaces
     Json change = Json::object();
+    bool standIns = false;  // the levels place stand-ins rather than terrorists
 };
 
 Json catalogue(const Layout& l) {
@@ -80,17 +81,20 @@ Json catalogue(const Layout& l) {
     return withComponent("GameData", "GameData", {{"Missions", {mission}}});
 }
 
-// Each level root places kTarget terrorists, asleep: the controller's tests need them counted,
-// never fighting.
-Json levelRoots() {
+// Each level root places kTarget terrorists (or stand-ins), asleep: the controller's tests need
+// them counted, never fighting.
+Json levelRoots(const Layout& l) {
+    const Json terrorist = l.standIns ? Json{{{"type", "BoxCollider"}},
+                                             {{"type", "TerroristStandIn"}, {"enabled", false}}}
+                                      : Json{{{"type", "TerroristAI"}, {"enabled", false}}};
     Json roots = Json::array();
     for (int i = 0; i < kLevels; ++i) {
         Json children = {{{"name", "Start"},
                           {"position", {10.0 * i, 0.0, 5.0}},
                           {"rotation", {0.0, 30.0 * i, 0.0}}}};
         for (int t = 0; t < kTarget; ++t) {
-            children.push_back({{"name", "Terrorist" + std::to_string(t)},
-                                {"components", {{{"type", "TerroristAI"}, {"enabled", false}}}}});
+            children.push_back(
+                {{"name", "Terrorist" + std::to_string(t)}, {"components", terrorist}});
         }
         roots.push_back({{"name", "Level" + std::to_string(i)}, {"children", children}});
     }
@@ -154,7 +158,7 @@ Json levelScene(const Layout& l) {
     if (l.loadout) player["components"] = {{{"type", "InputControl"}}};
     Json objects = {catalogue(l),
                     player,
-                    levelRoots(),
+                    levelRoots(l),
                     hud(),
                     panels(),
                     withComponent("HitSound", "AudioSource", {{"playOnAwake", false}}),
@@ -329,7 +333,8 @@ TEST_F(GameplayControllerTest, TheCatalogueIsCheckedAgainstTheLevelsPlaced) {
         const char* name;
         int level;
         Json change;
-        std::string error;  // after "catalogue level N (Missions[0].Levels[N-1]): "
+        std::string error;
+        bool standIns = false;
     };
     const Case cases[] = {
         {"target of 0",
@@ -350,12 +355,18 @@ TEST_F(GameplayControllerTest, TheCatalogueIsCheckedAgainstTheLevelsPlaced) {
          {{"reward", -50}},
          "catalogue level 3 (Missions[0].Levels[2]): reward -50 is negative; a win pays nothing"},
         {"as many as placed", 6, {{"target", kTarget}}, ""},
+        {"stand-ins count as placed", 6, {{"target", kTarget}}, "", true},
+        {"more than the stand-ins placed",
+         1,
+         {{"target", kTarget + 2}},
+         "catalogue level 2 (Missions[0].Levels[1]): target 5 is more than the 3 terrorists",
+         true},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         resetShared();
         const uint64_t mark = engine_.log().sequence();
-        start({.changedLevel = c.level, .change = c.change});
+        start({.changedLevel = c.level, .change = c.change, .standIns = c.standIns});
         EXPECT_EQ(logLines("catalogue level"), c.error.empty() ? 0u : 1u);
         if (!c.error.empty()) {
             EXPECT_TRUE(engine_.log().containsSince(mark, c.error)) << c.error;
