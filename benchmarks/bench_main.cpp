@@ -31,6 +31,11 @@ public:
         ConsoleReporter::ReportRuns(runs);
     }
 
+    // Any other figure a benchmark published as a counter.
+    const double* counter(const std::string& bench, const std::string& name) const {
+        return medianMs(bench, name);
+    }
+
     // Null when the benchmark did not run (filtered out) or failed.
     const double* medianMs(const std::string& bench, const std::string& counter) const {
         auto it = medians_.find({bench, counter});
@@ -48,6 +53,9 @@ struct Comparison {
     const char* unit;
     double unitsPerMs;           // how the median in ms reads in `unit`
     const char* shownAs = name;  // the ratio's name in the summary
+    // The figure depends on the threads it had: the machine's cores and the lanes used are
+    // shown after the goal (the bench publishes them as "cores" and "lanes").
+    bool threaded = false;
 };
 
 // Routines are shown per routine: 10,000 of them per frame.
@@ -59,6 +67,8 @@ const Comparison kComparisons[] = {
     {"prefs_flush", 1.2, "ms/frame", 1.0},
     {"scene_load", 3.0, "ms", 1.0},
     {"raycast", 1.15, "ms", 1.0},  // per 100,000 casts
+    // The goal holds on four cores or more.
+    {"raycast_batch", 0.5, "ms", 1.0, "raycast_batch", true},
     {"crowd_update", 1.15, "ms/frame", 1.0},
     {"physics_step", 1.1, "ms/step", 1.0},
     {"render_frame", 1.3, "ms/frame", 1.0},
@@ -92,6 +102,7 @@ const Workload kWorkloads[] = {
     {"json_parse_5k", "json_parse_5k", "ms"},
     {"scene_build_5k", "scene_build_5k", "ms"},
     {"raycast_100k", "raycast", "ms"},
+    {"raycast_100k_batch", "raycast_batch", "ms"},
     {"physics_step_500", "physics_step", "ms/step"},
     {"nav_bake", "nav_bake", "ms"},
     {"nav_path_200", "nav_path_200", "ms/frame"},
@@ -133,7 +144,11 @@ void printSummary(const SummaryReporter& reporter) {
         const double* ours = reporter.medianMs(c.name, kMedian);
         const double* base = reporter.medianMs(c.name, kBaselineMedian);
         if (!ours || !base || *base <= 0.0) continue;
-        std::printf("ratio %s %.3f (goal <= %g)\n", c.shownAs, *ours / *base, c.goal);
+        std::printf("ratio %s %.3f (goal <= %g)", c.shownAs, *ours / *base, c.goal);
+        const double* cores = reporter.counter(c.name, "cores");
+        const double* lanes = reporter.counter(c.name, "lanes");
+        if (c.threaded && cores && lanes) std::printf(" on %.0f cores, %.0f lanes", *cores, *lanes);
+        std::printf("\n");
     }
     for (const Limit& l : kLimits) {
         if (const double* ms = reporter.medianMs(l.bench, kMedian))

@@ -231,6 +231,8 @@ void explosion(benchmark::State& state) {
     blast.center = centre;
     blast.radius = kBlastRadius;
     blast.damage = kBlastDamage;
+    // The raw side has no cover test: the figure is the blast's own work around the overlap.
+    blast.checkObstruction = false;
 
     btSphereShape blastShape(kBlastRadius);
     btCollisionObject probe;

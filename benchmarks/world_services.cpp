@@ -17,6 +17,7 @@
 #include <optional>
 #include <random>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "bench_support.h"
@@ -164,6 +165,67 @@ void raycast(benchmark::State& state) {
     benchmark::DoNotOptimize(checksum);
     state.counters["hit_percent"] = 100.0 * oursHits / kRays;
     // The two can part only on rays that graze an edge.
+    if (std::abs(oursHits - bulletHits) > kRays / 1000) {
+        state.SkipWithError(("the casts disagree: " + std::to_string(oursHits) + " hits against " +
+                             std::to_string(bulletHits))
+                                .c_str());
+    }
+}
+
+// --- ray casts in a batch: the same 100,000 rays at once against Bullet's one by one -------------
+
+// The batch is shared out over the machine's cores while the raw casts run on one: the figure
+// says what a frame gains by casting its rays together, so the baseline is what it would do
+// without the batch.
+void raycastBatch(benchmark::State& state) {
+    BenchWorld world(serviceTypes());
+    std::mt19937 rng(kSeed);
+    for (int i = 0; i < kRayBoxes; ++i) addBox(*world, inRayVolume(rng), 2.0f);
+    std::vector<rf::RayQuery> queries(kRays);
+    std::vector<Ray> rays(kRays);
+    for (int i = 0; i < kRays; ++i) {
+        const rf::Vec3 from = inRayVolume(rng);
+        const rf::Vec3 to = inRayVolume(rng);
+        rays[i] = {from, to - from, rf::length(to - from), toBullet(from), toBullet(to)};
+        queries[i] = {from, to - from, rays[i].length};
+    }
+    rf::PhysicsWorld& physics = world->service<rf::PhysicsWorld>();
+    physics.syncTransforms();
+    btCollisionWorld& bullet = physics.bulletWorld();
+    std::vector<std::optional<rf::RaycastHit>> hits(kRays);
+
+    int oursHits = 0;
+    int bulletHits = 0;
+    double checksum = 0.0;
+    runPaired(
+        state, kRayWarmup,
+        [&] {
+            const double seconds = secondsOf([&] { physics.raycastBatch(queries, hits); });
+            oursHits = 0;
+            for (const auto& hit : hits) {
+                if (!hit) continue;
+                ++oursHits;
+                checksum += hit->distance;
+            }
+            return seconds;
+        },
+        [&] {
+            bulletHits = 0;
+            return secondsOf([&] {
+                for (const Ray& r : rays) {
+                    btCollisionWorld::ClosestRayResultCallback hit(r.from, r.to);
+                    bullet.rayTest(r.from, r.to, hit);
+                    if (hit.hasHit()) {
+                        ++bulletHits;
+                        checksum += hit.m_closestHitFraction;
+                    }
+                }
+            });
+        });
+    benchmark::DoNotOptimize(checksum);
+    state.counters["hit_percent"] = 100.0 * oursHits / kRays;
+    state.counters["cores"] = std::thread::hardware_concurrency();
+    state.counters["lanes"] = static_cast<double>(physics.queryLanes());
     if (std::abs(oursHits - bulletHits) > kRays / 1000) {
         state.SkipWithError(("the casts disagree: " + std::to_string(oursHits) + " hits against " +
                              std::to_string(bulletHits))
@@ -581,6 +643,7 @@ void crowdUpdate(benchmark::State& state) {
 
 [[maybe_unused]] const bool kRegistered = [] {
     add("raycast", raycast, kRaySamples);
+    add("raycast_batch", raycastBatch, kRaySamples);
     add("physics_step", physicsStep, kStepSamples);
     add("navmesh_bake", navmeshBake, kBakeSamples);
     add("nav_bake", navBake, kBakeSamples);

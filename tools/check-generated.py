@@ -29,6 +29,7 @@ GENERATORS = [
     ("make-bench-scenes.py", "benchmarks/data", False),
     ("make-bot-testscene.py", "tests/data/level", False),
     ("make-enemy-testscene.py", "tests/data/enemies", False),
+    ("make-blast-testscene.py", "tests/data/weapons", False),
     ("make-models.py", "assets/models", False),
     ("make-sprites.py", "assets/ui", True),
 ]

@@ -17,9 +17,9 @@ import sys
 sys.path.insert(0, os.path.dirname(__file__))
 from generator import ROOT, output_folder, write_json
 from scenekit import (ENEMY_MARKER, PICKUP_LAYER, PICKUP_MARKER, box, click_button, comp,
-                      grenade_projectile, hold_button, image, indicators, joystick, listener,
-                      look_pad, obj, panel, player, rect, reticle_widgets, slider, sprite_button,
-                      stretch, terrorist, text, weapon)
+                      explosive as kit_explosive, grenade_projectile, hold_button, image,
+                      indicators, joystick, listener, look_pad, obj, panel, player, rect,
+                      reticle_widgets, slider, sprite_button, stretch, terrorist, text, weapon)
 
 with open(os.path.join(ROOT, "assets", "scenes", "templates", "Catalogue.json")) as f:
     CATALOGUE = json.load(f)["object"]["components"][0]["fields"]["Missions"][0]["Levels"]
@@ -121,8 +121,8 @@ class Place:
         comps = [comp("CapsuleCollider", radius=0.35, height=1.0, center=[0, 0.5, 0]),
                  comp("MeshRenderer", mesh="barrel.gltf", color=color)]
         if explosive:
-            comps.append(comp("ExplosiveObject", hitPoints=30, explosionDamage=200,
-                              blastRadius=7, damageDelay=0.25, impulse=15, sound="explosion"))
+            comps.append(kit_explosive(hitPoints=30, explosionDamage=200, blastRadius=7,
+                                       damageDelay=0.25, impulse=15, sound="explosion"))
         self.children.append(obj(name, comps, position=[x, y, z]))
         self.blockers.append(([x - 0.4, y, z - 0.4], [x + 0.4, y + 1.0, z + 0.4]))
 

@@ -11,8 +11,9 @@ import sys
 sys.path.insert(0, os.path.dirname(__file__))
 from generator import output_folder, write_json
 from scenekit import (CHARACTER_LAYER, ENEMY_MARKER, PICKUP_LAYER, PICKUP_MARKER, box as kit_box, comp,
-                      grenade_projectile, hold_button, image, indicators, joystick, look_pad, obj,
-                      player, rect, reticle_widgets, stretch, text, weapon)
+                      explosive_barrel, grenade_projectile, hold_button, image, indicators, joystick,
+                      look_pad, mine as kit_mine, obj, player, rect, reticle_widgets, stretch, text,
+                      weapon)
 
 OUT = output_folder(__doc__, os.path.join("assets", "scenes"))
 rng = random.Random(4)
@@ -188,18 +189,9 @@ AHEAD_STAND = 0.9
 dummies.append(dummy("Dummy6", 0, -62, AHEAD_STAND))
 dummies.append(kit_box("Dummy6Stand", [0, AHEAD_STAND / 2, -62], [0.3, AHEAD_STAND, 0.3],
                        color="#7a6a58"))
-barrels = [obj(f"Barrel{i}", [comp("CapsuleCollider", radius=0.35, height=1.0, center=[0, 0.5, 0]),
-                              comp("MeshRenderer", mesh="barrel.gltf", color="#b03a2a"),
-                              comp("ExplosiveObject", hitPoints=30, explosionDamage=200,
-                                   blastRadius=7, damageDelay=0.25, impulse=15,
-                                   sound="explosion")],
-                position=[x, 0, z]) for i, (x, z) in enumerate([(-7.5, -56), (-6.8, -55.2),
-                                                                 (7.5, -56), (14, -53)])]
-mine = obj("Mine", [comp("SphereCollider", radius=1.2, isTrigger=True),
-                    comp("Mine", armTime=1, blastRadius=4, explosionDamage=60, sound="explosion"),
-                    comp("IndicatorTarget", style=0)],
-           [obj("Plate", [comp("MeshRenderer", mesh="cylinder", color="#3a3a30")],
-                scale=[0.5, 0.06, 0.5])], position=[15, 0.05, -63])
+barrels = [explosive_barrel(f"Barrel{i}", [x, 0, z])
+           for i, (x, z) in enumerate([(-7.5, -56), (-6.8, -55.2), (7.5, -56), (14, -53)])]
+mine = kit_mine("Mine", [15, 0.05, -63], extra=[comp("IndicatorTarget", style=0)])
 range_ground = [kit_box("RangeGround", [0, -0.5, -60], [50, 1, 40], color="#8aa860"),
                 kit_box("Fence", [-21, 0.6, -40.3], [8, 1.2, 0.3], color="#7a6a58"), kit_box("Fence2", [21, 0.6, -40.3], [8, 1.2, 0.3], color="#7a6a58"),
                 kit_box("Backstop", [0, 2, -42], [36, 4, 1], color="#9c8a70")]

@@ -164,13 +164,45 @@ def reticle_widgets():
     ]
 
 
+# --- explosives ------------------------------------------------------------------------------
+# Every blast of the kit is shielded by cover: static level geometry between the blast and a
+# target (a wall, a container, a hut) keeps the target from harm.
+
+def explosive(**fields):
+    """The ExplosiveObject component of a barrel or a grenade."""
+    values = dict(checkObstruction=True)
+    values.update(fields)
+    return comp("ExplosiveObject", **values)
+
+
+def explosive_barrel(name, pos, color="#b03a2a", hit_points=30, damage=200, blast_radius=7,
+                     delay=0.25, impulse=15):
+    """A red barrel standing at `pos`: shot until its hit points run out, it blows up."""
+    return obj(name, [comp("CapsuleCollider", radius=0.35, height=1.0, center=[0, 0.5, 0]),
+                      comp("MeshRenderer", mesh="barrel.gltf", color=color),
+                      explosive(hitPoints=hit_points, explosionDamage=damage,
+                                blastRadius=blast_radius, damageDelay=delay, impulse=impulse,
+                                sound="explosion")],
+               position=list(pos))
+
+
+def mine(name, pos, arm_time=1, blast_radius=4, damage=60, extra=()):
+    """A mine at `pos`: a trigger that goes off under the player or a character, and its plate."""
+    return obj(name, [comp("SphereCollider", radius=1.2, isTrigger=True),
+                      comp("Mine", armTime=arm_time, blastRadius=blast_radius,
+                           explosionDamage=damage, checkObstruction=True, sound="explosion")]
+               + list(extra),
+               [obj("Plate", [comp("MeshRenderer", mesh="cylinder", color="#3a3a30")],
+                    scale=[0.5, 0.06, 0.5])], position=list(pos))
+
+
 def grenade_projectile(name="Grenade", damage=150, blast_radius=7, fuse=2.5):
     """The thrown grenade the grenade weapon copies: it bounces, then blows up."""
     return obj(name, [comp("SphereCollider", radius=0.5), comp("Rigidbody", mass=0.4, drag=0.3,
                                                                angularDrag=0.5),
                       comp("MeshRenderer", mesh="sphere", color="#404a30"),
-                      comp("ExplosiveObject", explosionDamage=damage, blastRadius=blast_radius,
-                           damageDelay=0.0, impulse=12, sound="explosion"),
+                      explosive(explosionDamage=damage, blastRadius=blast_radius,
+                                damageDelay=0.0, impulse=12, sound="explosion"),
                       comp("Grenade", fuseTime=fuse)], scale=[0.16, 0.16, 0.16])
 
 

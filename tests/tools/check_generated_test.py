@@ -162,8 +162,8 @@ class DriftTest(unittest.TestCase):
 
     def setUp(self):
         self.root = tempfile.mkdtemp(prefix="rf-check-root-")
-        for part in ("tools", "assets/scenes", "assets/animators", "assets/ui", "assets/models",
-                     "tests/data/level", "tests/data/enemies", "benchmarks/data"):
+        # The generators and every folder they write, so a new generator is copied too.
+        for part in ["tools"] + sorted({folder for _, folder, _ in check.GENERATORS}):
             shutil.copytree(os.path.join(ROOT, part), os.path.join(self.root, part))
 
     def tearDown(self):

@@ -1,12 +1,10 @@
 #include "game/enemies/TerroristAI.h"
 
-#include "game/enemies/PlayerDetector.h"
-#include "platform/physics/Collider.h"
-
 #include <algorithm>
 #include <string>
 
 #include "game/enemies/PlayerDetector.h"
+#include "game/enemies/TerroristShots.h"
 #include "game/level/GameplayController.h"
 #include "game/progress/GameManager.h"
 #include "game/progress/PersistedKeys.h"
@@ -84,6 +82,7 @@ void TerroristAI::onFirstFrame() {
     }
     if (rf::AudioSource* own = object().get<rf::AudioSource>()) Audios = world().refTo(*own);
     checkSceneData();
+    world().service<TerroristShots>().enlist(*this);
     if (canAlertOther) setAlert();
     if (rf::OffscreenIndicators* display = rf::OffscreenIndicators::find(world())) {
         display->registerTarget(object().ref(), kMarkerStyle);
@@ -269,20 +268,31 @@ void TerroristAI::onFrame() {
     }
 }
 
-// Shots count only while the muzzle's ray reaches the player; a blocked ray keeps the gathered
-// time and the flash as they were.
-void TerroristAI::fire() {
-    if (isDead || !CanFire || CanFreez) return;
-    rf::Object* target = player();
-    rf::Object* flash = world().get(muzzle);
-    if (!target || !flash) return;
+std::optional<rf::ShotRay> TerroristAI::shotRay() const {
+    if (isDead || !CanFire || CanFreez) return std::nullopt;
+    const rf::Object* target = player();
+    const rf::Object* flash = world().get(muzzle);
+    if (!target || !flash) return std::nullopt;
     const rf::Vec3 origin = flash->position();
     const rf::Vec3 aim = target->position() + rf::Vec3{0.0f, kAimAbovePlayer, 0.0f};
     // Nothing past the player can make a shot count, and a ray that stops there tests far fewer
     // colliders on the way.
     const float reach = std::min(kShotRange, rf::length(aim - origin) + kPastThePlayer);
-    const auto ray = world().service<rf::PhysicsWorld>().raycast(
-        origin, aim - origin, reach, rf::kAllLayers, rf::QueryTriggers::Ignore);
+    // The muzzle is well in front of the body: from a terrorist standing at a wall it sits in
+    // the wall or beyond it, so the shot is looked along from the body's axis first.
+    const rf::Vec3 axis = object().position();
+    return rf::ShotRay{
+        {axis.x, origin.y, axis.z}, origin, aim - origin, reach, rf::kAllLayers, object().id()};
+}
+
+// Shots count only while the shot's ray reaches the player; a blocked ray keeps the gathered
+// time and the flash as they were.
+void TerroristAI::fire() {
+    const std::optional<rf::ShotRay> shot = shotRay();
+    if (!shot) return;
+    rf::Object* target = player();
+    rf::Object* flash = world().get(muzzle);
+    const auto ray = world().service<TerroristShots>().trace(*this, *shot);
     OnHit = ray ? RayHit{true, ray->point, ray->distance, {ray->object}} : RayHit{};
     if (!ray) return;
     const rf::Object* struck = world().get(ray->object);

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -9,6 +10,7 @@
 #include "platform/core/Math.h"
 #include "platform/core/Routine.h"
 #include "platform/core/TypeRegistry.h"
+#include "platform/shooter/ShotRay.h"
 
 namespace rf {
 class Animator;
@@ -108,6 +110,10 @@ public:
     void doReload() {}
 
     rf::Routine rewardOnEnimiDead();
+
+    // This frame's shot while it fires (alive, CanFire, not frozen, with a player and a
+    // muzzle): from the muzzle toward the player's chest, looked along from its own axis.
+    std::optional<rf::ShotRay> shotRay() const;
 
     static void describe(rf::TypeBuilder<TerroristAI>& t);
 

@@ -47,6 +47,7 @@ constexpr float kRefreshTime = 1.0f;    // seconds between looks round for what 
 constexpr float kRepathMove = 3.0f;     // metres a goal moves before the path is planned again
 constexpr float kStuckTime = 1.5f;      // seconds of walking without getting anywhere
 constexpr float kStuckDistance = 0.5f;  // metres that count as getting somewhere
+constexpr float kTouching = 1e-3f;      // metres from its chest at which a terrorist is in sight
 constexpr float kUnstickTime = 0.6f;    // seconds it jumps and steps aside when stuck
 constexpr float kUseReach = 1.6f;       // metres from a pickup at which it stops and uses it
 constexpr float kUseCone = 6.0f;        // degrees off the pickup it may press use at
@@ -288,13 +289,24 @@ TerroristAI* AutoPlayBot::findVisibleTarget(rf::Vec3 eye, float range) {
     };
     TerroristAI* best = currentValid ? current : nullptr;
     float bestRank = best ? threat(*best, rf::length(aimPoint(*best) - eye)) : range;
+    // Every terrorist in range and in view is looked for at once, in one batch of rays; the
+    // ranking below then only reads what each ray found.
+    sighted_.clear();
+    sightRays_.clear();
     for (const rf::Ref<TerroristAI>& ref : terrorists_) {
         TerroristAI* t = world().get(ref);
         if (!t || t->isDead || t == best) continue;
         const rf::Vec3 at = aimPoint(*t);
-        const float d = rf::length(at - eye);
-        if (d >= range || threat(*t, d) >= bestRank || !inView(eye, at) || !canSee(eye, *t))
-            continue;
+        if (rf::length(at - eye) >= range || !inView(eye, at)) continue;
+        sighted_.push_back(t);
+        sightRays_.push_back(sightRay(eye, *t));
+    }
+    sightHits_.resize(sightRays_.size());
+    world().service<rf::PhysicsWorld>().raycastBatch(sightRays_, sightHits_);
+    for (size_t i = 0; i < sighted_.size(); ++i) {
+        TerroristAI* t = sighted_[i];
+        const float d = rf::length(aimPoint(*t) - eye);
+        if (threat(*t, d) >= bestRank || !sees(sightRays_[i], sightHits_[i], *t)) continue;
         best = t;
         bestRank = threat(*t, d);
     }
@@ -331,13 +343,24 @@ rf::Vec3 AutoPlayBot::aimPoint(const TerroristAI& terrorist) const {
 
 // In sight when the first thing a shot toward its chest meets is part of it.
 bool AutoPlayBot::canSee(rf::Vec3 eye, const TerroristAI& terrorist) const {
+    const rf::RayQuery ray = sightRay(eye, terrorist);
+    const auto hit = world().service<rf::PhysicsWorld>().raycast(
+        ray.origin, ray.direction, ray.maxDistance, ray.layerMask, ray.triggers);
+    return sees(ray, hit, terrorist);
+}
+
+rf::RayQuery AutoPlayBot::sightRay(rf::Vec3 eye, const TerroristAI& terrorist) const {
     const rf::Vec3 toward = aimPoint(terrorist) - eye;
     const float distance = rf::length(toward);
-    if (distance < 1e-3f) return true;
-    auto hit = world().service<rf::PhysicsWorld>().raycast(eye, toward * (1.0f / distance),
-                                                           distance + 0.5f, rf::kShotMask);
-    if (!hit) return false;
-    return isInside(world().get(hit->object), terrorist.object());
+    // Right on top of it there is nothing to cast: the empty ray stands for "seen".
+    if (distance < kTouching) return {eye, {}, 0.0f, rf::kShotMask};
+    return {eye, toward * (1.0f / distance), distance + 0.5f, rf::kShotMask};
+}
+
+bool AutoPlayBot::sees(const rf::RayQuery& ray, const std::optional<rf::RaycastHit>& hit,
+                       const TerroristAI& terrorist) const {
+    if (!(ray.maxDistance > 0.0f)) return true;
+    return hit && isInside(world().get(hit->object), terrorist.object());
 }
 
 // A player notices what is in front of them; right after a hit they look all round.
@@ -677,7 +700,8 @@ rf::PlayerBody* AutoPlayBot::body() const {
 
 bool AutoPlayBot::sniperLevel() const {
     const GameManager* manager = GameManager::live(world());
-    return manager && manager->currentLevel && manager->currentLevel->isSniperLevel;
+    const Level* level = manager ? manager->currentLevel() : nullptr;
+    return level && level->isSniperLevel;
 }
 
 float AutoPlayBot::now() const {

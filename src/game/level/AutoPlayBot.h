@@ -1,12 +1,14 @@
 #pragma once
 
 #include <cstdint>
+#include <optional>
 #include <vector>
 
 #include "platform/core/Component.h"
 #include "platform/core/Handle.h"
 #include "platform/core/Math.h"
 #include "platform/core/TypeRegistry.h"
+#include "platform/physics/PhysicsWorld.h"
 
 namespace rf {
 class Object;
@@ -97,6 +99,9 @@ private:
     TerroristAI* findVisibleTarget(rf::Vec3 eye, float range);
     TerroristAI* nearestAlive(rf::Vec3 from) const;
     bool canSee(rf::Vec3 eye, const TerroristAI& terrorist) const;
+    rf::RayQuery sightRay(rf::Vec3 eye, const TerroristAI& terrorist) const;
+    bool sees(const rf::RayQuery& ray, const std::optional<rf::RaycastHit>& hit,
+              const TerroristAI& terrorist) const;
     bool inView(rf::Vec3 eye, rf::Vec3 point) const;
     rf::Vec3 aimPoint(const TerroristAI& terrorist) const;
 
@@ -143,6 +148,10 @@ private:
     float seenFor_ = 0.0f;
     float reaction_ = 0.4f;
     float nextSearch_ = 0.0f;
+    // The terrorists a search looks for, their sight rays and what the rays met.
+    std::vector<TerroristAI*> sighted_;
+    std::vector<rf::RayQuery> sightRays_;
+    std::vector<std::optional<rf::RaycastHit>> sightHits_;
     float nextAimDraw_ = 0.0f;
     rf::Vec2 aimOffset_;
     float lastHitPoints_ = -1.0f;

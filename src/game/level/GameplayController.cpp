@@ -1,5 +1,6 @@
 #include "game/level/GameplayController.h"
 
+#include <algorithm>
 #include <cstdio>
 #include <string>
 
@@ -55,14 +56,16 @@ void GameplayController::onCreate() {
     keys::storeIfAbsent(prefs(), keys::Tutorial, "NotDone");
     checkCatalogue();
     readSelectedLevel();
-    if (GameData* data = GameData::instance(world())) {
-        _selectedLevel = data->getSelectedLevel(0, SelectedLevel);
-    }
     StartGame();
     // The saved aim sensitivity holds from the start, not only once the slider is touched.
     if (rf::Object* pausePanel = world().get(_levelPaused)) {
         if (LevelPause* pause = pausePanel->get<LevelPause>()) pause->applyStoredSensitivity();
     }
+}
+
+const Level* GameplayController::selectedLevelRecord() const {
+    const GameData* data = GameData::instance(world());
+    return data ? data->findLevel(0, SelectedLevel) : nullptr;
 }
 
 int32_t GameplayController::catalogueLevelCount() const {
@@ -127,15 +130,16 @@ void GameplayController::ShowLevelObjective() {
     setActive(_levelObjectivePanel, "_levelObjectivePanel", true);
     Monotization::ShowBannerAd(world());
     rf::Object* panel = world().get(_levelObjectivePanel);
-    if (!panel || !_selectedLevel) return;
+    const Level* level = selectedLevelRecord();
+    if (!panel || !level) return;
     LevelObjective* objective = panel->get<LevelObjective>();
     if (!objective) {
         reportOnce("LevelObjective", "GameplayController on \"" + object().path() +
                                          "\": _levelObjectivePanel has no LevelObjective");
         return;
     }
-    objective->setObjectivePanel(_selectedLevel->getObjective(),
-                                 std::to_string(_selectedLevel->getReward()), SelectedLevel);
+    objective->setObjectivePanel(level->getObjective(), std::to_string(level->getReward()),
+                                 SelectedLevel);
 }
 
 void GameplayController::ActivateLevel(int32_t sLevel) {
@@ -174,7 +178,8 @@ void GameplayController::placePlayer(const LevelDesing& entry, size_t index) {
 }
 
 void GameplayController::setUpSniper(const LevelDesing& entry) {
-    const bool sniper = _selectedLevel && _selectedLevel->isSniperLevel;
+    const Level* level = selectedLevelRecord();
+    const bool sniper = level && level->isSniperLevel;
     if (InputControl* input = world().findFirst<InputControl>()) input->enableJoystick(!sniper);
     if (!sniper) return;
     if (GunDataManager* loadout = world().findFirst<GunDataManager>())
@@ -182,7 +187,7 @@ void GameplayController::setUpSniper(const LevelDesing& entry) {
 }
 
 void GameplayController::onFirstFrame() {
-    if (GameManager* manager = GameManager::live(world())) manager->setCurrentLevel(_selectedLevel);
+    if (GameManager* manager = GameManager::live(world())) manager->setCurrentLevel(SelectedLevel);
     if (SoundController* found = world().findFirst<SoundController>()) {
         soundController = world().refTo(*found);
         found->InGamePlay();
@@ -252,7 +257,7 @@ void GameplayController::LevelCompleted() {
     vibrate();
     log().info("LevelCompelte");
     unlockNextLevel();
-    const int32_t reward = _selectedLevel ? _selectedLevel->getReward() : 0;
+    const int32_t reward = rewardOfSelectedLevel();
     counters::add(prefs(), log(), keys::TotalCash, reward, counters::kCash);
     updateScoreTxt(reward);
     setActive(_levelComplete, "_levelComplete", true);
@@ -267,6 +272,16 @@ void GameplayController::LevelCompleted() {
         keys::write(prefs(), keys::TotalLevels, kMaxTotalLevels);
         keys::write(prefs(), keys::UnLockLevels, kMaxUnlockLevels);
     }
+}
+
+// A catalogue replaced during the level (a reload) may no longer hold it: nothing is paid then.
+int32_t GameplayController::rewardOfSelectedLevel() {
+    if (const Level* level = selectedLevelRecord()) return level->getReward();
+    reportOnce("reward", "GameplayController on \"" + object().path() + "\": level " +
+                             std::to_string(SelectedLevel) + " is not in the catalogue (it has " +
+                             std::to_string(std::max(catalogueLevelCount(), 0)) +
+                             " levels); no reward is paid");
+    return 0;
 }
 
 // Only a win of the highest unlocked level opens the next one.
@@ -429,7 +444,7 @@ void GameplayController::describe(rf::TypeBuilder<GameplayController>& t) {
     t.field("ScoreTxt", &G::ScoreTxt);
     t.field("PlayerHealthBar", &G::PlayerHealthBar);
     t.field("Player", &G::Player);
-    t.state("_selectedLevel", &G::_selectedLevel);
+    t.lookup<&G::selectedLevelRecord>("_selectedLevel");
     t.field("SelectedLevel", &G::SelectedLevel);
     t.field("Testing", &G::Testing);
     t.field("_tutorialPanel", &G::_tutorialPanel);

@@ -46,7 +46,9 @@ public:
     rf::Ref<rf::Text> ScoreTxt;
     rf::Ref<rf::Image> PlayerHealthBar;
     rf::ObjectRef Player;
-    const Level* _selectedLevel = nullptr;
+    // The level's catalogue record is not kept: it is looked up by this index each time
+    // (selectedLevelRecord, "_selectedLevel" to tools), as the catalogue can be replaced under
+    // a running level.
     int32_t SelectedLevel = 0;
     bool Testing = false;  // keep the scene's SelectedLevel instead of the stored one
     rf::ObjectRef _tutorialPanel;
@@ -80,6 +82,9 @@ public:
     void ActivateLevel(int32_t sLevel);
     void Delay();
 
+    // Level SelectedLevel of mission 0 in the catalogue; null when it has no such level.
+    const Level* selectedLevelRecord() const;
+
     // Whether this level start has shown its result (complete or failed panel).
     bool resultShown() const { return completedShown_ || failedShown_; }
 
@@ -93,6 +98,7 @@ private:
     void placePlayer(const LevelDesing& entry, size_t index);
     void setUpSniper(const LevelDesing& entry);
     void unlockNextLevel();
+    int32_t rewardOfSelectedLevel();
     void leaveFor(int32_t scene);
     void vibrate();
     bool levelAlreadyWon() const;

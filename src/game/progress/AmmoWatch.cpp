@@ -24,7 +24,7 @@ void AmmoWatch::onFirstFrame() {
 void AmmoWatch::onFrame() {
     GameManager* manager = GameManager::live(world());
     // Only a level in play, with targets standing, can be lost this way.
-    if (!manager || !manager->currentLevel || manager->decided() || manager->lastKillMade() ||
+    if (!manager || !manager->currentLevel() || manager->decided() || manager->lastKillMade() ||
         playerCanFight()) {
         outOfAmmunition = false;
         return;

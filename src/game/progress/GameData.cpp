@@ -32,13 +32,21 @@ const Mission* GameData::getSelectedMission(int32_t _missionNumber) {
 const Level* GameData::getSelectedLevel(int32_t _missionNumber, int32_t _levelNumber) {
     const Mission* mission = getSelectedMission(_missionNumber);
     if (!mission) return nullptr;
-    if (_levelNumber < 0 || static_cast<size_t>(_levelNumber) >= mission->Levels.size()) {
+    const Level* level = findLevel(_missionNumber, _levelNumber);
+    if (!level) {
         log().error("GameData: mission " + std::to_string(_missionNumber) + " has no level " +
                     std::to_string(_levelNumber) + " (it has " +
                     std::to_string(mission->Levels.size()) + ")");
-        return nullptr;
     }
-    return &mission->Levels[static_cast<size_t>(_levelNumber)];
+    return level;
+}
+
+const Level* GameData::findLevel(int32_t _missionNumber, int32_t _levelNumber) const {
+    if (_missionNumber < 0 || static_cast<size_t>(_missionNumber) >= Missions.size())
+        return nullptr;
+    const std::vector<Level>& levels = Missions[static_cast<size_t>(_missionNumber)].Levels;
+    if (_levelNumber < 0 || static_cast<size_t>(_levelNumber) >= levels.size()) return nullptr;
+    return &levels[static_cast<size_t>(_levelNumber)];
 }
 
 void GameData::describe(rf::TypeBuilder<GameData>& t) {

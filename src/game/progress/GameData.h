@@ -24,6 +24,10 @@ public:
 
     // Null (and an error in the log) for an index outside the catalogue.
     const Level* getSelectedLevel(int32_t _missionNumber, int32_t _levelNumber);
+    // The same without a word, for the level a component plays: it looks its level up by
+    // index whenever it needs it, since the missions can be replaced under it (a reload, a
+    // script) and a kept pointer would dangle.
+    const Level* findLevel(int32_t _missionNumber, int32_t _levelNumber) const;
     const Mission* getSelectedMission(int32_t _missionNumber);
 
     static void describe(rf::TypeBuilder<GameData>& t);

@@ -3,6 +3,7 @@
 #include <string>
 
 #include "game/level/GameplayController.h"
+#include "game/progress/GameData.h"
 #include "game/weapons/InputControl.h"
 #include "platform/core/Log.h"
 #include "platform/core/World.h"
@@ -36,12 +37,18 @@ GameplayController* GameManager::controller() const {
     return world().get(gamePlayConrtroller);
 }
 
-void GameManager::setCurrentLevel(const Level* lvl) {
-    currentLevel = lvl;
+void GameManager::setCurrentLevel(int32_t lvl) {
+    currentLevelIndex = lvl;
     resultActedOn_ = false;
     log().info("GameManager: playing the selected Level");
-    totalTarget = lvl ? lvl->getTarget() : 0;
+    const Level* level = currentLevel();
+    totalTarget = level ? level->getTarget() : 0;
     if (GameplayController* c = controller()) c->updateTargetTxt(totalTarget, totalTarget);
+}
+
+const Level* GameManager::currentLevel() const {
+    const GameData* data = GameData::instance(world());
+    return data ? data->findLevel(0, currentLevelIndex) : nullptr;
 }
 
 void GameManager::startSlowMotion(float realSeconds, bool endsByItself) {
@@ -65,7 +72,8 @@ void GameManager::updateTerroristKills() {
     if (totalTarget == 1) startSlowMotion(kSlowMotionSeconds);
     --totalTarget;
     if (totalTarget <= 0) gameState = GameState::Completed;
-    const int32_t target = currentLevel ? currentLevel->getTarget() : 0;
+    const Level* level = currentLevel();
+    const int32_t target = level ? level->getTarget() : 0;
     if (GameplayController* c = controller()) c->updateTargetTxt(totalTarget, target);
 }
 
@@ -109,7 +117,8 @@ void GameManager::describe(rf::TypeBuilder<GameManager>& t) {
     t.classField("instance", &GameManager::instance);
     t.state("gameState", &GameManager::gameState);
     t.state("gamePlayConrtroller", &GameManager::gamePlayConrtroller);
-    t.state("currentLevel", &GameManager::currentLevel);
+    t.state("currentLevelIndex", &GameManager::currentLevelIndex);
+    t.lookup<&GameManager::currentLevel>("currentLevel");
     t.state("playerHealth", &GameManager::playerHealth);
     t.state("totalTarget", &GameManager::totalTarget);
     t.state("resultActedOn", &GameManager::resultActedOn_);

@@ -25,13 +25,18 @@ public:
 
     GameState gameState = GameState::Gameplay;
     rf::Ref<GameplayController> gamePlayConrtroller;
-    const Level* currentLevel = nullptr;  // the catalogue's record, not owned
+    // The level being played, by its index in mission 0 of the catalogue (-1: none yet). Its
+    // record is looked up when needed (currentLevel): the catalogue can be replaced under a
+    // running level, and a kept pointer would dangle.
+    int32_t currentLevelIndex = -1;
     float playerHealth = 100.0f;
     int32_t totalTarget = 0;  // never clamped: more deaths than the target drive it negative
 
     void onCreate();
 
-    void setCurrentLevel(const Level* lvl);
+    void setCurrentLevel(int32_t lvl);
+    // The catalogue's record of the current level; null when it has none.
+    const Level* currentLevel() const;
     void updateTerroristKills();
     void setPlayerHealth(float remainingHealth);
     void CheckGameStatus();
@@ -46,7 +51,7 @@ public:
     bool slowMotionRunning() const { return isRoutineRunning(slowMotion_); }
 
     // True once every target of the level is down: from then on the level can only be won.
-    bool lastKillMade() const { return currentLevel != nullptr && totalTarget <= 0; }
+    bool lastKillMade() const { return currentLevel() != nullptr && totalTarget <= 0; }
     bool decided() const {
         return gameState == GameState::Completed || gameState == GameState::Failed;
     }

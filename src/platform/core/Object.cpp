@@ -4,26 +4,35 @@
 
 namespace rf {
 
-void Object::setActive(bool active) { world_->setActive(*this, active); }
+void Object::setActive(bool active) {
+    world_->setActive(*this, active);
+}
 
-bool Object::keptAcrossLoads() const { return sceneId_ == World::kKeptScene && !staged_; }
+bool Object::keptAcrossLoads() const {
+    return sceneId_ == World::kKeptScene && !staged_;
+}
 
 void Object::setLocalPosition(Vec3 p) {
     localPosition_ = p;
     ++transformVersion_;
+    forgetWorldTransform();
 }
 
 void Object::setLocalRotation(Quat r) {
     localRotation_ = normalize(r);
     ++transformVersion_;
+    forgetWorldTransform();
 }
 
 void Object::setLocalScale(Vec3 s) {
     localScale_ = s;
     ++transformVersion_;
+    forgetWorldTransform();
 }
 
-Object* Object::parent() const { return world_->get(parent_); }
+Object* Object::parent() const {
+    return world_->get(parent_);
+}
 
 Object* Object::child(size_t index) const {
     return index < children_.size() ? world_->get(children_[index]) : nullptr;
@@ -35,8 +44,8 @@ Vec3 Object::position() const {
 }
 
 Quat Object::rotation() const {
-    const Object* p = parent();
-    return p ? p->rotation() * localRotation_ : localRotation_;
+    worldMatrix();
+    return worldRotation_;
 }
 
 Vec3 Object::lossyScale() const {
@@ -46,14 +55,31 @@ Vec3 Object::lossyScale() const {
     return {s.x * localScale_.x, s.y * localScale_.y, s.z * localScale_.z};
 }
 
-Mat4 Object::localToWorld() const {
-    Mat4 local = Mat4::trs(localPosition_, localRotation_, localScale_);
+const Mat4& Object::worldMatrix() const {
+    if (worldKnown_) return worldMatrix_;
+    const Mat4 local = Mat4::trs(localPosition_, localRotation_, localScale_);
     const Object* p = parent();
-    return p ? p->localToWorld() * local : local;
+    if (p) {
+        worldMatrix_ = p->worldMatrix() * local;
+        worldRotation_ = p->worldRotation_ * localRotation_;
+    } else {
+        worldMatrix_ = local;
+        worldRotation_ = localRotation_;
+    }
+    worldKnown_ = true;
+    return worldMatrix_;
+}
+
+void Object::forgetWorldTransform() {
+    if (!worldKnown_) return;
+    worldKnown_ = false;
+    for (ObjectId id : children_) {
+        if (Object* c = world_->get(id)) c->forgetWorldTransform();
+    }
 }
 
 Vec3 Object::inverseTransformPoint(Vec3 world) const {
-    return localToWorld().inverseAffine().transformPoint(world);
+    return worldMatrix().inverseAffine().transformPoint(world);
 }
 
 void Object::setPosition(Vec3 p) {

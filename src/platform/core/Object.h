@@ -63,8 +63,8 @@ public:
     Vec3 forward() const { return rotation() * Vec3{0, 0, 1}; }
     Vec3 right() const { return rotation() * Vec3{1, 0, 0}; }
     Vec3 up() const { return rotation() * Vec3{0, 1, 0}; }
-    Mat4 localToWorld() const;
-    Vec3 transformPoint(Vec3 local) const { return localToWorld().transformPoint(local); }
+    Mat4 localToWorld() const { return worldMatrix(); }
+    Vec3 transformPoint(Vec3 local) const { return worldMatrix().transformPoint(local); }
     Vec3 inverseTransformPoint(Vec3 world) const;
     // Bumped whenever this object's local transform changes (services compare it).
     uint32_t transformVersion() const { return transformVersion_; }
@@ -102,6 +102,13 @@ public:
 private:
     friend class World;
 
+    // The world transform is kept once worked out, until this object or one above it moves or
+    // changes parent: most objects are read many times a frame and moved at most once, and a
+    // read then costs a copy however deep the object sits. A known transform always has known
+    // ones above it, so forgetting can stop at the first object that knows nothing.
+    const Mat4& worldMatrix() const;
+    void forgetWorldTransform();
+
     World* world_ = nullptr;
     ObjectId id_;
     std::string name_;
@@ -118,6 +125,9 @@ private:
     Vec3 localScale_{1, 1, 1};
     ObjectId parent_;
     std::vector<ObjectId> children_;
+    mutable Mat4 worldMatrix_;
+    mutable Quat worldRotation_;
+    mutable bool worldKnown_ = false;
     std::vector<ComponentId> components_;
 };
 

@@ -5,13 +5,14 @@
 #include <limits>
 
 #include "platform/core/Component.h"
+#include "platform/core/JsonText.h"
 #include "platform/core/Object.h"
 
 namespace rf {
 namespace {
 
 std::string describe(const Json& v) {
-    std::string s = v.dump();
+    std::string s = jsonText(v);
     if (s.size() > 60) s = s.substr(0, 57) + "...";
     return s;
 }
@@ -281,7 +282,8 @@ bool readLimited(const TypeRegistry& reg, const TypeDesc& desc, void* address, c
             if (!type) return fail(error, "record type not registered");
             return readRecord(reg, *type, address, v, error, refs);
         }
-        case ValueKind::RecordPtr: return fail(error, "a record reference is runtime state and cannot be set");
+        case ValueKind::RecordLookup:
+            return fail(error, "a looked-up record is found, not stored: it cannot be set");
         case ValueKind::Any:
             *static_cast<Json*>(address) = v;
             return true;
@@ -369,8 +371,8 @@ Json writeValue(const TypeRegistry& reg, const TypeDesc& desc, const void* addre
             return out;
         }
         case ValueKind::Any: return *static_cast<const Json*>(address);
-        case ValueKind::RecordPtr: {
-            const void* target = desc.getPointer(address);
+        case ValueKind::RecordLookup: {
+            const void* target = desc.lookup(address);
             if (!target) return nullptr;
             TypeDesc record;
             record.kind = ValueKind::Record;
@@ -425,10 +427,8 @@ void copyValue(const TypeRegistry& reg, const TypeDesc& desc, void* dst, const v
             return;
         }
         case ValueKind::Any: *static_cast<Json*>(dst) = *static_cast<const Json*>(src); return;
-        case ValueKind::RecordPtr:
-            // Points outside the copied hierarchy (catalogue records): the copy shares it.
-            *static_cast<const void**>(dst) = *static_cast<const void* const*>(src);
-            return;
+        case ValueKind::RecordLookup:
+            return;  // nothing is stored: the copy looks the record up itself
     }
 }
 

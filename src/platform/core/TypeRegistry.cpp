@@ -18,7 +18,7 @@ const char* valueKindName(ValueKind kind) {
         case ValueKind::ComponentRef: return "component reference";
         case ValueKind::Array: return "array";
         case ValueKind::Record: return "record";
-        case ValueKind::RecordPtr: return "record reference";
+        case ValueKind::RecordLookup: return "looked-up record";
         case ValueKind::Any: return "any JSON value";
     }
     return "?";

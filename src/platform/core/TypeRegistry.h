@@ -30,7 +30,7 @@ class TypeRegistry;
 
 enum class ValueKind {
     Bool, Int, Float, String, Vec2, Vec3, Vec4, Color, Quat,
-    Enum, ObjectRef, ComponentRef, Array, Record, RecordPtr,
+    Enum, ObjectRef, ComponentRef, Array, Record, RecordLookup,
     Any  // a raw JSON value, for arguments authored with a listener (button clicks, ...)
 };
 const char* valueKindName(ValueKind kind);
@@ -44,7 +44,8 @@ struct TypeDesc {
     void* (*at)(void*, size_t) = nullptr;
     int64_t (*getEnum)(const void*) = nullptr;  // enums
     void (*setEnum)(void*, int64_t) = nullptr;
-    const void* (*getPointer)(const void*) = nullptr;  // record pointers
+    // Looked-up records: the record found now, from the instance that declares the member.
+    const void* (*lookup)(const void*) = nullptr;
 };
 
 template <class T>
@@ -177,6 +178,15 @@ struct TypeInfo {
     const OperationInfo* findOperation(std::string_view name,
                                        const TypeInfo** owner = nullptr) const;
     bool isA(const TypeInfo& other) const;
+    // isA for the type registered for T, without looking T up in the registry (hot paths ask
+    // this of every component they meet).
+    template <class T>
+    bool is() const {
+        for (const TypeInfo* t = this; t; t = t->base) {
+            if (t->cppType == typeid(T)) return true;
+        }
+        return false;
+    }
     // Address of an instance of this (declaring) type inside a component.
     void* instanceIn(Component& c) const { return fromComponent(&c); }
 };
@@ -186,6 +196,12 @@ class TypeBuilder;
 
 template <class T>
 concept Describable = requires(TypeBuilder<T>& b) { T::describe(b); };
+
+// Records are class types that are neither components nor one of the bindable scalar, enum,
+// reference or array types; they are recognised by a static describe() and registered with
+// addRecord.
+template <class T>
+concept RecordType = std::is_class_v<T> && !std::is_base_of_v<Component, T> && Describable<T>;
 
 class TypeRegistry {
 public:
@@ -361,6 +377,29 @@ public:
                                 kFieldState | kFieldStatic, FieldLimits{}});
         return *this;
     }
+    // A record found when it is read, by a const member function of T returning a pointer to
+    // it (or null): the catalogue level a component plays, looked up by the index it keeps.
+    // Tools read and walk it like a field; nothing sets or copies it. A kept pointer into a
+    // container would dangle once the container changed, so there is no other way to register
+    // a record that lives elsewhere.
+    template <auto Find>
+    TypeBuilder& lookup(std::string name) {
+        using Found = std::remove_cvref_t<decltype(*(std::declval<const T&>().*Find)())>;
+        static_assert(RecordType<Found>, "a lookup finds a registered record");
+        static const TypeDesc desc = [] {
+            TypeDesc d;
+            d.kind = ValueKind::RecordLookup;
+            d.cppType = typeid(Found);
+            d.lookup = [](const void* self) -> const void* {
+                return (static_cast<const T*>(self)->*Find)();
+            };
+            return d;
+        }();
+        // The member's "address" is the instance itself: the lookup starts from there.
+        info_.fields.push_back(
+            {std::move(name), &desc, [](void* self) -> void* { return self; }, kFieldState});
+        return *this;
+    }
     // An operation callable by name (messages, scheduled calls, buttons, scripts).
     template <class R, class... A>
     TypeBuilder& op(std::string name, R (T::*fn)(A...)) {
@@ -509,30 +548,12 @@ struct DescOf<std::vector<E>> {
     }
 };
 
-// Records are class types that are neither components nor one of the types above; they are
-// recognised by a static describe() and registered with addRecord.
-template <class T>
-concept RecordType = std::is_class_v<T> && !std::is_base_of_v<Component, T> && Describable<T>;
-
 template <RecordType T>
 struct DescOf<T> {
     static TypeDesc make() {
         TypeDesc d;
         d.kind = ValueKind::Record;
         d.cppType = typeid(T);
-        return d;
-    }
-};
-
-// A non-owning pointer to a record kept by a component (the level being played, say): readable
-// and walkable by tools, never set from scene files.
-template <RecordType T>
-struct DescOf<const T*> {
-    static TypeDesc make() {
-        TypeDesc d;
-        d.kind = ValueKind::RecordPtr;
-        d.cppType = typeid(T);
-        d.getPointer = [](const void* p) -> const void* { return *static_cast<const T* const*>(p); };
         return d;
     }
 };

@@ -107,6 +107,7 @@ const SceneRecord* World::scene(uint32_t id) const {
 }
 
 void World::attach(Object& o, Object* parent, uint32_t sceneId) {
+    o.forgetWorldTransform();  // it sits under another transform now
     if (parent) {
         parent->children_.push_back(o.id_);
         o.parent_ = parent->id_;
@@ -138,6 +139,7 @@ void World::detach(Object& o) {
         erase(s->roots);
     }
     o.parent_ = {};
+    o.forgetWorldTransform();
 }
 
 Object& World::createObject(std::string name, Object* parent) {
@@ -627,6 +629,7 @@ Object& World::copy(const Object& original, Object* parent) {
         }
         parent->children_.push_back(rootId);
         root.parent_ = parent->id_;
+        root.forgetWorldTransform();
         refreshActive(root);
     } else {
         commitStaged(std::span<const ObjectId>(&rootId, 1), activeScene_);

@@ -285,10 +285,7 @@ private:
 template <class T>
 T* World::get(Ref<T> ref) const {
     Component* c = get(ref.id);
-    if (!c) return nullptr;
-    const TypeInfo* t = registry_.find(typeid(T));
-    if (!t || !c->type().isA(*t)) return nullptr;
-    return static_cast<T*>(c);
+    return c && c->type().template is<T>() ? static_cast<T*>(c) : nullptr;
 }
 
 template <class T>
@@ -300,7 +297,11 @@ std::vector<T*> World::findAll() const {
 
 template <class T>
 T* Object::get() const {
-    return static_cast<T*>(get(world_->registry().get<T>()));
+    for (ComponentId id : components_) {
+        Component* c = world_->get(id);
+        if (c && c->type().template is<T>()) return static_cast<T*>(c);
+    }
+    return nullptr;
 }
 
 template <class T>

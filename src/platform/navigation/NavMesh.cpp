@@ -156,6 +156,7 @@ bool NavMesh::bake() {
     // The old mesh goes only once the world has moved over to the new one.
     NavMeshPtr old = std::move(mesh_);
     mesh_ = std::move(mesh);
+    baked_ = s;
     report_.ok = true;
     report_.polygons = polygonCount(*mesh_);
     log().info("navigation: " + world().componentPath(*this) + " has " +

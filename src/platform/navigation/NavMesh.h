@@ -16,7 +16,7 @@ struct NavMeshBakeReport {
     // The cache file matched: Recast did not run. Not registered: a cached and a fresh bake of
     // the same scene are the same world, and must hash the same.
     bool fromCache = false;
-    int32_t triangles = 0;   // input triangles gathered from the colliders
+    int32_t triangles = 0;  // input triangles gathered from the colliders
     int32_t polygons = 0;
     std::string cacheFile;  // empty when caching is off
     std::string error;      // "step: detail" when the bake failed
@@ -67,6 +67,8 @@ public:
     dtNavMesh* mesh() const { return mesh_.get(); }
     const NavMeshBakeReport& lastBake() const { return report_; }
     NavMeshSettings settings() const;
+    // What the mesh there is was baked with: the fields may have been written since.
+    const NavMeshSettings& bakedSettings() const { return baked_; }
 
     static void describe(TypeBuilder<NavMesh>& t);
 
@@ -75,6 +77,7 @@ private:
     void bakeFailed(const std::string& step, const std::string& detail);
 
     NavMeshPtr mesh_;
+    NavMeshSettings baked_;
     NavMeshBakeReport report_;
 };
 

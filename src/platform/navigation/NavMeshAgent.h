@@ -21,8 +21,19 @@ class NavigationWorld;
 // with no mesh within a few metres gives no path (false, hasPath false, remainingDistance 0).
 // An agent more than a few metres from the mesh stays where it is, off the crowd, until warped
 // or moved near it.
+//
+// The crowd walks agents the mesh was baked for: radius up to the agentRadius the NavMesh was
+// baked with (Detour sizes the crowd's neighbour grid for it, and a wider agent costs time
+// growing with the square of its radius every frame), height up to its agentHeight, speed up to
+// kMaxSpeed. A value past its limit walks as the limit, one that is no length or speed at all
+// (not a number, negative, a radius or height of 0) as the default; either is reported once,
+// naming the agent.
 class NavMeshAgent : public Component {
 public:
+    // Far past anything that walks, yet a frame's step stays within the few metres the crowd
+    // looks around an agent for others to steer clear of.
+    static constexpr float kMaxSpeed = 50.0f;
+
     float speed = 3.5f;           // metres per second
     float acceleration = 8.0f;    // metres per second squared
     float angularSpeed = 120.0f;  // degrees per second
@@ -69,9 +80,10 @@ private:
     Vec3 target_;
     bool pathActive_ = false;
     bool partial_ = false;
-    bool warned_ = false;       // said once that it cannot be placed
-    uint32_t seenVersion_ = 0;  // the object's transform version after our last write
-    Vec3 written_;              // the position we last gave the object
+    bool warned_ = false;        // said once that it cannot be placed
+    bool limitsWarned_ = false;  // said once that its radius, height or speed is out of range
+    uint32_t seenVersion_ = 0;   // the object's transform version after our last write
+    Vec3 written_;               // the position we last gave the object
 
     // Runtime state, readable (and the first two writable) by tools and scripts.
     Vec3 destination_;

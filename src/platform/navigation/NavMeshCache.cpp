@@ -12,6 +12,7 @@
 
 #include "platform/navigation/NavHash.h"
 #include "platform/navigation/NavMeshBaker.h"
+#include "platform/navigation/NavMeshTileCheck.h"
 
 namespace rf {
 
@@ -222,6 +223,19 @@ CacheRead readNavMeshCache(const std::string& path, uint64_t digest, NavMeshTile
     }
     NavMeshTiles tiles;
     if (!unpackTiles(payload, &tiles, problem)) return CacheRead::Invalid;
+    // A hash only says the file is as written: a forged one can be written with its hash.
+    std::string unsound = checkNavMeshGrid(tiles.grid);
+    for (size_t i = 0; unsound.empty() && i < tiles.tiles.size(); ++i) {
+        const NavMeshData& tile = tiles.tiles[i];
+        unsound = checkNavMeshTile(tile.bytes.get(), tile.size);
+        if (!unsound.empty())
+            unsound = "has a damaged tile (" + std::to_string(i + 1) + " of " +
+                      std::to_string(tiles.tiles.size()) + "): " + unsound;
+    }
+    if (!unsound.empty()) {
+        *problem = unsound;
+        return CacheRead::Invalid;
+    }
     *out = std::move(tiles);
     return CacheRead::Loaded;
 }

@@ -15,8 +15,9 @@ std::string navMeshCachePath(uint64_t digest);  // empty when caching is off
 
 enum class CacheRead { Loaded, Missing, Invalid };
 
-// Checks the size, magic, format versions, digest, a hash of the tile data and that the tiles
-// fill the file before handing them back; `problem` says what was wrong with an Invalid file.
+// Checks the size, magic, format versions, digest, a hash of the tile data, that the tiles
+// fill the file and that each is sound (checkNavMeshTile) before handing them back; `problem`
+// says what was wrong with an Invalid file.
 CacheRead readNavMeshCache(const std::string& path, uint64_t digest, NavMeshTiles* out,
                            std::string* problem);
 

@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdio>
 #include <string>
 
 #include "platform/core/Object.h"
@@ -29,22 +30,34 @@ bool finite(Vec3 v) {
     return std::isfinite(v.x) && std::isfinite(v.y) && std::isfinite(v.z);
 }
 
-// A held agent keeps its path but wants to go nowhere, so it brakes at its acceleration.
-dtCrowdAgentParams paramsFor(NavMeshAgent& a, bool hold) {
-    dtCrowdAgentParams p{};
-    p.radius = positiveOr(a.radius, 0.5f);
-    p.height = positiveOr(a.height, 2.0f);
-    p.maxAcceleration = nonNegativeOr(a.acceleration, 8.0f);
-    p.maxSpeed = hold ? 0.0f : nonNegativeOr(a.speed, 3.5f);
-    p.collisionQueryRange = p.radius * 12.0f;
-    p.pathOptimizationRange = p.radius * 30.0f;
-    p.separationWeight = 2.0f;
-    p.updateFlags = DT_CROWD_ANTICIPATE_TURNS | DT_CROWD_OPTIMIZE_VIS | DT_CROWD_OPTIMIZE_TOPO |
-                    DT_CROWD_OBSTACLE_AVOIDANCE | DT_CROWD_SEPARATION;
-    p.obstacleAvoidanceType = 0;
-    p.queryFilterType = 0;
-    p.userData = &a;
-    return p;
+constexpr float kDefaultRadius = 0.5f;
+constexpr float kDefaultHeight = 2.0f;
+constexpr float kDefaultSpeed = 3.5f;
+
+// One of an agent's values as the crowd takes it: past `max` it is `max`; not a number or
+// below the range (0 included unless `zeroAllowed`) it is the default, itself within `max`.
+struct Limited {
+    float value = 0.0f;
+    bool changed = false;
+};
+
+Limited limit(float v, float fallback, float max, bool zeroAllowed) {
+    if (v > max) return {max, true};
+    if (std::isnan(v) || v < 0.0f || (v == 0.0f && !zeroAllowed))
+        return {std::min(fallback, max), true};
+    return {v, false};
+}
+
+std::string number(float v) {
+    char text[32];
+    std::snprintf(text, sizeof text, "%g", static_cast<double>(v));
+    return text;
+}
+
+void describeLimited(std::string& out, const char* field, float asked, Limited used) {
+    if (!used.changed) return;
+    if (!out.empty()) out += ", ";
+    out += std::string(field) + " " + number(asked) + " as " + number(used.value);
 }
 
 bool sameMotionParams(const dtCrowdAgentParams& a, const dtCrowdAgentParams& b) {
@@ -65,6 +78,42 @@ void turnToward(Object& o, Vec3 velocity, float degreesPerSecond, float dt) {
 }
 
 }  // namespace
+
+// A held agent keeps its path but wants to go nowhere, so it brakes at its acceleration.
+dtCrowdAgentParams NavigationWorld::paramsFor(NavMeshAgent& a, bool hold) {
+    const Limited radius = limit(a.radius, kDefaultRadius, limits_.maxRadius, false);
+    const Limited height = limit(a.height, kDefaultHeight, limits_.maxHeight, false);
+    const Limited speed = limit(a.speed, kDefaultSpeed, limits_.maxSpeed, true);
+    const bool outOfRange = radius.changed || height.changed || speed.changed;
+    if (outOfRange && !a.limitsWarned_) {
+        std::string walks;
+        describeLimited(walks, "radius", a.radius, radius);
+        describeLimited(walks, "height", a.height, height);
+        describeLimited(walks, "speed", a.speed, speed);
+        world_.log().error("navigation: " + world_.componentPath(a) +
+                           " is outside what the crowd walks (radius up to " +
+                           number(limits_.maxRadius) + " and height up to " +
+                           number(limits_.maxHeight) + ", the agentRadius and agentHeight of " +
+                           world_.componentPath(*mesh_) + "; speed from 0 up to " +
+                           number(limits_.maxSpeed) + "): it walks with " + walks);
+    }
+    a.limitsWarned_ = outOfRange;
+
+    dtCrowdAgentParams p{};
+    p.radius = radius.value;
+    p.height = height.value;
+    p.maxAcceleration = nonNegativeOr(a.acceleration, 8.0f);
+    p.maxSpeed = hold ? 0.0f : speed.value;
+    p.collisionQueryRange = p.radius * 12.0f;
+    p.pathOptimizationRange = p.radius * 30.0f;
+    p.separationWeight = 2.0f;
+    p.updateFlags = DT_CROWD_ANTICIPATE_TURNS | DT_CROWD_OPTIMIZE_VIS | DT_CROWD_OPTIMIZE_TOPO |
+                    DT_CROWD_OBSTACLE_AVOIDANCE | DT_CROWD_SEPARATION;
+    p.obstacleAvoidanceType = 0;
+    p.queryFilterType = 0;
+    p.userData = &a;
+    return p;
+}
 
 NavigationWorld::NavigationWorld(World& world)
     : world_(world),
@@ -108,6 +157,7 @@ void NavigationWorld::unbind() {
     dropAgents();
     crowd_.reset(dtAllocCrowd());
     capacity_ = 0;
+    limits_ = {};
     query_.reset();
 }
 
@@ -128,12 +178,15 @@ void NavigationWorld::rebuildCrowd(int capacity) {
     capacity = std::max({capacity, static_cast<int>(agents_.size()), 1});
     crowd_.reset(dtAllocCrowd());
     capacity_ = 0;
+    limits_ = {};
     for (NavMeshAgent* a : agents_) {
         a->crowdIndex_ = -1;
         a->motion_ = NavMeshAgent::Motion::Unset;
         a->warned_ = false;
+        a->limitsWarned_ = false;  // the limits may be others now
     }
-    const float maxRadius = positiveOr(mesh_->agentRadius, 0.5f);
+    const NavMeshSettings& baked = mesh_->bakedSettings();
+    const float maxRadius = positiveOr(baked.agentRadius, kDefaultRadius);
     if (!crowd_ || !crowd_->init(capacity, maxRadius, mesh_->mesh())) {
         world_.log().error("navigation: cannot make a crowd of " + std::to_string(capacity) +
                            " agents");
@@ -142,6 +195,7 @@ void NavigationWorld::rebuildCrowd(int capacity) {
         return;
     }
     capacity_ = capacity;
+    limits_ = {maxRadius, positiveOr(baked.agentHeight, kDefaultHeight), NavMeshAgent::kMaxSpeed};
     dtObstacleAvoidanceParams avoid = *crowd_->getObstacleAvoidanceParams(0);
     avoid.velBias = 0.5f;
     avoid.adaptiveDivs = 5;

@@ -19,6 +19,13 @@ struct NavSample {
     Vec3 point;
 };
 
+// The largest agent the crowd in use walks; see NavMeshAgent.
+struct NavCrowdLimits {
+    float maxRadius = 0.0f;
+    float maxHeight = 0.0f;
+    float maxSpeed = 0.0f;
+};
+
 struct NavRaycastHit {
     bool hit = false;  // something stopped the ray before `to`
     Vec3 point;        // where it stopped (or `to` on the mesh when nothing did)
@@ -59,6 +66,8 @@ public:
     dtCrowd& crowd() { return *crowd_; }
     dtNavMesh* navMesh() const;
     int crowdCapacity() const { return capacity_; }
+    // All zero without a crowd.
+    const NavCrowdLimits& crowdLimits() const { return limits_; }
 
     // --- for NavMesh and NavMeshAgent --------------------------------------------------------
     void attach(NavMesh& mesh);
@@ -78,6 +87,7 @@ private:
     void prepare(NavMeshAgent& agent);
     void publish(NavMeshAgent& agent, float dt);
     void syncParams(NavMeshAgent& agent);
+    dtCrowdAgentParams paramsFor(NavMeshAgent& agent, bool hold);
     bool placeAgent(NavMeshAgent& agent, Vec3 position);
     void rebuildCrowd(int capacity);
     void dropAgents();
@@ -93,6 +103,7 @@ private:
     NavQueryPtr query_;
     CrowdPtr crowd_;
     int capacity_ = 0;
+    NavCrowdLimits limits_;
     dtQueryFilter filter_;
     std::vector<NavMeshAgent*> agents_;
     mutable std::vector<dtPolyRef> polys_;  // scratch for path searches

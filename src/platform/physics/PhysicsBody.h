@@ -77,7 +77,8 @@ struct PhysicsBody {
     // The live Rigidbody this body moves with (on its object or an ancestor); `primary` when
     // this body carries it: its mass, its collisions and the pose written back.
     Rigidbody* owner = nullptr;
-    size_t index = 0;  // position in PhysicsWorld::bodies_ and PhysicsWorld::watch_
+    ObjectId ownerObject;  // the owner's object, for queries that run off the main thread
+    size_t index = 0;      // position in PhysicsWorld::bodies_ and PhysicsWorld::watch_
     BodySettings settings;
     int32_t layer = 0;
     BodyKind kind = BodyKind::Static;

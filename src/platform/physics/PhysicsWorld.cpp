@@ -4,8 +4,10 @@
 #include <btBulletDynamicsCommon.h>
 
 #include <algorithm>
+#include <cassert>
 #include <cmath>
 
+#include "platform/core/WorkerPool.h"
 #include "platform/physics/CharacterController.h"
 #include "platform/physics/Collider.h"
 #include "platform/physics/PhysicsBody.h"
@@ -68,10 +70,15 @@ btTransform transformOf(const Collider& c) {
 // The ray path the benchmark compares with Bullet's own closest-hit callback: no allocation,
 // the mask test in needsCollision, the nearest hit kept.
 struct NearestRay final : btCollisionWorld::RayResultCallback {
-    NearestRay(uint32_t layerMask, bool withTriggers) : mask(layerMask), triggers(withTriggers) {}
+    NearestRay(uint32_t layerMask, bool withTriggers, ObjectId skipping = {})
+        : mask(layerMask), triggers(withTriggers), skipRiders(skipping) {}
 
     bool needsCollision(btBroadphaseProxy* proxy) const override {
-        return accepts(proxy, mask, triggers);
+        if (!accepts(proxy, mask, triggers)) return false;
+        if (skipRiders.empty()) return true;
+        const PhysicsBody* body =
+            bodyOfObject(static_cast<const btCollisionObject*>(proxy->m_clientObject));
+        return !body || !(body->ownerObject == skipRiders);
     }
     btScalar addSingleResult(btCollisionWorld::LocalRayResult& r, bool normalInWorld) override {
         m_closestHitFraction = r.m_hitFraction;
@@ -84,8 +91,91 @@ struct NearestRay final : btCollisionWorld::RayResultCallback {
 
     uint32_t mask;
     bool triggers;
+    ObjectId skipRiders;
     btVector3 normal{0, 0, 0};
 };
+
+// What raycast() and raycastBatch() report for a ray that NearestRay has run along.
+std::optional<RaycastHit> nearestHit(const NearestRay& ray, Vec3 origin, Vec3 unit,
+                                     float distance) {
+    const PhysicsBody* body = bodyOfObject(ray.m_collisionObject);
+    if (!body) return std::nullopt;
+    RaycastHit hit;
+    hit.distance = ray.m_closestHitFraction * distance;
+    hit.point = origin + unit * hit.distance;
+    hit.normal = normalize(toRf(ray.normal));
+    hit.collider = body->colliderId;
+    hit.object = body->objectId;
+    return hit;
+}
+
+// Batches fewer rays than this are cast on the calling thread: waking the workers costs about
+// as much as casting that many.
+constexpr size_t kParallelRays = 256;
+constexpr size_t kRaysPerChunk = 32;
+
+using NodeStack = btAlignedObjectArray<const btDbvtNode*>;
+
+// One ray through the broadphase trees the way btCollisionWorld::rayTest takes it, so that it
+// meets the same colliders in the same order and keeps the same nearest hit: the broadphase's
+// two trees in its order (proxies that moved lately, then those that have settled); each leaf
+// whose box the ray crosses goes to the narrow phase unless the nearest hit is already at the
+// start. Bullet's own broadphase walk
+// uses a stack kept in the broadphase, shared by every caller; this one brings its own, so
+// threads can walk the trees side by side while nobody changes them.
+class TreeRay final : public btDbvt::ICollide {
+public:
+    TreeRay(btVector3 from, btVector3 to, NearestRay& result) : result_(result) {
+        from_.setIdentity();
+        from_.setOrigin(from);
+        to_.setIdentity();
+        to_.setOrigin(to);
+        btVector3 dir = to - from;
+        dir.normalize();
+        // As Bullet does it: a zero component makes a huge inverse rather than a division.
+        for (int i = 0; i < 3; ++i) {
+            inverse_[i] = dir[i] == btScalar(0) ? btScalar(BT_LARGE_FLOAT) : btScalar(1) / dir[i];
+            signs_[i] = inverse_[i] < btScalar(0) ? 1u : 0u;
+        }
+        lambdaMax_ = dir.dot(to - from);
+    }
+
+    void castThrough(const btDbvtBroadphase& broadphase, NodeStack& stack) {
+        const btVector3 none(0, 0, 0);
+        for (const btDbvt& tree : broadphase.m_sets) {
+            tree.rayTestInternal(tree.m_root, from_.getOrigin(), to_.getOrigin(), inverse_, signs_,
+                                 lambdaMax_, none, none, stack, *this);
+        }
+    }
+
+    using btDbvt::ICollide::Process;
+    void Process(const btDbvtNode* leaf) override {
+        if (result_.m_closestHitFraction == btScalar(0)) return;
+        auto* proxy = static_cast<btBroadphaseProxy*>(leaf->data);
+        if (!result_.needsCollision(proxy)) return;
+        auto* object = static_cast<btCollisionObject*>(proxy->m_clientObject);
+        btCollisionWorld::rayTestSingle(from_, to_, object, object->getCollisionShape(),
+                                        object->getWorldTransform(), result_);
+    }
+
+private:
+    btTransform from_;
+    btTransform to_;
+    NearestRay& result_;
+    btVector3 inverse_;
+    unsigned int signs_[3] = {0, 0, 0};
+    btScalar lambdaMax_ = 0;
+};
+
+std::optional<RaycastHit> castInTrees(const btDbvtBroadphase& broadphase, const RayQuery& q,
+                                      NodeStack& stack) {
+    Vec3 unit;
+    float distance = 0.0f;
+    if (!queryRay(q.direction, q.maxDistance, unit, distance)) return std::nullopt;
+    NearestRay ray(q.layerMask, q.triggers == QueryTriggers::Collide, q.skipRidersOf);
+    TreeRay(toBt(q.origin), toBt(q.origin + unit * distance), ray).castThrough(broadphase, stack);
+    return nearestHit(ray, q.origin, unit, distance);
+}
 
 struct AllRays final : btCollisionWorld::RayResultCallback {
     struct Hit {
@@ -303,7 +393,7 @@ void PhysicsWorld::addCollider(Collider& c) {
     c.body_ = body.get();
     bodies_.push_back(std::move(body));
     watch_.push_back(watch);
-    pending_ = true;
+    markPending();
 }
 
 void PhysicsWorld::removeCollider(Collider& c) {
@@ -325,7 +415,7 @@ void PhysicsWorld::removeCollider(Collider& c) {
     bodies_.pop_back();
     watch_.pop_back();
     moversStale_ = true;
-    pending_ = true;
+    markPending();
 }
 
 void PhysicsWorld::forgetCollider(ComponentId collider) {
@@ -335,7 +425,7 @@ void PhysicsWorld::forgetCollider(ComponentId collider) {
 
 void PhysicsWorld::addRigidbody(Rigidbody& rb) {
     markBodiesAt(rb.object());
-    pending_ = true;
+    markPending();
 }
 
 void PhysicsWorld::removeRigidbody(Rigidbody& rb) {
@@ -343,11 +433,12 @@ void PhysicsWorld::removeRigidbody(Rigidbody& rb) {
     for (auto& body : bodies_) {
         if (body->owner != &rb) continue;
         body->owner = nullptr;
+        body->ownerObject = {};
         body->primary = false;
     }
     rb.body_ = nullptr;
     moversStale_ = true;
-    pending_ = true;
+    markPending();
 }
 
 void PhysicsWorld::markBodiesAt(const Object& object) {
@@ -469,6 +560,7 @@ bool asLastSeen(const BodyWatch& w) {
 
 void PhysicsWorld::syncAll(bool atStep) {
     pending_ = false;
+    ++queryVersion_;
     for (BodyWatch& watch : watch_) {
         if (atStep && !(componentPrintOf(*watch.object) == watch.components)) noteListener(watch);
         if (!watch.still || !asLastSeen(watch)) syncBody(*watch.body);
@@ -477,6 +569,7 @@ void PhysicsWorld::syncAll(bool atStep) {
 }
 
 void PhysicsWorld::syncBody(PhysicsBody& b) {
+    ++queryVersion_;
     BodyWatch& w = watch_[b.index];
     const Collider& c = *b.collider;
     const Object& o = *w.object;
@@ -520,6 +613,7 @@ void PhysicsWorld::rebuild(PhysicsBody& b, const ColliderShape& shape, Vec3 scal
     if (b.primary && b.owner && b.owner->body_ == &b) b.owner->body_ = nullptr;
     b.primary = false;
     b.owner = nullptr;
+    b.ownerObject = {};
     b.shape = shape;
     b.scale = scale;
     b.trigger = b.collider->isTrigger;
@@ -547,6 +641,7 @@ void PhysicsWorld::decideKind(PhysicsBody& b) {
     }
     Rigidbody* owner = liveRigidbodyAbove(c.object());
     b.owner = owner;
+    b.ownerObject = owner ? owner->object().id() : ObjectId{};
     if (!owner) {
         b.kind = BodyKind::Static;
         return;
@@ -712,6 +807,7 @@ void PhysicsWorld::step() {
     trackDrops_ = false;
     // Zero substeps: exactly one internal step of the fixed step, no interpolation.
     dynamics_->stepSimulation(world_.time().fixedDeltaTime(), 0);
+    ++queryVersion_;
     writeBack();
     collectPairs();
     trackDrops_ = true;
@@ -979,15 +1075,52 @@ std::optional<RaycastHit> PhysicsWorld::raycast(Vec3 origin, Vec3 direction, flo
     syncIfPending();
     NearestRay ray(layerMask, triggers == QueryTriggers::Collide);
     dynamics_->rayTest(toBt(origin), toBt(origin + dir * distance), ray);
-    const PhysicsBody* body = bodyOfObject(ray.m_collisionObject);
-    if (!body) return std::nullopt;
-    RaycastHit hit;
-    hit.distance = ray.m_closestHitFraction * distance;
-    hit.point = origin + dir * hit.distance;
-    hit.normal = normalize(toRf(ray.normal));
-    hit.collider = body->colliderId;
-    hit.object = body->objectId;
-    return hit;
+    return nearestHit(ray, origin, dir, distance);
+}
+
+// The worker threads of large batches and one tree stack per lane.
+struct PhysicsWorld::RayLanes {
+    explicit RayLanes(size_t lanes) : pool(lanes), stacks(pool.lanes()) {}
+    WorkerPool pool;
+    std::vector<NodeStack> stacks;
+};
+
+PhysicsWorld::RayLanes& PhysicsWorld::rayLanes() {
+    if (!rayLanes_) {
+        const size_t lanes = lanesWanted_ > 0 ? lanesWanted_ : WorkerPool::machineLanes();
+        rayLanes_ = std::make_unique<RayLanes>(lanes);
+    }
+    return *rayLanes_;
+}
+
+void PhysicsWorld::setQueryLanes(size_t lanes) {
+    if (lanes == lanesWanted_) return;
+    lanesWanted_ = lanes;
+    rayLanes_.reset();  // its threads are joined; the next batch starts the new number
+}
+
+size_t PhysicsWorld::queryLanes() const {
+    if (rayLanes_) return rayLanes_->pool.lanes();
+    return lanesWanted_ > 0 ? lanesWanted_ : WorkerPool::machineLanes();
+}
+
+void PhysicsWorld::raycastBatch(std::span<const RayQuery> rays,
+                                std::span<std::optional<RaycastHit>> hits) {
+    assert(hits.size() == rays.size() && "one hit slot per ray");
+    const size_t count = std::min(rays.size(), hits.size());
+    if (count == 0) return;
+    syncIfPending();
+    RayLanes& lanes = rayLanes();
+    const auto& broadphase = static_cast<const btDbvtBroadphase&>(*broadphase_);
+    auto cast = [&](size_t begin, size_t end, size_t lane) {
+        NodeStack& stack = lanes.stacks[lane];
+        for (size_t i = begin; i < end; ++i) hits[i] = castInTrees(broadphase, rays[i], stack);
+    };
+    if (count < kParallelRays || lanes.pool.lanes() == 1) {
+        cast(0, count, 0);
+        return;
+    }
+    lanes.pool.run(count, kRaysPerChunk, cast);
 }
 
 std::vector<RaycastHit> PhysicsWorld::raycastAll(Vec3 origin, Vec3 direction, float maxDistance,

@@ -4,6 +4,7 @@
 #include <memory>
 #include <memory_resource>
 #include <optional>
+#include <span>
 #include <utility>
 #include <vector>
 
@@ -44,6 +45,18 @@ struct RaycastHit {
     ObjectId object;
 };
 
+// One ray of a batch: what raycast() takes.
+struct RayQuery {
+    Vec3 origin;
+    Vec3 direction;  // need not be unit length
+    float maxDistance = 0.0f;
+    uint32_t layerMask = kAllLayers;
+    QueryTriggers triggers = QueryTriggers::Ignore;
+    // Colliders that move with the Rigidbody on this object are not seen: a body does not
+    // block a ray from inside itself.
+    ObjectId skipRidersOf = {};
+};
+
 // The physics of one world, on Bullet. Made on first use through world.service<PhysicsWorld>()
 // (every collider does that when it is enabled). At each fixed step, after every
 // onPhysicsStep, it moves colliders whose objects moved, runs exactly one Bullet step of the
@@ -78,6 +91,21 @@ public:
     std::optional<RaycastHit> raycast(Vec3 origin, Vec3 direction, float maxDistance,
                                       uint32_t layerMask = kAllLayers,
                                       QueryTriggers triggers = QueryTriggers::Ignore);
+    // hits[i] := raycast(rays[i]) for every i (with skipRidersOf's colliders left out); `hits`
+    // holds as many entries as `rays`. A large
+    // batch is shared out over a few worker threads while the caller waits; they read only the
+    // collision data, synced before they start, and each ray's hit is the same whichever
+    // thread casts it, so the batch gives the same hits in the same order on any machine.
+    void raycastBatch(std::span<const RayQuery> rays, std::span<std::optional<RaycastHit>> hits);
+    // The threads a large batch runs on, the calling one included. 0, the default, takes them
+    // from the machine's cores (WorkerPool::machineLanes()).
+    void setQueryLanes(size_t lanes);
+    size_t queryLanes() const;
+    // Moves on whenever what a query finds may have changed: a step, a sync, a collider or
+    // body arriving or leaving. Hits taken while it stays the same are what a query would
+    // find again.
+    uint64_t queryVersion() const { return queryVersion_; }
+
     // Every collider the ray meets within maxDistance, nearest first, each once.
     std::vector<RaycastHit> raycastAll(Vec3 origin, Vec3 direction, float maxDistance,
                                        uint32_t layerMask = kAllLayers,
@@ -133,6 +161,7 @@ public:
 private:
     struct PairFilter;
     class Dispatcher;
+    struct RayLanes;
 
     // One side of a pair as it was taken: when the object had no component with a contact
     // callback then, and its components have not changed since, it has nobody to tell.
@@ -174,6 +203,11 @@ private:
     };
 
     void step();
+    void markPending() {
+        pending_ = true;
+        ++queryVersion_;
+    }
+    RayLanes& rayLanes();
     void syncIfPending() {
         if (pending_) syncAll(false);
     }
@@ -236,6 +270,9 @@ private:
     std::vector<std::pair<ComponentId, ComponentId>> ignored_;  // sorted, lower handle first
     std::vector<ComponentId> sendScratch_;
     bool pending_ = false;  // colliders were added or changed since the last sync
+    uint64_t queryVersion_ = 0;
+    size_t lanesWanted_ = 0;              // setQueryLanes(); 0: the machine's
+    std::unique_ptr<RayLanes> rayLanes_;  // made at the first batch
 };
 
 }  // namespace rf

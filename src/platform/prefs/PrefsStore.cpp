@@ -19,6 +19,8 @@
 #include <limits>
 #include <utility>
 
+#include "platform/core/Utf8.h"
+
 namespace rf {
 namespace {
 
@@ -568,22 +570,25 @@ bool moveWithCompanions(const std::string& from, const std::string& to, std::str
 
 // --- text ------------------------------------------------------------------------------------
 
+// One line per value whatever it holds: tab, newline and backslash as \t, \n and \\, other
+// control bytes and bytes that are not UTF-8 text as \xNN, so a damaged value can neither
+// break the layout nor drive a terminal.
 void appendEscaped(std::string& out, std::string_view text) {
-    for (char c : text) {
-        switch (c) {
-            case '\t':
-                out += "\\t";
-                break;
-            case '\n':
-                out += "\\n";
-                break;
-            case '\\':
-                out += "\\\\";
-                break;
-            default:
-                out += c;
-                break;
+    for (size_t at = 0; at < text.size();) {
+        const auto byte = static_cast<unsigned char>(text[at]);
+        const size_t length = utf8SequenceAt(text, at);
+        if (byte == '\t') {
+            out += "\\t";
+        } else if (byte == '\n') {
+            out += "\\n";
+        } else if (byte == '\\') {
+            out += "\\\\";
+        } else if (length == 0 || byte < 0x20 || byte == 0x7F) {
+            appendByteEscape(out, byte);
+        } else {
+            out.append(text.substr(at, length));
         }
+        at += length == 0 ? 1 : length;
     }
 }
 

@@ -6,6 +6,7 @@
 #include <functional>
 #include <limits>
 
+#include "platform/core/JsonText.h"
 #include "platform/core/Reflect.h"
 #include "platform/core/SceneManager.h"
 #include "platform/core/World.h"
@@ -36,7 +37,7 @@ struct Place {
     const TypeInfo* record = nullptr;
     const TypeDesc* desc = nullptr;
     void* address = nullptr;
-    bool readOnly = false;  // reached through a record pointer, which points at shared data
+    bool readOnly = false;  // reached through a looked-up record, which is shared data
     Getter get;
     Setter set;
     std::string axes;  // names of a vector's parts
@@ -377,7 +378,7 @@ Outcome Walker::member(const Place& from, const std::string& name, const std::st
                 return recordMember(*type, from.address, from.readOnly, name, where, out);
             }
             if (kind == ValueKind::ObjectRef || kind == ValueKind::ComponentRef ||
-                kind == ValueKind::RecordPtr) {
+                kind == ValueKind::RecordLookup) {
                 Place target;
                 Outcome r = deref(from, &target);
                 if (!r.ok()) return r;
@@ -478,9 +479,9 @@ Outcome Walker::deref(const Place& from, Place* out) const {
             *out = componentPlace(*c);
             return Outcome::success();
         }
-        case ValueKind::RecordPtr: {
-            const void* record = from.desc->getPointer(from.address);
-            if (!record) return Outcome::failed(from.where + " is an empty record pointer");
+        case ValueKind::RecordLookup: {
+            const void* record = from.desc->lookup(from.address);
+            if (!record) return Outcome::failed(from.where + " finds no record");
             const TypeInfo* type = reg_.find(from.desc->cppType);
             if (!type) return Outcome::error(from.where + ": record type not registered");
             out->kind = Place::Kind::Record;
@@ -526,7 +527,8 @@ Outcome Walker::axis(const Place& from, size_t i, const std::string&, Place* out
     };
     if (set) {
         out->set = [get, set, i](const Json& part) {
-            if (!part.is_number()) return Outcome::error("expected a number, got " + part.dump());
+            if (!part.is_number())
+                return Outcome::error("expected a number, got " + jsonText(part));
             Json v = get();
             v[i] = part;
             return set(v);
@@ -569,7 +571,7 @@ MemberValue Walker::value(const Place& p) const {
 Outcome Walker::assign(const Place& p, const Json& v) const {
     Outcome r;
     if (p.kind == Place::Kind::Value && p.readOnly) {
-        r = Outcome::error("read-only: it is reached through a record pointer");
+        r = Outcome::error("read-only: it is reached through a looked-up record");
     } else if (p.kind == Place::Kind::Value || p.kind == Place::Kind::Computed) {
         Setter set = setterOf(p);
         r = set ? set(v) : Outcome::error("read-only");
@@ -669,7 +671,7 @@ bool canonicalEnums(const TypeRegistry& reg, const Json& v, const TypeDesc* desc
             const EnumInfo* info = reg.findEnum(desc->cppType);
             if (!info) return true;
             if (v.is_string() && !info->valueOf(v.get_ref<const std::string&>()))
-                return fail(error, info->name + " has no member " + v.dump());
+                return fail(error, info->name + " has no member " + jsonText(v));
             if (v.is_number_integer()) {
                 int64_t value = 0;
                 const std::string* name = asInt64(v, &value) ? info->nameOf(value) : nullptr;
@@ -684,7 +686,7 @@ bool canonicalEnums(const TypeRegistry& reg, const Json& v, const TypeDesc* desc
             }
             return true;
         case ValueKind::Record:
-        case ValueKind::RecordPtr: {
+        case ValueKind::RecordLookup: {
             const TypeInfo* type = reg.find(desc->cppType);
             if (!type || !v.is_object()) return true;
             for (auto it = v.begin(); it != v.end(); ++it) {
@@ -839,7 +841,7 @@ Outcome compareValues(const TypeRegistry& registry, const MemberValue& actual, C
     }
     if (!actual.json.is_number() || !want.is_number()) {
         return Outcome::error(std::string(compareOpName(op)) + " compares numbers, not " +
-                              (actual.json.is_number() ? want : actual.json).dump());
+                              jsonText(actual.json.is_number() ? want : actual.json));
     }
     int c = compareNumbers(actual.json, want, false);
     switch (op) {

@@ -1,9 +1,11 @@
 #include <cmath>
+#include <cstdio>
 #include <functional>
 #include <optional>
 #include <ostream>
 #include <span>
 
+#include "platform/core/JsonText.h"
 #include "platform/core/World.h"
 #include "platform/engine/Engine.h"
 #include "platform/prefs/PrefsStore.h"
@@ -45,21 +47,29 @@ bool checkValue(ScriptStep& s, size_t i, std::string* error) {
 bool checkOrderedValue(const ScriptStep& s, std::string* error) {
     if (!isOrdering(s.op) || s.values.back().is_number()) return true;
     return fail(error, std::string(compareOpName(s.op)) + " compares numbers, not " +
-                           s.values.back().dump());
+                           jsonText(s.values.back()));
 }
 
-// A number of seconds (or frames, when `whole`) of at least 0, kept in s.values.
+// A number of seconds (or frames, when `whole`) of at least 0, kept in s.values. Seconds stop
+// at a day of game time: far beyond any test, and well inside the frame count they turn into.
 bool checkAmount(ScriptStep& s, size_t i, bool whole, std::string* error) {
     Json v = Json::parse(s.args[i].raw, nullptr, false);
-    bool good = whole ? v.is_number_integer() && (v.is_number_unsigned() || v.get<int64_t>() >= 0)
-                      : v.is_number() && v.get<double>() >= 0.0;
-    if (!good) {
-        return fail(error, "expected " +
-                               std::string(whole ? "a whole number of frames" : "seconds") +
-                               " (at least 0), got " + s.args[i].raw);
+    if (whole) {
+        if (v.is_number_integer() && (v.is_number_unsigned() || v.get<int64_t>() >= 0)) {
+            s.values.push_back(std::move(v));
+            return true;
+        }
+        return fail(error, "expected a whole number of frames (at least 0), got " + s.args[i].raw);
     }
-    s.values.push_back(std::move(v));
-    return true;
+    if (v.is_number() && v.get<double>() >= 0.0 &&
+        v.get<double>() <= ScenarioRunner::kMaxWaitSeconds) {
+        s.values.push_back(std::move(v));
+        return true;
+    }
+    char limit[32];
+    std::snprintf(limit, sizeof limit, "%g", ScenarioRunner::kMaxWaitSeconds);
+    return fail(error, std::string("expected seconds from 0 to ") + limit + " (a day), got " +
+                           s.args[i].raw);
 }
 
 // TARGET MEMBER OP VALUE from argument `first` on.
@@ -74,7 +84,7 @@ Outcome evaluate(const ScenarioRunner& r, const ScriptStep& s, bool* holds, std:
     MemberValue value;
     Outcome o = r.members().read(s.target, s.member, &value);
     if (!o.ok()) return o;
-    *got = value.json.dump();
+    *got = jsonText(value.json);
     return compareValues(r.registry(), value, s.op, s.values[0], holds);
 }
 
@@ -252,7 +262,7 @@ ScriptCommand expectCountCommand() {
         count.json = static_cast<int64_t>(r.world().findAll(*s.target.type).size());
         bool holds = false;
         Outcome o = compareValues(r.registry(), count, s.op, s.values[0], &holds);
-        if (o.ok() && !holds) return Outcome::failed("got " + count.json.dump());
+        if (o.ok() && !holds) return Outcome::failed("got " + jsonText(count.json));
         return o;
     };
     return c;
@@ -296,7 +306,7 @@ ScriptCommand dumpCommand() {
     c.run = [](ScenarioRunner& r, const ScriptStep& s) {
         OrderedJson dump;
         Outcome o = r.members().dump(s.target, s.member, &dump);
-        if (o.ok()) r.out() << dump.dump(2) << "\n";
+        if (o.ok()) r.out() << jsonText(dump, 2) << "\n";
         return o;
     };
     return c;
@@ -333,7 +343,7 @@ bool checkPref(const TypeRegistry& reg, ScriptStep& s, std::string* error) {
     if (sub == "expect") {
         if (!want(3, "pref expect KEY VALUE") || !checkValue(s, 2, error)) return false;
         if (s.values[0].is_number() || s.values[0].is_string()) return true;
-        return fail(error, "a preference holds a number or a string, not " + s.values[0].dump());
+        return fail(error, "a preference holds a number or a string, not " + jsonText(s.values[0]));
     }
     if (sub != "set") {
         return fail(error,
@@ -350,7 +360,7 @@ bool checkPref(const TypeRegistry& reg, ScriptStep& s, std::string* error) {
         float f = 0;
         if (!readValue(reg, descOf<float>(), &f, v, &why)) return fail(error, why);
     } else if (kind == "string") {
-        if (!v.is_string()) return fail(error, "expected a \"string\", got " + v.dump());
+        if (!v.is_string()) return fail(error, "expected a \"string\", got " + jsonText(v));
     } else {
         return fail(error, "a preference is int, float or string, not \"" + kind + "\"");
     }
@@ -362,9 +372,9 @@ std::string describePref(const PrefValue& v) {
         case PrefKind::Int:
             return std::to_string(v.i);
         case PrefKind::Float:
-            return tidyFloats(v.f).dump();
+            return jsonText(tidyFloats(v.f));
         case PrefKind::String:
-            return Json(v.s).dump();
+            return jsonText(Json(v.s));
     }
     return "?";
 }

@@ -190,7 +190,9 @@ uint64_t ScenarioRunner::framesFor(double seconds) const {
     int fps = engine_.config().fps;
     if (!(seconds > 0.0) || fps <= 0) return 0;
     double frames = std::round(seconds * fps);
-    return frames < 1.0 ? 1 : static_cast<uint64_t>(frames);
+    if (frames < 1.0) return 1;
+    // Past the largest count a conversion would be undefined; scripts never get near it.
+    return frames < 0x1p64 ? static_cast<uint64_t>(frames) : UINT64_MAX;
 }
 
 void ScenarioRunner::runSeconds(double seconds) {

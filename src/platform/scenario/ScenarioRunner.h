@@ -60,6 +60,8 @@ public:
     static constexpr int kFailed = 1;  // an expectation did not hold
     static constexpr int kError = 2;   // a bad script or bad scene data
     static constexpr size_t kAnyCount = SIZE_MAX;
+    // The longest `wait` or `until ... within` a script may ask for: a day of game time.
+    static constexpr double kMaxWaitSeconds = 86400.0;
 
     ScenarioRunner(Engine& engine, std::ostream& out, std::ostream& err);
     ~ScenarioRunner();

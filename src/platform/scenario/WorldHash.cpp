@@ -3,6 +3,7 @@
 #include <cstdio>
 #include <string_view>
 
+#include "platform/core/JsonText.h"
 #include "platform/core/World.h"
 #include "platform/scenario/WorldRefs.h"
 
@@ -21,7 +22,7 @@ public:
         hash_ ^= 0xff;
         hash_ *= 0x100000001b3ull;
     }
-    void addJson(const Json& value) { add(std::string_view(value.dump())); }
+    void addJson(const Json& value) { add(jsonText(value)); }
     uint64_t value() const { return hash_; }
 
 private:

@@ -23,11 +23,14 @@ bool isWithin(const Object& object, ObjectId ancestor) {
     return false;
 }
 
-// Static level geometry between the blast and the target; characters, the player and moving
-// bodies never shield anything.
-bool shielded(ShotWorkspace& workspace, const BlastSetup& blast, const Object& target) {
+// Static level geometry between the blast and the target's shape; characters, the player and
+// moving bodies never shield anything. The line runs to the middle of the shape, not to the
+// object: a character's object stands at its feet, and a line from a mine lying on the ground
+// to someone's feet runs into the ground.
+bool shielded(ShotWorkspace& workspace, const BlastSetup& blast, const Collider& struck) {
     World& world = workspace.world();
-    const Vec3 toTarget = target.position() - blast.center;
+    const Object& target = struck.object();
+    const Vec3 toTarget = struck.placement().origin - blast.center;
     const float length = rf::length(toTarget);
     if (length < 1e-4f) return false;
     const auto hits = workspace.physics().raycastAll(blast.center, toTarget, length, kAllLayers,
@@ -121,7 +124,9 @@ void applyBlast(World& world, const BlastSetup& blast) {
         Object& victim = collider->object();
         if (victim.destroying()) continue;
         if (!blast.source.empty() && isWithin(victim, blast.source)) continue;
-        if (blast.checkObstruction && shielded(workspace, blast, victim)) continue;
+        if (blast.checkObstruction &&
+            shielded(workspace, blast, *static_cast<const Collider*>(collider)))
+            continue;
         strike(workspace, blast, victim, scratch);
     }
 }

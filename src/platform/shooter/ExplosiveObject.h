@@ -22,14 +22,18 @@ class World;
 // at most once per blast. The distance used for the falloff and the direction handed to
 // receivers run from the centre to the collider's OBJECT position (not to the closest point of
 // its shape), so a hit zone whose object lies beyond the radius takes nothing even when its
-// shape reaches in. Hits that would do no damage are not delivered.
+// shape reaches in. Hits that would do no damage are not delivered. With checkObstruction, a
+// collider is spared when static level geometry lies between the centre and the middle of its
+// shape.
 struct BlastSetup {
     Vec3 center;
     float radius = 8.0f;
     float damage = 200.0f;
-    bool falloff = true;            // damage * clamp(1 - distance / radius, 0, 1); otherwise full
-    float impulse = 0.0f;           // outward, scaled by the same falloff
-    bool checkObstruction = false;  // static geometry between the centre and a target shields it
+    bool falloff = true;   // damage * clamp(1 - distance / radius, 0, 1); otherwise full
+    float impulse = 0.0f;  // outward, scaled by the same falloff
+    // Static level geometry between the centre and a target shields it: a wall or a container
+    // stands between a blast and what is behind it.
+    bool checkObstruction = true;
     bool damagesExplosives = true;
     ObjectRef attacker;  // handed to DamageTargets
     ObjectId source;     // the exploding object itself: never its own victim
@@ -58,9 +62,9 @@ public:
     float explosionDamage = 200.0f;
     float blastRadius = 8.0f;
     float alertRadius = 50.0f;
-    float damageDelay = 0.2f;  // seconds from detonation to the blast
-    float impulse = 10.0f;     // outward push on rigid bodies at the centre
-    bool checkObstruction = false;
+    float damageDelay = 0.2f;      // seconds from detonation to the blast
+    float impulse = 10.0f;         // outward push on rigid bodies at the centre
+    bool checkObstruction = true;  // cover shields what is behind it (BlastSetup)
     ObjectRef effect;  // prototype copied through the pool at the blast; empty: particles
     float effectLifetime = 3.0f;
     std::string sound;

@@ -93,7 +93,118 @@ void showImpact(ShotWorkspace& workspace, const ShotSetup& shot, Object& struck,
     }
 }
 
+bool isWithin(const Object* object, ObjectId root) {
+    for (const Object* o = object; o; o = o->parent()) {
+        if (o->id() == root) return true;
+    }
+    return false;
+}
+
+// The two stretches of a shot, as queries [2i] and [2i + 1] of a batch.
+void addStretches(const ShotRay& ray, std::vector<RayQuery>& queries) {
+    const Vec3 leaving = ray.origin - ray.body;
+    queries.push_back(
+        {ray.body, leaving, length(leaving), ray.layerMask, QueryTriggers::Ignore, ray.shooter});
+    queries.push_back({ray.origin, ray.direction, ray.range, ray.layerMask, QueryTriggers::Ignore});
+}
+
+// The first collider across the stretch to the origin that is not the shooter's own. The
+// nearest hit usually settles it; behind one of the shooter's own colliders, every hit counts.
+std::optional<RaycastHit> blockerOf(ShotWorkspace& workspace, const ShotRay& ray,
+                                    const RaycastHit& nearest) {
+    World& world = workspace.world();
+    if (ray.shooter.empty() || !isWithin(world.get(nearest.object), ray.shooter)) return nearest;
+    const Vec3 leaving = ray.origin - ray.body;
+    for (const RaycastHit& hit : workspace.physics().raycastAll(
+             ray.body, leaving, length(leaving), ray.layerMask, QueryTriggers::Ignore)) {
+        if (!isWithin(world.get(hit.object), ray.shooter)) return hit;
+    }
+    return std::nullopt;
+}
+
+std::optional<RaycastHit> shotHit(ShotWorkspace& workspace, const ShotRay& ray,
+                                  const std::optional<RaycastHit>& leaving,
+                                  const std::optional<RaycastHit>& onward) {
+    if (!leaving) return onward;
+    std::optional<RaycastHit> blocker = blockerOf(workspace, ray, *leaving);
+    if (!blocker) return onward;
+    blocker->distance = 0.0f;
+    return blocker;
+}
+
+ShotRay rayOf(const ShotSetup& shot) {
+    return {shot.body.value_or(shot.origin),
+            shot.origin,
+            shot.direction,
+            shot.range,
+            shot.layerMask,
+            shot.shooter.id};
+}
+
+ShotResult applyShot(ShotWorkspace& workspace, const ShotSetup& shot,
+                     const std::optional<RaycastHit>& hit, ZoneHits* zones) {
+    World& world = workspace.world();
+    ShotResult result;
+    result.end = shot.origin + shot.direction * shot.range;
+    if (!hit) return result;
+    Object* struck = world.get(hit->object);
+    if (!struck) return result;
+    result.hit = true;
+    result.end = hit->point;
+    result.normal = hit->normal;
+    result.object = hit->object;
+    applyHit(workspace, shot, *struck, result, zones);
+    // What took the hit may have been destroyed by it: the look needs it alive.
+    if (Object* still = world.get(hit->object); still && !still->destroying()) {
+        showImpact(workspace, shot, *still, hit->point, hit->normal);
+    }
+    alertAround(world, hit->point, shot.alertRadius);
+    return result;
+}
+
 }  // namespace
+
+std::optional<RaycastHit> traceShot(World& world, const ShotRay& ray) {
+    std::optional<RaycastHit> hit;
+    traceShots(world, {&ray, 1}, {&hit, 1});
+    return hit;
+}
+
+void traceShots(World& world, std::span<const ShotRay> rays,
+                std::span<std::optional<RaycastHit>> hits) {
+    ShotWorkspace& workspace = shotWorkspace(world);
+    const ShotWorkspace::Lease lease(workspace);
+    ShotScratch& scratch = lease.scratch();
+    scratch.queries.clear();
+    for (const ShotRay& ray : rays) addStretches(ray, scratch.queries);
+    scratch.stretches.resize(scratch.queries.size());
+    workspace.physics().raycastBatch(scratch.queries, scratch.stretches);
+    for (size_t i = 0; i < rays.size() && i < hits.size(); ++i) {
+        hits[i] =
+            shotHit(workspace, rays[i], scratch.stretches[2 * i], scratch.stretches[2 * i + 1]);
+    }
+}
+
+ShotVolley::ShotVolley(World& world, std::span<const ShotSetup> expected)
+    : workspace_(shotWorkspace(world)), lease_(workspace_) {
+    ShotScratch& scratch = lease_.scratch();
+    scratch.rays.clear();
+    for (const ShotSetup& shot : expected) scratch.rays.push_back(rayOf(shot));
+    scratch.hits.resize(expected.size());
+    traceShots(world, scratch.rays, scratch.hits);
+    tracedAt_ = workspace_.physics().queryVersion();
+}
+
+ShotResult ShotVolley::fire(const ShotSetup& shot, ZoneHits* zones) {
+    const ShotScratch& scratch = lease_.scratch();
+    const ShotRay ray = rayOf(shot);
+    const size_t at = next_++;
+    const bool traced = at < scratch.rays.size() && scratch.rays[at] == ray &&
+                        workspace_.physics().queryVersion() == tracedAt_;
+    const std::optional<RaycastHit> hit =
+        traced ? scratch.hits[at] : traceShot(workspace_.world(), ray);
+    return applyShot(workspace_, shot, hit, zones);
+}
 
 bool ZoneHits::add(ComponentId receiver, float damage, Vec3 direction) {
     for (size_t i = 0; i < count_; ++i) {
@@ -149,25 +260,7 @@ void alertAround(World& world, Vec3 center, float radius) {
 }
 
 ShotResult fireShot(World& world, const ShotSetup& shot, ZoneHits* zones) {
-    ShotWorkspace& workspace = shotWorkspace(world);
-    ShotResult result;
-    result.end = shot.origin + shot.direction * shot.range;
-    const auto hit = workspace.physics().raycast(shot.origin, shot.direction, shot.range,
-                                                 shot.layerMask, QueryTriggers::Ignore);
-    if (!hit) return result;
-    Object* struck = world.get(hit->object);
-    if (!struck) return result;
-    result.hit = true;
-    result.end = hit->point;
-    result.normal = hit->normal;
-    result.object = hit->object;
-    applyHit(workspace, shot, *struck, result, zones);
-    // What took the hit may have been destroyed by it: the look needs it alive.
-    if (Object* still = world.get(hit->object); still && !still->destroying()) {
-        showImpact(workspace, shot, *still, hit->point, hit->normal);
-    }
-    alertAround(world, hit->point, shot.alertRadius);
-    return result;
+    return applyShot(shotWorkspace(world), shot, traceShot(world, rayOf(shot)), zones);
 }
 
 }  // namespace rf

@@ -3,11 +3,16 @@
 #include <array>
 #include <cstddef>
 #include <cstdint>
+#include <optional>
+#include <span>
 
 #include "platform/core/Handle.h"
 #include "platform/core/Math.h"
 #include "platform/core/Object.h"
 #include "platform/core/World.h"
+#include "platform/physics/PhysicsWorld.h"
+#include "platform/shooter/ShotRay.h"
+#include "platform/shooter/ShotWorkspace.h"
 
 namespace rf {
 
@@ -30,10 +35,20 @@ T* registeredAbove(const Object& object) {
     return nullptr;
 }
 
+// What the shot meets first. A shot stopped between `body` and `origin` reports its hit at
+// distance 0: it never left the shooter.
+std::optional<RaycastHit> traceShot(World& world, const ShotRay& ray);
+// hits[i] := traceShot(rays[i]) for every i, with every stretch of every ray cast in one batch.
+void traceShots(World& world, std::span<const ShotRay> rays,
+                std::span<std::optional<RaycastHit>> hits);
+
 // One ray of a weapon: a bullet, a pellet or a melee swing.
 struct ShotSetup {
     Vec3 origin;
     Vec3 direction;  // unit length
+    // A point inside the shooter, from which the stretch to `origin` is looked along first (see
+    // ShotRay); none: the ray from origin alone.
+    std::optional<Vec3> body;
     float range = 200.0f;
     uint32_t layerMask = 0xFFFFFFFFu;
     float damage = 0.0f;
@@ -78,7 +93,7 @@ private:
     size_t count_ = 0;
 };
 
-// Casts the ray (triggers ignored) and applies what it hits:
+// Traces the shot (traceShot, triggers ignored) and applies what it hits:
 //  - a hit zone (an object on kCharacterLayer with a live HitReceiver) hears receiveHit with the
 //    damage and the ray's direction (or, with `zones`, the hit is added there for later);
 //    HitReceivers on other layers take no bullet damage;
@@ -90,6 +105,27 @@ private:
 //  - every HitReceiver within alertRadius of the impact hears receiveAlert once.
 // A miss applies nothing and alerts nobody.
 ShotResult fireShot(World& world, const ShotSetup& shot, ZoneHits* zones = nullptr);
+
+// Shots fired one after another (a shotgun's pellets), with the rays of the shots expected
+// traced ahead in one batch. Each shot is fired exactly as fireShot would fire it at that
+// moment: the traced hit is used for a shot whose ray is the next one traced, while the
+// physics has not changed since the trace (PhysicsWorld::queryVersion); any other shot (one
+// whose way came out otherwise, one after a shot that set off a barrel) is traced alone.
+class ShotVolley {
+public:
+    ShotVolley(World& world, std::span<const ShotSetup> expected);
+    ShotVolley(const ShotVolley&) = delete;
+    ShotVolley& operator=(const ShotVolley&) = delete;
+
+    // The next shot, fired now.
+    ShotResult fire(const ShotSetup& shot, ZoneHits* zones = nullptr);
+
+private:
+    ShotWorkspace& workspace_;
+    ShotWorkspace::Lease lease_;  // the traced rays and hits live in the lent lists
+    uint64_t tracedAt_ = 0;
+    size_t next_ = 0;
+};
 
 // receiveAlert() once on every HitReceiver whose collider (triggers included) touches the
 // sphere, in collider handle order.

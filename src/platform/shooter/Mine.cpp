@@ -33,6 +33,7 @@ void Mine::explode() {
     setup.falloff = false;
     setup.impulse = impulse;
     setup.damagesExplosives = false;
+    setup.checkObstruction = checkObstruction;
     setup.attacker = self.ref();
     setup.source = self.id();
     applyBlast(world(), setup);
@@ -45,6 +46,7 @@ void Mine::describe(TypeBuilder<Mine>& t) {
     t.field("blastRadius", &Mine::blastRadius);
     t.field("explosionDamage", &Mine::explosionDamage);
     t.field("impulse", &Mine::impulse);
+    t.field("checkObstruction", &Mine::checkObstruction);
     t.field("effect", &Mine::effect);
     t.field("effectLifetime", &Mine::effectLifetime);
     t.field("sound", &Mine::sound);

@@ -73,9 +73,8 @@ void PlayerMovement::onFrame() {
     const float rise = fall(jumpPressed && !locked, dt);
 
     const Vec3 planned{velocity.x * dt, rise, velocity.z * dt};
-    const Vec3 before = object().position();
     c->move(planned);
-    afterMove(object().position() - before, planned, dt, wasGrounded);
+    afterMove(planned, dt, wasGrounded);
     footstep(dt);
 }
 
@@ -113,14 +112,16 @@ float PlayerMovement::fall(bool jump, float dt) {
     return 0.5f * (start + velocity.y) * dt;
 }
 
-void PlayerMovement::afterMove(Vec3 moved, Vec3 planned, float dt, bool wasGrounded) {
+void PlayerMovement::afterMove(Vec3 planned, float dt, bool wasGrounded) {
     const CharacterController* c = controller();
     grounded = c && c->isGrounded;
-    // What was actually covered: a wall stops the run, a ceiling the jump.
-    velocity.x = moved.x / dt;
-    velocity.z = moved.z / dt;
-    speed = length(flat(moved)) / dt;
-    if (planned.y > 0.0f && moved.y < 0.5f * planned.y) velocity.y = std::min(velocity.y, 0.0f);
+    // What a wall took is taken from the run, a ceiling stops the jump. What the controller
+    // merely owes (a move too short at a high frame rate) is no obstacle: it follows.
+    const Vec3 blocked = c ? c->blocked : Vec3{};
+    velocity.x -= blocked.x / dt;
+    velocity.z -= blocked.z / dt;
+    speed = length(flat(planned - blocked)) / dt;
+    if (planned.y > 0.0f && blocked.y > 0.5f * planned.y) velocity.y = std::min(velocity.y, 0.0f);
     if (grounded && !wasGrounded) {
         landingSpeed = std::max(-velocity.y, 0.0f);
         ++landings;

@@ -57,7 +57,7 @@ private:
     float fall(bool jump, float dt);  // returns the frame's vertical motion
     void updateCrouch(bool wanted, float dt);
     bool roomToStand() const;
-    void afterMove(Vec3 moved, Vec3 planned, float dt, bool wasGrounded);
+    void afterMove(Vec3 planned, float dt, bool wasGrounded);
     void footstep(float dt);
 
     Ref<CharacterController> controller_;

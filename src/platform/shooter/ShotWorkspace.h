@@ -3,6 +3,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <memory>
+#include <optional>
 #include <vector>
 
 #include "platform/core/Component.h"
@@ -10,6 +11,8 @@
 #include "platform/core/Object.h"
 #include "platform/core/TypeRegistry.h"
 #include "platform/core/World.h"
+#include "platform/physics/PhysicsWorld.h"
+#include "platform/shooter/ShotRay.h"
 
 namespace rf {
 
@@ -17,7 +20,6 @@ class DamageTarget;
 class ExplosiveObject;
 class HitReceiver;
 class Object;
-class PhysicsWorld;
 class Rigidbody;
 
 // Component handles already dealt with during one shot, alert or blast, so that each is called
@@ -117,6 +119,12 @@ struct ShotScratch {
     std::vector<ComponentId> receivers;
     ComponentSet called;
     ComponentSnapshot victim;
+    // Tracing shots: the rays of a volley, the two stretches of each as queries, what the
+    // stretches met and what each shot met.
+    std::vector<ShotRay> rays;
+    std::vector<RayQuery> queries;
+    std::vector<std::optional<RaycastHit>> stretches;
+    std::vector<std::optional<RaycastHit>> hits;
 };
 
 // What shots and blasts keep from one call to the next in one world: the physics, the types

@@ -5,6 +5,7 @@
 
 #include "platform/audio/AudioSource.h"
 #include "platform/audio/AudioSystem.h"
+#include "platform/core/Random.h"
 #include "platform/core/World.h"
 #include "platform/physics/Collider.h"
 #include "platform/physics/PhysicsWorld.h"
@@ -127,8 +128,8 @@ void Weapon::fireOnce() {
     }
 }
 
-Vec3 Weapon::spreadDirection(const Object& from, float degrees) {
-    const Vec2 offset = random().insideUnitCircle();
+Vec3 Weapon::spreadDirection(const Object& from, float degrees, Random& numbers) {
+    const Vec2 offset = numbers.insideUnitCircle();
     const float reach = std::tan(std::clamp(degrees, 0.0f, 80.0f) * kDegToRad);
     return normalize(from.forward() + (from.right() * offset.x + from.up() * offset.y) * reach);
 }
@@ -139,6 +140,11 @@ ShotSetup Weapon::shotFromView() const {
     ShotSetup shot;
     shot.origin = eye.position();
     shot.direction = normalize(eye.forward());
+    // The eye may be pushed past a wall the body stands at (a camera offset, a lean): the
+    // stretch to it from the body's axis is looked along first.
+    if (const Object* body = s ? world().get(s->player) : nullptr) {
+        shot.body = Vec3{body->position().x, shot.origin.y, body->position().z};
+    }
     shot.range = range;
     shot.layerMask = layerMask;
     shot.damage = damage;
@@ -155,14 +161,24 @@ ShotSetup Weapon::shotFromView() const {
 
 void Weapon::shoot(double now) {
     const Object& eye = view();
-    ShotSetup shot = shotFromView();
+    const ShotSetup shot = shotFromView();
     const float cone = zoomed ? aimSpread : spread;
     const Vec3 muzzle = muzzlePosition();
+    const int32_t count = std::max<int32_t>(pellets, 1);
+    // The pellets' ways are drawn ahead on a copy of the generator, so that their rays go out
+    // in one batch. The real draws, as each pellet is fired, give the same ways unless a hit
+    // drew numbers in between (a terrorist crying out at an impact near it); such a pellet is
+    // traced alone.
+    Random ahead = random();
+    pelletShots_.assign(static_cast<size_t>(count), shot);
+    for (ShotSetup& pellet : pelletShots_) pellet.direction = spreadDirection(eye, cone, ahead);
+    ShotVolley volley(world(), pelletShots_);
+    ShotSetup pellet = shot;
     bool struck = false;
     ZoneHits zones;
-    for (int32_t i = 0; i < std::max<int32_t>(pellets, 1); ++i) {
-        shot.direction = spreadDirection(eye, cone);
-        const ShotResult result = fireShot(world(), shot, &zones);
+    for (int32_t i = 0; i < count; ++i) {
+        pellet.direction = spreadDirection(eye, cone, random());
+        const ShotResult result = volley.fire(pellet, &zones);
         struck = struck || result.struckCharacter;
         launchTracer(muzzle, result.end);
     }

@@ -2,19 +2,21 @@
 
 #include <cstdint>
 #include <string>
+#include <vector>
 
 #include "platform/core/Component.h"
 #include "platform/core/Handle.h"
 #include "platform/core/Math.h"
 #include "platform/core/Routine.h"
 #include "platform/core/TypeRegistry.h"
+#include "platform/shooter/HitScan.h"
 #include "platform/shooter/ShooterLayers.h"
 
 namespace rf {
 
 class Object;
+class Random;
 class WeaponSwitcher;
-struct ShotSetup;
 
 enum class WeaponKind : uint8_t {
     Hitscan,  // rays from the camera: pistols, rifles, shotguns (pellets > 1)
@@ -126,7 +128,7 @@ private:
     void playSound(const std::string& clip);
     Object& view() const;
     Vec3 muzzlePosition() const;
-    Vec3 spreadDirection(const Object& from, float degrees);
+    static Vec3 spreadDirection(const Object& from, float degrees, Random& numbers);
 
     Ref<WeaponSwitcher> switcher_;
     double nextShotTime_ = 0.0;
@@ -137,6 +139,7 @@ private:
     int32_t defaultMagazine_ = -1;
     int32_t defaultReserve_ = -1;
     RoutineId reload_;
+    std::vector<ShotSetup> pelletShots_;  // the shot being fired, one entry per pellet
 };
 
 }  // namespace rf

@@ -5,10 +5,12 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <ostream>
 #include <string>
 #include <vector>
 
 #include "EnemiesFixture.h"
+#include "game/enemies/TerroristShots.h"
 #include "game/progress/GameManager.h"
 #include "platform/navigation/NavigationWorld.h"
 
@@ -124,6 +126,101 @@ TEST_F(FiringLine, ABlockedRayCountsNoShotAndTheCounterResumesWhereItStood) {
 
     between.setActive(false);
     EXPECT_EQ(framesToNextShot(), kFramesPerShot - gathered);
+}
+
+// The muzzle is about a metre in front of the terrorist's body. Standing at a wall, it sits in
+// the wall or beyond it, and a ray cast from there does not see the wall: the shot is looked
+// along from the body first.
+struct CoverCase {
+    const char* name;
+    float faceAhead;  // metres from the terrorist's axis to the near face, toward the player
+    float thickness;  // of the wall, toward the player
+    bool hits;
+    friend std::ostream& operator<<(std::ostream& os, const CoverCase& c) { return os << c.name; }
+};
+
+class Cover : public FiringLine, public ::testing::WithParamInterface<CoverCase> {};
+
+TEST_P(Cover, AWallBetweenTheBodyAndThePlayerStopsEveryShot) {
+    const CoverCase& c = GetParam();
+    TerroristAI& t = shooter();
+    // The terrorist stands at x = 4 and faces the player at x = 0, its muzzle at x = 3.02.
+    const float face = 4.0f - c.faceAhead;
+    rf::Object& wall = this->wall({face - c.thickness / 2, 0, 0}, {c.thickness, 3, 3});
+    frames();
+    const float health = playerHealth();
+    seconds(5.0);
+    if (c.hits) {
+        EXPECT_LT(playerHealth(), health - 10 * kShot);
+        EXPECT_TRUE(world().get(t.OnHit.object)->compareTag("Player"));
+        return;
+    }
+    EXPECT_FLOAT_EQ(playerHealth(), health);
+    EXPECT_EQ(t.OnHit.object, wall.ref());
+    EXPECT_NEAR(t.OnHit.point.x, face, 0.01f) << "the shot stops at the face it meets";
+    EXPECT_TRUE(t.CanFire) << "it keeps its firing pose";
+}
+
+INSTANTIATE_TEST_SUITE_P(Enemies, Cover,
+                         ::testing::Values(CoverCase{"MuzzleInsideTheWall", 0.55f, 1.0f, false},
+                                           CoverCase{"MuzzleBeyondAThinWall", 0.55f, 0.2f, false},
+                                           CoverCase{"WallJustClearOfTheMuzzle", 1.2f, 0.3f, false},
+                                           CoverCase{"WallBehindTheTerrorist", -0.6f, 0.3f, true}),
+                         CaseName{});
+
+// A terrorist pressed against the player has its muzzle inside the player's capsule: the ray
+// from there would not see the player, the stretch from the body does.
+TEST_F(EnemiesWorld, ATerroristAgainstThePlayerStillHitsThem) {
+    floor(-3.0f, -1.5f, 3.0f, 1.5f);
+    player({0, 0, 0});
+    TerroristSetup s;
+    s.position = {0.75f, 0, 0};
+    s.yaw = -90.0f;
+    s.canAlertOther = true;
+    TerroristAI& t = terrorist("Close", s);
+    frames();
+    const float health = playerHealth();
+    seconds(1.0);
+    EXPECT_LT(playerHealth(), health);
+    EXPECT_TRUE(world().get(t.OnHit.object)->compareTag("Player"));
+}
+
+// The shots of every terrorist firing in a frame are traced together, and each one still gets
+// what tracing its own ray at its turn would give: not what the world was before a change, nor
+// the hit of a ray it no longer fires.
+TEST_F(EnemiesWorld, TheFramesShotsTracedTogetherFollowAChangeAndAMove) {
+    floor(-2.0f, -2.0f, 6.5f, 2.0f);
+    player({0, 0, 0});
+    auto gunner = [&](const char* name, float z) -> TerroristAI& {
+        TerroristSetup s;
+        s.position = {4, 0, z};
+        s.yaw = -90.0f;
+        s.canAlertOther = true;
+        return terrorist(name, s);
+    };
+    TerroristAI& open = gunner("Open", 1.2f);
+    TerroristAI& covered = gunner("Covered", -1.2f);
+    rf::Object& cover = wall({2.5f, 0, -1.0f}, {0.3f, 3, 1.6f});
+    frames();
+    ASSERT_TRUE(open.CanFire && covered.CanFire);
+
+    auto& shots = world().service<game::TerroristShots>();
+    auto struck = [&](const std::optional<rf::RaycastHit>& hit) {
+        const rf::Object* o = hit ? world().get(hit->object) : nullptr;
+        return o ? o->name() : std::string();
+    };
+    EXPECT_EQ(struck(shots.trace(open, *open.shotRay())), "FPS Player");
+    EXPECT_EQ(struck(shots.trace(covered, *covered.shotRay())), "Wall");
+    cover.setActive(false);
+    EXPECT_EQ(struck(shots.trace(covered, *covered.shotRay())), "FPS Player");
+
+    cover.setActive(true);
+    frames();
+    rf::ShotRay aside = *covered.shotRay();
+    aside.origin.z += 2.0f;
+    aside.body.z += 2.0f;
+    aside.direction = rf::Vec3{0, 0.5f, 0} - aside.origin;  // still at the player's chest
+    EXPECT_EQ(struck(shots.trace(covered, aside)), "FPS Player") << "a ray of its own is traced";
 }
 
 TEST_F(FiringLine, ASpotSevenOrMoreAlongThePathSendsItRunningWithoutFiring) {

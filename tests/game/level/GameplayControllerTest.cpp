@@ -23,6 +23,7 @@
 #include "platform/engine/Engine.h"
 #include "platform/engine/PlatformTypes.h"
 #include "platform/input/Device.h"
+#include "platform/scenario/WorldHash.h"
 #include "platform/ui/Image.h"
 #include "platform/ui/Text.h"
 #include "support/QuietEngine.h"
@@ -552,6 +553,69 @@ TEST_F(GameplayControllerTest, WinsPayAndUnlockTheNextLevelOnlyFromTheHighestUnl
         EXPECT_EQ(logLines("SoundController: StopMusicPlay"), 1u);
         EXPECT_EQ(logLines("SoundController: GameComplete"), 1u);
         EXPECT_EQ(vibrations(), vibrationsBefore + 1);
+        engine_.log().clear();
+    }
+}
+
+// The catalogue replaced under a running level (a reload, a script setting the missions): the
+// controller and the referee find the level by its index in the catalogue as it is now, so a win
+// pays the new record's reward, and a level the catalogue no longer holds is reported and paid
+// nothing. The old records' memory is gone by then; reading it is what the sanitizer would catch.
+TEST_F(GameplayControllerTest, AReplacedCatalogueIsReadAsItIsNow) {
+    struct Case {
+        const char* name;
+        int level;
+        int newLevels;  // in the replacing catalogue's one mission; -1: no mission at all
+        int paid;
+        const char* error;  // "" for none
+    };
+    constexpr int kNewReward = 1000;
+    const Case cases[] = {
+        {"reloaded, longer, new rewards", 4, 12, kNewReward + 4, ""},
+        {"emptied", 0, -1, 0,
+         "level 0 is not in the catalogue (it has 0 levels); no reward is paid"},
+        {"shorter than the level played", 4, 2, 0,
+         "level 4 is not in the catalogue (it has 2 levels)"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        resetShared();
+        prefs().deleteAll();
+        prefs().setInt("SelectedLevel", c.level);
+        prefs().setInt("TotalLevels", c.level + 1);
+        start();
+        ASSERT_NE(controller()->selectedLevelRecord(), nullptr);
+        ASSERT_NE(manager()->currentLevel(), nullptr);
+
+        std::vector<Mission> replacement;
+        if (c.newLevels >= 0) {
+            Mission mission;
+            for (int i = 0; i < c.newLevels; ++i) {
+                mission.Levels.push_back({"New " + std::to_string(i), kNewReward + i, 2, false});
+            }
+            replacement.push_back(mission);
+        }
+        GameData::instance(world())->Missions = std::move(replacement);
+        const uint64_t mark = engine_.log().sequence();
+
+        (void)rf::worldStateHash(world());
+        manager()->updateTerroristKills();
+        controller()->LevelCompleted();
+        (void)rf::worldStateHash(world());
+        engine_.runFrames(2);
+
+        EXPECT_EQ(prefs().getInt("TotalCash"), c.paid);
+        EXPECT_EQ(text("Panels/Complete/Score"), std::to_string(c.paid));
+        EXPECT_TRUE(shown("Panels/Complete"));
+        if (*c.error) {
+            EXPECT_TRUE(engine_.log().containsSince(mark, c.error));
+            EXPECT_EQ(controller()->selectedLevelRecord(), nullptr);
+            EXPECT_EQ(manager()->currentLevel(), nullptr);
+        } else {
+            EXPECT_FALSE(engine_.log().containsSince(mark, "catalogue"));
+            EXPECT_EQ(controller()->selectedLevelRecord()->getReward(), kNewReward + c.level);
+            EXPECT_EQ(manager()->currentLevel()->getTarget(), 2);
+        }
         engine_.log().clear();
     }
 }

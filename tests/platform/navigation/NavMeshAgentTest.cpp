@@ -343,6 +343,122 @@ TEST_F(NavAgentTest, ThreeHundredAgentsWithNewDestinationsEveryFrame) {
     }
 }
 
+// The crowd's own record of an agent.
+const dtCrowdAgent* crowdAgentOf(rf::NavigationWorld& nav, const rf::NavMeshAgent& a) {
+    dtCrowd& crowd = nav.crowd();
+    for (int i = 0; i < crowd.getAgentCount(); ++i) {
+        const dtCrowdAgent* ag = crowd.getAgent(i);
+        if (ag && ag->active && ag->params.userData == &a) return ag;
+    }
+    return nullptr;
+}
+
+struct LimitCase {
+    const char* name;
+    float radius, height, speed;
+    float walksRadius, walksHeight, walksSpeed;
+    const char* message;  // what the one message says; null: there is none
+};
+
+class NavAgentLimitsTest : public NavAgentTest, public ::testing::WithParamInterface<LimitCase> {};
+
+// The mesh is baked for agents up to 0.5 m wide and 2 m tall. An agent much wider than the
+// crowd was made for would hold up every frame (Detour's neighbour grid is quadratic in radius):
+// the values are checked before any frame runs.
+TEST_P(NavAgentLimitsTest, CrowdWalksItWithinItsLimitsAndSaysSoOnce) {
+    const LimitCase& c = GetParam();
+    rf::NavMeshAgent& a = start({-5, 0, -8}, [&](rf::NavMeshAgent& x) {
+        x.radius = c.radius;
+        x.height = c.height;
+        x.speed = c.speed;
+    });
+    const dtCrowdAgent* ag = crowdAgentOf(level_.nav(), a);
+    ASSERT_NE(ag, nullptr);
+    ASSERT_FLOAT_EQ(ag->params.radius, c.walksRadius);
+    ASSERT_FLOAT_EQ(ag->params.height, c.walksHeight);
+    ASSERT_FLOAT_EQ(ag->params.maxSpeed, c.walksSpeed);
+
+    ASSERT_TRUE(a.setDestination({5, 0, -8}));
+    level_.frames(60);
+    EXPECT_FLOAT_EQ(crowdAgentOf(level_.nav(), a)->params.radius, c.walksRadius);
+    if (c.walksSpeed > 0.0f) {
+        EXPECT_GT(a.object().position().x, -4.5f);  // on its way
+    }
+    // The scene's value is left as it was.
+    EXPECT_TRUE(a.radius == c.radius || (std::isnan(a.radius) && std::isnan(c.radius)));
+    const size_t said = level_.log.countContaining("Walker:NavMeshAgent is outside");
+    if (c.message) {
+        EXPECT_EQ(said, 1u);
+        EXPECT_EQ(level_.log.countContaining(c.message), 1u) << c.message;
+    } else {
+        EXPECT_EQ(said, 0u);
+        EXPECT_EQ(level_.errors(), 0u);
+    }
+}
+
+const float kNaN = std::nanf("");
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, NavAgentLimitsTest,
+    ::testing::Values(LimitCase{"Within", 0.4f, 1.8f, 3.5f, 0.4f, 1.8f, 3.5f, nullptr},
+                      LimitCase{"AtTheLimits", 0.5f, 2.0f, 50.0f, 0.5f, 2.0f, 50.0f, nullptr},
+                      LimitCase{"Standing", 0.4f, 1.8f, 0.0f, 0.4f, 1.8f, 0.0f, nullptr},
+                      LimitCase{"WiderThanTheMesh", 1e6f, 1.8f, 3.5f, 0.5f, 1.8f, 3.5f,
+                                "it walks with radius 1e+06 as 0.5"},
+                      LimitCase{"TallerThanTheMesh", 0.4f, 50.0f, 3.5f, 0.4f, 2.0f, 3.5f,
+                                "it walks with height 50 as 2"},
+                      LimitCase{"FasterThanAnyWalker", 0.4f, 1.8f, 1e6f, 0.4f, 1.8f, 50.0f,
+                                "it walks with speed 1e+06 as 50"},
+                      LimitCase{"EndlessRadius", INFINITY, 1.8f, 3.5f, 0.5f, 1.8f, 3.5f,
+                                "it walks with radius inf as 0.5"},
+                      LimitCase{"NotNumbers", kNaN, kNaN, kNaN, 0.5f, 2.0f, 3.5f,
+                                "radius nan as 0.5, height nan as 2, speed nan as 3.5"},
+                      LimitCase{"NegativeOrNothing", 0.0f, -1.0f, -2.0f, 0.5f, 2.0f, 3.5f,
+                                "radius 0 as 0.5, height -1 as 2, speed -2 as 3.5"},
+                      LimitCase{"AllPastAtOnce", 1000.0f, 9.0f, 400.0f, 0.5f, 2.0f, 50.0f,
+                                "radius 1000 as 0.5, height 9 as 2, speed 400 as 50"}),
+    [](const ::testing::TestParamInfo<LimitCase>& param) { return std::string(param.param.name); });
+
+TEST_F(NavAgentTest, LimitsSetWhileWalkingAreToldOnceAndAgainAfterAReturn) {
+    rf::NavMeshAgent& a = start({-5, 0, -8});
+    ASSERT_TRUE(a.setDestination({5, 0, -8}));
+    level_.frames(5);
+    const char* said = "Walker:NavMeshAgent is outside";
+    a.speed = 1e9f;
+    level_.frames(30);
+    ASSERT_EQ(level_.log.countContaining(said), 1u);
+    EXPECT_FLOAT_EQ(crowdAgentOf(level_.nav(), a)->params.maxSpeed, 50.0f);
+    a.speed = 3.5f;
+    level_.frames(30);
+    EXPECT_EQ(level_.log.countContaining(said), 1u);
+    a.radius = 1e6f;
+    level_.frames(30);
+    EXPECT_EQ(level_.log.countContaining(said), 2u);
+    EXPECT_FLOAT_EQ(crowdAgentOf(level_.nav(), a)->params.radius, 0.5f);
+}
+
+TEST_F(NavAgentTest, LimitsAreWhatTheMeshWasBakedWith) {
+    rf::NavMeshAgent& a = start({-5, 0, -8}, [](rf::NavMeshAgent& x) { x.radius = 1e6f; });
+    const rf::NavCrowdLimits& limits = level_.nav().crowdLimits();
+    EXPECT_FLOAT_EQ(limits.maxRadius, 0.5f);
+    EXPECT_FLOAT_EQ(limits.maxHeight, 2.0f);
+    EXPECT_FLOAT_EQ(limits.maxSpeed, rf::NavMeshAgent::kMaxSpeed);
+    // Written since, the mesh's fields do not widen a new crowd over the same mesh.
+    rf::NavMesh& mesh = *level_.world->findFirst<rf::NavMesh>();
+    mesh.agentRadius = 1e6f;
+    level_.nav().attach(mesh);
+    level_.frames(1);
+    EXPECT_FLOAT_EQ(level_.nav().crowdLimits().maxRadius, 0.5f);
+    EXPECT_FLOAT_EQ(crowdAgentOf(level_.nav(), a)->params.radius, 0.5f);
+    // Baked again, they do.
+    mesh.agentRadius = 0.3f;
+    ASSERT_TRUE(mesh.bake());
+    EXPECT_FLOAT_EQ(level_.nav().crowdLimits().maxRadius, 0.3f);
+    EXPECT_FLOAT_EQ(crowdAgentOf(level_.nav(), a)->params.radius, 0.3f);
+    level_.nav().detach(mesh);
+    EXPECT_FLOAT_EQ(level_.nav().crowdLimits().maxRadius, 0.0f);
+}
+
 class NavDeterminismTest : public NavTest {};
 
 TEST_F(NavDeterminismTest, SameInputsGiveTheSamePositions) {

@@ -6,6 +6,7 @@
 #include <fstream>
 #include <functional>
 #include <string>
+#include <vector>
 
 #include "NavFixture.h"
 #include "platform/navigation/NavHash.h"
@@ -133,8 +134,8 @@ INSTANTIATE_TEST_SUITE_P(
                       Damage{"FlippedBitInTheTile", [](std::string& b) { b[b.size() / 2] ^= 4; }}),
     rf::test::CaseName{});
 
-// A well-formed file around data Detour itself refuses.
-TEST_F(NavCacheTest, FileDetourRefusesIsRebaked) {
+// A well-formed file around data that is no tile at all.
+TEST_F(NavCacheTest, FileAroundDataThatIsNoTileIsRebaked) {
     const std::string file = meshOf(*load()).lastBake().cacheFile;
     const std::string name = fs::path(file).filename().string();  // navmesh-<digest>.bin
     const uint64_t digest = std::stoull(name.substr(8, 16), nullptr, 16);
@@ -151,7 +152,7 @@ TEST_F(NavCacheTest, FileDetourRefusesIsRebaked) {
     auto again = load();
     EXPECT_TRUE(meshOf(*again).lastBake().ok);
     EXPECT_FALSE(meshOf(*again).lastBake().fromCache);
-    EXPECT_TRUE(again->log.containsSince(0, "is not navigation mesh data Detour accepts"));
+    EXPECT_TRUE(again->log.containsSince(0, "has a damaged tile (1 of 1): it is shorter"));
 }
 
 // Files with a valid hash, so only the checks on the tiles themselves can catch them.
@@ -201,6 +202,230 @@ INSTANTIATE_TEST_SUITE_P(
         BadTiles{"GridForMoreTiles", 20, 1, "not navigation mesh data Detour accepts"},
         BadTiles{"GridNumberingTooFewPolygons", 24, -1, "not navigation mesh data Detour accepts"}),
     rf::test::CaseName{});
+
+std::string fileBytes(const std::string& path) {
+    std::ifstream in(path, std::ios::binary);
+    return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+}
+
+// A cache file taken apart the way a forger would: the tile grid and each tile's bytes, and
+// where the parts of the tile in the middle of the level begin (as Detour found them).
+struct Forgery {
+    struct Parts {
+        size_t verts, polys, links, detailMeshes, detailVerts, detailTris, tree, offMeshCons;
+    };
+    dtNavMeshParams grid{};
+    std::vector<std::vector<unsigned char>> tiles;
+    size_t middle = 0;
+    Parts at{};
+
+    std::vector<unsigned char>& tile() { return tiles[middle]; }
+    // Changes the T at `offset` of the middle tile.
+    template <class T>
+    void edit(size_t offset, const std::function<void(T&)>& change) {
+        T value;
+        std::memcpy(&value, tile().data() + offset, sizeof value);
+        change(value);
+        std::memcpy(tile().data() + offset, &value, sizeof value);
+    }
+    void header(const std::function<void(dtMeshHeader&)>& change) { edit<dtMeshHeader>(0, change); }
+    void poly(int i, const std::function<void(dtPoly&)>& change) {
+        edit<dtPoly>(at.polys + sizeof(dtPoly) * static_cast<size_t>(i), change);
+    }
+    template <class T>
+    T read(size_t offset) {
+        T value;
+        std::memcpy(&value, tile().data() + offset, sizeof value);
+        return value;
+    }
+};
+
+constexpr size_t kFileHeader = 36;  // magic, versions, digest, then the data's size and hash
+constexpr size_t kSizeAt = 24;
+constexpr size_t kHashAt = 28;
+
+Forgery takeApart(const std::string& bytes, const dtNavMesh& mesh) {
+    Forgery f;
+    size_t at = kFileHeader;
+    auto take = [&](void* out, size_t n) {
+        std::memcpy(out, bytes.data() + at, n);
+        at += n;
+    };
+    float grid[5];
+    int32_t limits[2];
+    uint32_t count = 0;
+    take(grid, sizeof grid);
+    take(limits, sizeof limits);
+    take(&count, 4);
+    std::memcpy(f.grid.orig, grid, 3 * sizeof(float));
+    f.grid.tileWidth = grid[3];
+    f.grid.tileHeight = grid[4];
+    f.grid.maxTiles = limits[0];
+    f.grid.maxPolys = limits[1];
+    for (uint32_t i = 0; i < count; ++i) {
+        uint32_t size = 0;
+        take(&size, 4);
+        f.tiles.emplace_back(size);
+        take(f.tiles.back().data(), size);
+    }
+    // The tile with the most polygons: in the middle, with neighbours all round.
+    const auto polygons = [&](size_t k) {
+        dtMeshHeader h;
+        std::memcpy(&h, f.tiles[k].data(), sizeof h);
+        return h.polyCount;
+    };
+    for (size_t k = 1; k < f.tiles.size(); ++k) {
+        if (polygons(k) > polygons(f.middle)) f.middle = k;
+    }
+    const dtMeshHeader h = f.read<dtMeshHeader>(0);
+    const dtMeshTile* live = mesh.getTileAt(h.x, h.y, h.layer);
+    const auto offset = [&](const void* p) {
+        return static_cast<size_t>(static_cast<const unsigned char*>(p) - live->data);
+    };
+    f.at = {offset(live->verts),        offset(live->polys),       offset(live->links),
+            offset(live->detailMeshes), offset(live->detailVerts), offset(live->detailTris),
+            offset(live->bvTree),       offset(live->offMeshCons)};
+    return f;
+}
+
+// Packs the file again and signs it with a hash that matches, as the forger did.
+std::string putTogether(const std::string& original, const Forgery& f) {
+    std::string payload;
+    auto put = [&](const void* p, size_t n) { payload.append(static_cast<const char*>(p), n); };
+    const float grid[5] = {f.grid.orig[0], f.grid.orig[1], f.grid.orig[2], f.grid.tileWidth,
+                           f.grid.tileHeight};
+    const int32_t limits[2] = {f.grid.maxTiles, f.grid.maxPolys};
+    const auto count = static_cast<uint32_t>(f.tiles.size());
+    put(grid, sizeof grid);
+    put(limits, sizeof limits);
+    put(&count, 4);
+    for (const auto& tile : f.tiles) {
+        const auto size = static_cast<uint32_t>(tile.size());
+        put(&size, 4);
+        put(tile.data(), tile.size());
+    }
+    std::string bytes = original.substr(0, kFileHeader) + payload;
+    const auto dataSize = static_cast<uint32_t>(payload.size());
+    std::memcpy(bytes.data() + kSizeAt, &dataSize, 4);
+    rf::NavHash hash;
+    hash.bytes(payload.data(), payload.size());
+    const uint64_t sum = hash.result();
+    std::memcpy(bytes.data() + kHashAt, &sum, 8);
+    return bytes;
+}
+
+struct ForgedCase {
+    const char* name;
+    std::function<void(Forgery&)> forge;
+    const char* problem;  // what the warning says is wrong
+};
+
+class NavCacheForgedTest : public NavCacheTest, public ::testing::WithParamInterface<ForgedCase> {};
+
+TEST_P(NavCacheForgedTest, IsRefusedRebakedAndRewrittenAndThenLoadsCleanly) {
+    const auto tiles = [](rf::NavMesh& m) { m.tileSize = 10.0f; };
+    auto first = load(tiles);
+    const std::string file = meshOf(*first).lastBake().cacheFile;
+    const std::string baked = fileBytes(file);
+    Forgery forgery = takeApart(baked, *meshOf(*first).mesh());
+    GetParam().forge(forgery);
+    std::ofstream(file, std::ios::binary | std::ios::trunc) << putTogether(baked, forgery);
+
+    auto second = load(tiles);
+    const rf::NavMeshBakeReport report = meshOf(*second).lastBake();
+    EXPECT_TRUE(report.ok) << report.error;
+    EXPECT_FALSE(report.fromCache);
+    EXPECT_EQ(second->log.countContaining("navigation: cache file " + file), 1u);
+    EXPECT_EQ(second->log.countContaining(GetParam().problem), 1u) << GetParam().problem;
+    EXPECT_EQ(second->log.countContaining("baking again"), 1u);
+    EXPECT_EQ(second->errors(), 0u);
+    EXPECT_TRUE(fileBytes(file) == baked);  // written again as baked
+
+    auto third = load(tiles);
+    EXPECT_TRUE(meshOf(*third).lastBake().fromCache);
+    EXPECT_EQ(third->log.countContaining("cache file"), 0u);
+    EXPECT_TRUE(meshBytes(meshOf(*third)) == meshBytes(meshOf(*first)));
+}
+
+// Every tile of the standard level has a ground polygon 0 with three or more edges.
+INSTANTIATE_TEST_SUITE_P(
+    Cases, NavCacheForgedTest,
+    ::testing::Values(
+        // Header counts.
+        ForgedCase{"OnePolygonFewerThanItHolds",
+                   [](Forgery& f) { f.header([](dtMeshHeader& h) { --h.polyCount; }); },
+                   "its header counts"},
+        ForgedCase{"NegativeVertexCount",
+                   [](Forgery& f) { f.header([](dtMeshHeader& h) { h.vertCount = -4; }); },
+                   "its header has a negative count"},
+        ForgedCase{"NoRoomForLinks",
+                   [](Forgery& f) {
+                       auto& bytes = f.tile();
+                       bytes.erase(bytes.begin() + static_cast<std::ptrdiff_t>(f.at.links),
+                                   bytes.begin() + static_cast<std::ptrdiff_t>(f.at.detailMeshes));
+                       f.header([](dtMeshHeader& h) { h.maxLinkCount = 0; });
+                   },
+                   "it has no room for links"},
+        ForgedCase{"OffMeshConnectionToNoPolygon",
+                   [](Forgery& f) {
+                       dtOffMeshConnection con{};
+                       con.poly = 60000;
+                       const auto* p = reinterpret_cast<const unsigned char*>(&con);
+                       f.tile().insert(f.tile().end(), p, p + sizeof con);
+                       f.header([](dtMeshHeader& h) { h.offMeshConCount = 1; });
+                   },
+                   "its header counts 1 off-mesh connections from polygon"},
+        // Vertex indices.
+        ForgedCase{"PolygonVertexPastTheVertices",
+                   [](Forgery& f) { f.poly(0, [](dtPoly& p) { p.verts[1] = 60000; }); },
+                   "polygon 0 uses vertex 60000 of"},
+        ForgedCase{"PolygonWithMoreVerticesThanAPolygonHas",
+                   [](Forgery& f) { f.poly(0, [](dtPoly& p) { p.vertCount = 200; }); },
+                   "polygon 0 has 200 vertices"},
+        ForgedCase{
+            "DetailTriangleVertexPastItsMesh",
+            [](Forgery& f) { f.edit<unsigned char>(f.at.detailTris, [](auto& v) { v = 250; }); },
+            "the detail mesh of polygon 0 uses vertex 250 of"},
+        ForgedCase{"DetailMeshPastTheTriangles",
+                   [](Forgery& f) {
+                       f.edit<dtPolyDetail>(f.at.detailMeshes, [](auto& d) { d.triBase = 1000; });
+                   },
+                   "the detail mesh of polygon 0 reaches past the detail data"},
+        // Link indices: neighbours within the tile and on its sides, and the tree's.
+        ForgedCase{"NeighbourPastThePolygons",
+                   [](Forgery& f) { f.poly(0, [](dtPoly& p) { p.neis[0] = 40; }); },
+                   "polygon 0 links edge 0 to 40"},
+        ForgedCase{"LinkToASideThereIsNot",
+                   [](Forgery& f) { f.poly(0, [](dtPoly& p) { p.neis[0] = DT_EXT_LINK | 0x4f; }); },
+                   "polygon 0 links edge 0 to"},
+        ForgedCase{"TreeLeafPastThePolygons",
+                   [](Forgery& f) { f.edit<dtBVNode>(f.at.tree, [](auto& n) { n.i = 500; }); },
+                   "tree node 0 names 500"},
+        ForgedCase{"TreeSkippingPastItsEnd",
+                   [](Forgery& f) { f.edit<dtBVNode>(f.at.tree, [](auto& n) { n.i = -1000; }); },
+                   "tree node 0 names -1000"},
+        // Sizes.
+        ForgedCase{"TileCutShort", [](Forgery& f) { f.tile().resize(f.tile().size() - 16); },
+                   "its header counts"},
+        ForgedCase{"TileWithBytesToSpare",
+                   [](Forgery& f) { f.tile().resize(f.tile().size() + 8, 0); },
+                   "its header counts"},
+        // Numbers.
+        ForgedCase{
+            "VertexNotANumber",
+            [](Forgery& f) { f.edit<float>(f.at.verts, [](auto& v) { v = std::nanf(""); }); },
+            "a vertex is not finite"},
+        ForgedCase{"BoundsTooWideToQuantize",
+                   [](Forgery& f) { f.header([](dtMeshHeader& h) { h.bvQuantFactor = 1e9f; }); },
+                   "its bounds are too large for its tree to quantize"},
+        ForgedCase{"TileFarOffTheGrid",
+                   [](Forgery& f) { f.header([](dtMeshHeader& h) { h.x = 2147483647; }); },
+                   "off any grid"},
+        ForgedCase{"GridWithoutATileSize", [](Forgery& f) { f.grid.tileWidth = 0.0f; },
+                   "has a tile grid with no finite origin or tile size"}),
+    [](const ::testing::TestParamInfo<ForgedCase>& param) {
+        return std::string(param.param.name);
+    });
 
 TEST_F(NavCacheTest, SwitchedOffNothingIsWritten) {
     setenv("RIDGEFIRE_NO_NAV_CACHE", "1", 1);

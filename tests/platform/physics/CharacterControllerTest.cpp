@@ -177,6 +177,75 @@ TEST_F(CharacterTest, TriggersNoticeTheController) {
     EXPECT_EQ(hit->collider, player.id());
 }
 
+// Many moves, each far shorter than the skin, as a high frame rate gives them: together they
+// go as far as one move of their sum would, a kilometre out (where a float steps by 61 um) too.
+struct ShortMovesCase {
+    const char* name;
+    Vec3 place;  // of the floor and the capsule's start
+    Vec3 each;
+    int count;
+    Vec3 expected;  // from the start
+    bool grounded;
+    Vec3 blocked;  // of the last move
+};
+
+class ShortMovesTest : public CharacterTest,
+                       public ::testing::WithParamInterface<ShortMovesCase> {};
+
+TEST_P(ShortMovesTest, AddUpToTheWholeMove) {
+    const ShortMovesCase& c = GetParam();
+    box("Floor", c.place + Vec3{0, -0.5f, 0}, {40, 1, 40});
+    box("Wall", c.place + Vec3{0, 2, 1.25f}, {10, 4, 0.5f});  // its face 1 m ahead (+z)
+    auto& player = character(c.place + Vec3{0, kStanding + 0.05f, 0});
+    walk(player, {}, 10);
+    ASSERT_TRUE(player.isGrounded);
+    const Vec3 start = player.object().position();
+    for (int i = 0; i < c.count; ++i) {
+        player.move(c.each);
+        world->runFrame(1e-4);
+    }
+    const Vec3 moved = player.object().position() - start;
+    EXPECT_NEAR(moved.x, c.expected.x, 2e-3f);
+    EXPECT_NEAR(moved.y, c.expected.y, 2e-3f);
+    EXPECT_NEAR(moved.z, c.expected.z, 2e-3f);
+    EXPECT_EQ(player.isGrounded, c.grounded);
+    EXPECT_NEAR(player.blocked.x, c.blocked.x, 1e-5f);
+    EXPECT_NEAR(player.blocked.y, c.blocked.y, 1e-5f);
+    EXPECT_NEAR(player.blocked.z, c.blocked.z, 1e-5f);
+}
+
+const Vec3 kOrigin{};
+const Vec3 kFarOut{1000, 0, 0};
+// Walking at 4 m/s, pressed down at 2 m/s, ten thousand frames a second.
+const Vec3 kWalkStep{4e-4f, -2e-4f, 0};
+const Vec3 kPressed{0, -2e-4f, 0};
+
+INSTANTIATE_TEST_SUITE_P(
+    Moves, ShortMovesTest,
+    ::testing::Values(
+        ShortMovesCase{"Walking", kOrigin, kWalkStep, 5000, {2, 0, 0}, true, kPressed},
+        ShortMovesCase{"WalkingAKilometreOut", kFarOut, kWalkStep, 5000, {2, 0, 0}, true, kPressed},
+        ShortMovesCase{"ShortOfTheFloatStepAKilometreOut",
+                       kFarOut,
+                       {5e-5f, -2e-4f, 0},
+                       20000,
+                       {1, 0, 0},
+                       true,
+                       kPressed},
+        ShortMovesCase{"TooShortToSweep", kOrigin, {-5e-6f, 0, 0}, 20000, {-0.1f, 0, 0}, true, {}},
+        // 2 m toward a wall 1 m off: stopped a radius and a skin short of it.
+        ShortMovesCase{"IntoAWall",
+                       kOrigin,
+                       {0, -2e-4f, 4e-4f},
+                       5000,
+                       {0, 0, 0.48f},
+                       true,
+                       {0, -2e-4f, 4e-4f}},
+        // Rising 2 mm at a time never gets a skin's width clear of the floor in one move.
+        ShortMovesCase{
+            "RisingLessThanTheSkin", kOrigin, {0, 2e-3f, 0}, 50, {0, 0.1f, 0}, false, {}}),
+    [](const ::testing::TestParamInfo<ShortMovesCase>& p) { return std::string(p.param.name); });
+
 TEST_F(CharacterTest, ADisabledControllerDoesNotMove) {
     floor();
     auto& player = character({0, kStanding + 0.02f, 0});

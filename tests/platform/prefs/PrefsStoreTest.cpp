@@ -1191,6 +1191,34 @@ TEST(PrefsDump, OneEscapedLinePerKeySortedByKey) {
               "z.path\tstring\tC:\\\\games\\tx\\ny\n");
 }
 
+// A damaged store can hold any bytes in a key or a string: each stays on its line and shows
+// what it holds, and none reaches the terminal as a control byte.
+TEST(PrefsDump, BytesThatAreNotTextShowAsHexEscapes) {
+    struct Case {
+        const char* name;
+        std::string key;
+        std::string value;
+        const char* line;
+    };
+    const Case cases[] = {
+        {"not UTF-8", "name", "caf\xc3 \xff\xfe", "name\tstring\tcaf\\xc3 \\xff\\xfe\n"},
+        {"surrogate and overlong", "k", "\xed\xa0\x80\xc0\xaf",
+         "k\tstring\t\\xed\\xa0\\x80\\xc0\\xaf\n"},
+        {"control bytes", "k", std::string("\x1b[2J\r\0\x7f", 7),
+         "k\tstring\t\\x1b[2J\\x0d\\x00\\x7f\n"},
+        {"in the key", "bad\x80key", "", "bad\\x80key\tstring\t\n"},
+        {"text is kept", "k", "\xc3\xa9 \xf0\x9f\x94\x91 \\x41",
+         "k\tstring\t\xc3\xa9 \xf0\x9f\x94\x91 \\\\x41\n"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        Log log;
+        auto store = PrefsStore::openInMemory(log);
+        store->setString(c.key, c.value);
+        EXPECT_EQ(formatPrefsDump(*store), c.line);
+    }
+}
+
 TEST(PrefsDump, FloatsReadBackExactly) {
     Log log;
     for (float f : {0.1f, 1.0f / 3.0f, 16777217.0f, 1e-38f, 3.4028235e38f, -2.5e-7f}) {

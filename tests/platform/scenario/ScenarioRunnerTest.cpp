@@ -55,13 +55,15 @@ public:
     ObjectRef target;
     Ref<Probe> buddy;
     int32_t ticks = 0;
-    const LevelInfo* selected = nullptr;
+    int32_t selectedIndex = -1;  // found in `levels` whenever "selected" is read
 
     void onFrame() { ++ticks; }
     void add(int32_t n) { count += n; }
-    void select(int32_t index) {
-        if (index >= 0 && static_cast<size_t>(index) < levels.size())
-            selected = &levels[static_cast<size_t>(index)];
+    void select(int32_t index) { selectedIndex = index; }
+    const LevelInfo* selected() const {
+        if (selectedIndex < 0 || static_cast<size_t>(selectedIndex) >= levels.size())
+            return nullptr;
+        return &levels[static_cast<size_t>(selectedIndex)];
     }
     void shout(std::string text) { log().info("probe says " + text); }
 
@@ -77,7 +79,7 @@ public:
             .field("target", &Probe::target)
             .field("buddy", &Probe::buddy)
             .state("ticks", &Probe::ticks)
-            .state("selected", &Probe::selected)
+            .lookup<&Probe::selected>("selected")
             .classField("limit", &Probe::limit)
             .op("add", &Probe::add)
             .op("select", &Probe::select)
@@ -177,6 +179,31 @@ expect Root/Hidden activeInTree == false
 )"),
               ScenarioRunner::kPassed)
         << report();
+}
+
+// The record is found again at every read: replacing the array under it (here grown, so its
+// storage moves) neither leaves a dangling record behind nor keeps the old one.
+TEST_F(ScenarioTest, ALookedUpRecordIsFoundInTheArrayAsItIsNow) {
+    ASSERT_EQ(run(R"(load probe
+call @Probe select 1
+expect @Probe selected.title == "two"
+set @Probe levels [{"title": "new one"}, {"title": "new two"}, {"title": "new three"}]
+expect @Probe selected.title == "new two"
+dump @Probe selected
+hash
+set @Probe levels []
+dump @Probe selected
+hash
+)"),
+              ScenarioRunner::kPassed)
+        << report();
+    std::istringstream in(out_.str());
+    Json grown, emptied;
+    in >> grown;
+    EXPECT_EQ(grown["title"], "new two");
+    std::string word, hash;
+    in >> word >> hash >> emptied;
+    EXPECT_TRUE(emptied.is_null()) << out_.str();
 }
 
 TEST_F(ScenarioTest, TypeTargetsFindDerivedComponentsAndBuiltInsDescribeTheScene) {
@@ -361,6 +388,59 @@ pref expect-absent missing
     EXPECT_EQ(run("pref clear\npref expect-absent level\n"), ScenarioRunner::kPassed) << report();
 }
 
+// A damaged store or a game string can hold any bytes: failures, dumps and the hash show them
+// as \xNN escapes instead of stopping the runner.
+TEST_F(ScenarioTest, StoredBytesThatAreNotTextAreShownEscaped) {
+    struct Case {
+        const char* name;
+        std::string stored;  // under the preference "name" and in the probe's label
+        const char* script;
+        int code;
+        const char* message;  // on out (failures, dumps) or err (errors)
+    };
+    const Case cases[] = {
+        {"pref expect", "caf\xc3", "pref expect name \"cafe\"", ScenarioRunner::kFailed,
+         "got \"caf\\xc3\" (string)"},
+        {"pref expect-absent", "\xff\xfe ok", "pref expect-absent name", ScenarioRunner::kFailed,
+         "got \"\\xff\\xfe ok\" (string)"},
+        {"expect", "\xed\xa0\x80", "expect @Probe label == \"x\"", ScenarioRunner::kFailed,
+         "got \"\\xed\\xa0\\x80\""},
+        {"until", "\xc0\xaf", "until @Probe label == \"x\" within 0.1", ScenarioRunner::kFailed,
+         "got \"\\xc0\\xaf\""},
+        {"ordering", "a\x80", "expect @Probe label < 3", ScenarioRunner::kError,
+         "< compares numbers, not \"a\\x80\""},
+        {"dump", "\xf4\x90\x80\x80 tab\t", "dump @Probe", ScenarioRunner::kPassed,
+         "\"label\": \"\\xf4\\x90\\x80\\x80 tab\\t\""},
+        {"hash", "\xff", "hash", ScenarioRunner::kPassed, "hash "},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        out_.str("");
+        err_.str("");
+        engine_.prefs().setString("name", c.stored);
+        ASSERT_EQ(run("load probe"), ScenarioRunner::kPassed) << report();
+        engine_.world().findFirst<Probe>()->label = c.stored;
+        EXPECT_EQ(run(c.script), c.code) << report();
+        const std::string& where = c.code == ScenarioRunner::kError ? err_.str() : out_.str();
+        EXPECT_THAT(where, ::testing::HasSubstr(c.message)) << report();
+    }
+}
+
+// The digest keeps such bytes apart, as it does any other text.
+TEST_F(ScenarioTest, TheHashTellsBytesThatAreNotTextApart) {
+    ASSERT_EQ(run("load probe"), ScenarioRunner::kPassed) << report();
+    std::vector<std::string> hashes;
+    for (const char* label : {"\xff", "\xfe", "\xff\xff"}) {
+        out_.str("");
+        engine_.world().findFirst<Probe>()->label = label;
+        ASSERT_EQ(run("hash"), ScenarioRunner::kPassed) << report();
+        hashes.push_back(out_.str());
+    }
+    EXPECT_NE(hashes[0], hashes[1]);
+    EXPECT_NE(hashes[0], hashes[2]);
+    EXPECT_NE(hashes[1], hashes[2]);
+}
+
 TEST_F(ScenarioTest, ANewCommandJoinsTheTableAndIsCheckedFirst) {
     ScriptCommand twice;
     twice.name = "twice";
@@ -428,6 +508,17 @@ INSTANTIATE_TEST_SUITE_P(
         BadCase{"set @Probe \"count 1", 2, "unterminated string"},
         BadCase{"frames -1", 2, "expected a whole number of frames"},
         BadCase{"wait soon", 2, "expected seconds"},
+        // Waits stop at a day: a longer one would overflow the frame count and end at once.
+        BadCase{"wait 1e19", 2,
+                "test.scn:1: wait 1e19: expected seconds from 0 to 86400 (a day), got 1e19"},
+        BadCase{"load probe\nwait 86400.5", 2, "test.scn:2: wait 86400.5: expected seconds"},
+        BadCase{"wait 1e400", 2, "test.scn:1: wait 1e400: expected seconds from 0 to 86400"},
+        BadCase{"wait inf", 2, "test.scn:1: wait inf: expected seconds from 0 to 86400"},
+        BadCase{"wait -1", 2, "test.scn:1: wait -1: expected seconds from 0 to 86400"},
+        BadCase{"until @Probe count == 5 within 1e19", 2,
+                "test.scn:1: until @Probe count == 5 within 1e19: expected seconds from 0 to "
+                "86400 (a day), got 1e19"},
+        BadCase{"until @Probe count == 5 within -0.5", 2, "expected seconds from 0 to 86400"},
         BadCase{"until @Probe count == 1 for 2", 2, "expected \"within SECONDS\""},
         BadCase{"pref set k double 1", 2, "int, float or string"},
         BadCase{"pref set k int 1.5", 2, "expected an integer"},
@@ -464,8 +555,10 @@ INSTANTIATE_TEST_SUITE_P(
         BadCase{"load probe\nexpect Mover:Probe count == 1", 1, "object \"Mover\" has no Probe"},
         BadCase{"load probe\nexpect @Probe numbers[7] == 1", 1,
                 "numbers[7]: numbers has 3 elements"},
-        BadCase{"load probe\nexpect @Probe selected.title == \"x\"", 1,
-                "selected is an empty record pointer"},
+        BadCase{"load probe\nexpect @Probe selected.title == \"x\"", 1, "selected finds no record"},
+        BadCase{"load probe\ncall @Probe select 1\nset @Probe levels []\n"
+                "expect @Probe selected.title == \"two\"",
+                1, "test.scn:4: expect @Probe selected.title == \"two\": selected finds no record"},
         BadCase{"load probe\nexpect @Probe buddy.buddy.label == \"x\"", 1,
                 "buddy.buddy is an empty reference"},
         BadCase{"load probe\nexpect-count Probe > 2", 1, "expect-count Probe > 2: got 2"},

@@ -1,6 +1,9 @@
 // Walking, sprinting, crouching and jumping the player's capsule from its input.
 #include <algorithm>
 #include <cmath>
+#include <functional>
+#include <string>
+#include <tuple>
 
 #include "PlayerFixture.h"
 
@@ -212,6 +215,89 @@ TEST_F(PlayerFixture, FollowsTheGroundDownASlopeWithoutTakingOff) {
     EXPECT_NEAR(onPlatform - player->position().y, alongRamp * std::tan(kSlope * kDegToRad), 0.05f);
     EXPECT_EQ(airborne, 0);
 }
+
+}  // namespace
+}  // namespace rf::test
+
+namespace rf::test {
+namespace {
+
+// Each frame's move is a speed times a frame time: at high rates it gets shorter than the
+// capsule's skin, and a kilometre out (where the levels are) shorter than the step between two
+// floats. Neither may change how far the player goes.
+class FrameRate : public PlayerFixture,
+                  public ::testing::WithParamInterface<std::tuple<int, Vec3>> {
+protected:
+    void SetUp() override {
+        const Vec3 place = std::get<1>(GetParam());
+        world->findByName("Ground")->setPosition(place + Vec3{0, -0.5f, 0});
+        player->setPosition(place + Vec3{0, 1.05f, 0});
+        settle();
+        run(0.5);  // settled at this rate too
+    }
+    // Runs `seconds` at the case's rate; `each` sees every frame.
+    void run(double seconds, const std::function<void()>& each = {}) {
+        const double frame = 1.0 / std::get<0>(GetParam());
+        const int n = static_cast<int>(std::lround(seconds / frame));
+        for (int i = 0; i < n; ++i) {
+            world->runFrame(frame);
+            if (each) each();
+        }
+    }
+};
+
+TEST_P(FrameRate, WalksTheSameDistanceInFiveSeconds) {
+    const Vec3 from = player->position();
+    input->moveY = 1;
+    run(5.0);
+    input->moveY = 0;
+    run(0.5);  // stopped again
+    const Vec3 moved = player->position() - from;
+    // 4 m/s for 5 s: the tenth of a second taken to reach that speed is made up in stopping.
+    EXPECT_NEAR(moved.z, 20.0f, 0.02f);
+    EXPECT_NEAR(moved.x, 0.0f, 1e-3f);
+    EXPECT_NEAR(moved.y, 0.0f, 0.01f);
+    EXPECT_TRUE(movement->grounded);
+}
+
+TEST_P(FrameRate, JumpsToTheSameHeightAndLandsOnce) {
+    const float standing = player->position().y;
+    const int landingsBefore = movement->landings;
+    float top = standing;
+    input->jumpPress = true;
+    run(1.5, [&] { top = std::max(top, player->position().y); });
+    EXPECT_NEAR(top - standing, movement->jumpHeight, 0.01f);
+    EXPECT_NEAR(player->position().y, standing, 0.01f);
+    EXPECT_TRUE(movement->grounded);
+    EXPECT_EQ(movement->landings, landingsBefore + 1);
+}
+
+TEST_P(FrameRate, AWallStopsTheRunAndTheFootsteps) {
+    const Vec3 from = player->position();
+    Object& wall = world->createObject("Wall");
+    wall.setPosition(from + Vec3{0, 0, 3.25f});  // its face 3 m ahead
+    wall.add<BoxCollider>().size = {6, 4, 0.5f};
+    input->moveY = 1;
+    run(1.5);
+    const int footsteps = movement->footsteps;
+    run(0.5);
+    // The capsule's radius and skin short of the face.
+    EXPECT_NEAR(player->position().z - from.z, 3.0f - controller->radius - controller->skinWidth,
+                0.01f);
+    EXPECT_LT(movement->speed, 0.05f);
+    EXPECT_LT(movement->velocity.z, 0.05f);
+    EXPECT_EQ(movement->footsteps, footsteps);
+    EXPECT_TRUE(movement->grounded);
+}
+
+INSTANTIATE_TEST_SUITE_P(Player, FrameRate,
+                         ::testing::Combine(::testing::Values(30, 60, 1000, 10000),
+                                            ::testing::Values(Vec3{}, Vec3{-1000, 0, -294})),
+                         [](const ::testing::TestParamInfo<std::tuple<int, Vec3>>& p) {
+                             const bool far = std::get<1>(p.param) != Vec3{};
+                             return "Fps" + std::to_string(std::get<0>(p.param)) +
+                                    (far ? "AKilometreOut" : "AtTheOrigin");
+                         });
 
 }  // namespace
 }  // namespace rf::test

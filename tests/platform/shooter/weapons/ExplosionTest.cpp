@@ -1,8 +1,13 @@
 // Explosives, mines and grenades: the warning before the blast, the blast's falloff and whom it
 // reaches, chain reactions, and what a mine does differently.
+#include <cstdint>
+#include <functional>
 #include <ostream>
+#include <string>
 
 #include "WeaponsFixture.h"
+#include "platform/core/SceneBuilder.h"
+#include "platform/core/SceneManager.h"
 
 namespace rf::weapons_test {
 namespace {
@@ -114,6 +119,45 @@ TEST_F(ExplosionTest, StaticGeometryShieldsWhenObstructionIsChecked) {
         frames();
     }
 }
+
+// Cover is looked for unless an explosive is told otherwise: a barrel or a mine made with the
+// framework's defaults is shielded by a wall.
+struct DefaultCase {
+    const char* name;
+    std::function<void(Object&)> arm;  // the components it blows up with, as made
+    std::function<void(Object&)> setOff;
+    friend std::ostream& operator<<(std::ostream& os, const DefaultCase& c) { return os << c.name; }
+};
+
+class DefaultCover : public WeaponsWorld, public ::testing::WithParamInterface<DefaultCase> {};
+
+TEST_P(DefaultCover, NewExplosivesAreShieldedByAWall) {
+    const DefaultCase& c = GetParam();
+    Object& source = world->createObject("Source");
+    source.setPosition(kBlast);
+    c.arm(source);
+    box("Wall", kBlast + Vec3{0, 0, 1.5f}, {4, 4, 0.5f});
+    Zone& hidden = zone("Hidden", kBlast + Vec3{0, 0, 3});
+    Zone& open = zone("Open", kBlast + Vec3{-3, 0, 0});
+    frames();
+    c.setOff(source);
+    seconds(0.5);
+    EXPECT_TRUE(hidden.hits.empty());
+    EXPECT_EQ(open.hits.size(), 1u);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Weapons, DefaultCover,
+    ::testing::Values(DefaultCase{"ExplosiveObject", [](Object& o) { o.add<ExplosiveObject>(); },
+                                  [](Object& o) { o.get<ExplosiveObject>()->detonate(); }},
+                      DefaultCase{"Mine",
+                                  [](Object& o) {
+                                      auto& trigger = o.add<SphereCollider>();
+                                      trigger.isTrigger = true;
+                                      o.add<Mine>();
+                                  },
+                                  [](Object& o) { o.get<Mine>()->explode(); }}),
+    CaseName{});
 
 TEST_F(ExplosionTest, ABarrelSetsOffTheNextOneOnlyOnce) {
     ExplosiveObject& first = barrel("First", kBlast);
@@ -292,6 +336,63 @@ TEST_F(GrenadeTest, NoThrowWithoutGrenadesOrWithoutTheGrenadeWeapon) {
     EXPECT_EQ(thrower->reserve, 3);
     EXPECT_EQ(liveGrenades().size(), 1u);
 }
+
+}  // namespace
+}  // namespace rf::weapons_test
+
+namespace rf::weapons_test {
+namespace {
+
+// The kit's barrel, mine and grenade as the level scenes get them (tests/data/weapons/
+// BlastCover.json, written by tools/make-blast-testscene.py with tools/scenekit.py): the wall of
+// each lane shields the zone behind it, and the zones in the open beside it take the blast.
+struct KitCase {
+    const char* name;
+    const char* lane;
+    const char* explosive;
+    void (*setOff)(Object& explosive);
+    friend std::ostream& operator<<(std::ostream& os, const KitCase& c) { return os << c.name; }
+};
+
+class KitBlast : public WeaponsWorld, public ::testing::WithParamInterface<KitCase> {
+protected:
+    void SetUp() override {
+        SceneBuilder builder(*world, world->scenes().assetsDir(),
+                             std::string(RIDGEFIRE_TEST_DATA_DIR) + "/weapons/BlastCover.json");
+        ASSERT_TRUE(builder.parse()) << builder.error();
+        builder.step(SIZE_MAX);
+        ASSERT_FALSE(builder.failed()) << builder.error();
+        world->commitStaged(builder.takeRoots(), world->activeSceneId());
+        frames();
+    }
+    Zone& zoneIn(Object& lane, const char* name) { return *lane.find(name)->get<Zone>(); }
+};
+
+TEST_P(KitBlast, TheWallShieldsWhatIsBehindIt) {
+    const KitCase& c = GetParam();
+    Object* lane = world->findByName(c.lane);
+    ASSERT_NE(lane, nullptr);
+    Object* explosive = lane->find(c.explosive);
+    ASSERT_NE(explosive, nullptr);
+    c.setOff(*explosive);
+    seconds(0.5);
+    EXPECT_TRUE(zoneIn(*lane, "Hidden").hits.empty());
+    EXPECT_EQ(zoneIn(*lane, "Open").hits.size(), 1u);
+    EXPECT_EQ(zoneIn(*lane, "OpenAtTheFeet").hits.size(), 1u);
+}
+
+void detonate(Object& o) {
+    o.get<ExplosiveObject>()->detonate();
+}
+void explode(Object& o) {
+    o.get<Mine>()->explode();
+}
+
+INSTANTIATE_TEST_SUITE_P(Weapons, KitBlast,
+                         ::testing::Values(KitCase{"Barrel", "BarrelLane", "Barrel", detonate},
+                                           KitCase{"Mine", "MineLane", "Mine", explode},
+                                           KitCase{"Grenade", "GrenadeLane", "Grenade", detonate}),
+                         CaseName{});
 
 }  // namespace
 }  // namespace rf::weapons_test

@@ -1,0 +1,217 @@
+#include "platform/navigation/NavMeshTileCheck.h"
+
+#include <cmath>
+#include <cstdint>
+
+namespace rf {
+
+namespace {
+
+// Past this a tile's place on the grid is no level, and Detour's arithmetic on the places of its
+// neighbours could overflow.
+constexpr int kMaxTileCoordinate = 1 << 20;
+// Detour quantizes boxes within a tile to 16 bits.
+constexpr float kMaxQuantized = 65535.0f;
+// The sides a link to a neighbouring tile may name.
+constexpr unsigned kMaxSide = 7;
+
+int64_t align4(int64_t n) {
+    return (n + 3) & ~int64_t{3};
+}
+
+template <class T>
+int64_t bytesOf(int64_t count) {
+    return align4(static_cast<int64_t>(sizeof(T)) * count);
+}
+
+bool allFinite(const float* v, int64_t count) {
+    for (int64_t i = 0; i < count; ++i) {
+        if (!std::isfinite(v[i])) return false;
+    }
+    return true;
+}
+
+std::string str(int64_t v) {
+    return std::to_string(v);
+}
+
+// A tile's parts, where Detour's builder puts them: header, vertices, polygons, links, detail
+// meshes, detail vertices, detail triangles, bounding-volume tree, off-mesh connections.
+struct Tile {
+    const dtMeshHeader* header = nullptr;
+    const float* verts = nullptr;
+    const dtPoly* polys = nullptr;
+    const dtPolyDetail* detailMeshes = nullptr;
+    const float* detailVerts = nullptr;
+    const unsigned char* detailTris = nullptr;
+    const dtBVNode* tree = nullptr;
+    const dtOffMeshConnection* offMeshCons = nullptr;
+};
+
+std::string checkCounts(const dtMeshHeader& h, int size) {
+    if (h.magic != DT_NAVMESH_MAGIC) return "it is not Detour tile data";
+    if (h.version != DT_NAVMESH_VERSION) return "it is Detour tile data of another version";
+    const int counts[] = {h.polyCount,       h.vertCount,       h.maxLinkCount,
+                          h.detailMeshCount, h.detailVertCount, h.detailTriCount,
+                          h.bvNodeCount,     h.offMeshConCount, h.offMeshBase};
+    for (int c : counts) {
+        if (c < 0) return "its header has a negative count";
+    }
+    if (h.polyCount == 0) return "it has no polygons";
+    // Detour threads its free links through all of them: none at all, and it writes before
+    // the first.
+    if (h.maxLinkCount == 0) return "it has no room for links";
+    if (static_cast<int64_t>(h.offMeshBase) + h.offMeshConCount != h.polyCount)
+        return "its header counts " + str(h.offMeshConCount) +
+               " off-mesh connections from polygon " + str(h.offMeshBase) + " of " +
+               str(h.polyCount);
+    if (h.detailMeshCount < h.offMeshBase)
+        return "it has " + str(h.detailMeshCount) + " detail meshes for " + str(h.offMeshBase) +
+               " polygons";
+    const int64_t need =
+        bytesOf<dtMeshHeader>(1) + bytesOf<float>(3 * int64_t{h.vertCount}) +
+        bytesOf<dtPoly>(h.polyCount) + bytesOf<dtLink>(h.maxLinkCount) +
+        bytesOf<dtPolyDetail>(h.detailMeshCount) + bytesOf<float>(3 * int64_t{h.detailVertCount}) +
+        bytesOf<unsigned char>(4 * int64_t{h.detailTriCount}) + bytesOf<dtBVNode>(h.bvNodeCount) +
+        bytesOf<dtOffMeshConnection>(h.offMeshConCount);
+    if (need != size)
+        return "its header counts " + str(need) + " bytes, the tile holds " + str(size);
+    return {};
+}
+
+std::string checkPlaceAndBounds(const dtMeshHeader& h) {
+    if (h.x < -kMaxTileCoordinate || h.x > kMaxTileCoordinate || h.y < -kMaxTileCoordinate ||
+        h.y > kMaxTileCoordinate || h.layer < 0 || h.layer > 255)
+        return "it is at tile " + str(h.x) + ", " + str(h.y) + " (layer " + str(h.layer) +
+               "), off any grid";
+    const float values[] = {h.walkableHeight, h.walkableRadius, h.walkableClimb, h.bvQuantFactor};
+    if (!allFinite(values, 4) || !allFinite(h.bmin, 3) || !allFinite(h.bmax, 3))
+        return "a number in its header is not finite";
+    if (h.walkableHeight < 0.0f || h.walkableRadius < 0.0f || h.walkableClimb < 0.0f)
+        return "its header has a negative agent size";
+    for (int axis = 0; axis < 3; ++axis) {
+        const float extent = h.bmax[axis] - h.bmin[axis];
+        if (!(extent >= 0.0f)) return "its bounds end before they start";
+        if (h.bvNodeCount > 0 &&
+            !(h.bvQuantFactor > 0.0f && h.bvQuantFactor * extent <= kMaxQuantized))
+            return "its bounds are too large for its tree to quantize";
+    }
+    return {};
+}
+
+Tile partsOf(const unsigned char* data) {
+    Tile t;
+    t.header = reinterpret_cast<const dtMeshHeader*>(data);
+    const dtMeshHeader& h = *t.header;
+    int64_t at = bytesOf<dtMeshHeader>(1);
+    t.verts = reinterpret_cast<const float*>(data + at);
+    at += bytesOf<float>(3 * int64_t{h.vertCount});
+    t.polys = reinterpret_cast<const dtPoly*>(data + at);
+    at += bytesOf<dtPoly>(h.polyCount) + bytesOf<dtLink>(h.maxLinkCount);
+    t.detailMeshes = reinterpret_cast<const dtPolyDetail*>(data + at);
+    at += bytesOf<dtPolyDetail>(h.detailMeshCount);
+    t.detailVerts = reinterpret_cast<const float*>(data + at);
+    at += bytesOf<float>(3 * int64_t{h.detailVertCount});
+    t.detailTris = data + at;
+    at += bytesOf<unsigned char>(4 * int64_t{h.detailTriCount});
+    t.tree = reinterpret_cast<const dtBVNode*>(data + at);
+    at += bytesOf<dtBVNode>(h.bvNodeCount);
+    t.offMeshCons = reinterpret_cast<const dtOffMeshConnection*>(data + at);
+    return t;
+}
+
+// Ground polygons come first, then one two-vertex polygon per off-mesh connection. Each edge's
+// neighbour is 0 (none), 1 + a polygon of the tile, or a link to the tile on one side.
+std::string checkPolygons(const Tile& t) {
+    const dtMeshHeader& h = *t.header;
+    for (int i = 0; i < h.polyCount; ++i) {
+        const dtPoly& p = t.polys[i];
+        const std::string which = "polygon " + str(i);
+        const bool offMesh = i >= h.offMeshBase;
+        const unsigned char type = offMesh ? DT_POLYTYPE_OFFMESH_CONNECTION : DT_POLYTYPE_GROUND;
+        if (p.getType() != type)
+            return which + " is of type " + str(p.getType()) + ", not " + str(type);
+        const bool countOk =
+            offMesh ? p.vertCount == 2 : p.vertCount >= 3 && p.vertCount <= DT_VERTS_PER_POLYGON;
+        if (!countOk) return which + " has " + str(p.vertCount) + " vertices";
+        for (int j = 0; j < p.vertCount; ++j) {
+            if (p.verts[j] >= h.vertCount)
+                return which + " uses vertex " + str(p.verts[j]) + " of " + str(h.vertCount);
+            const unsigned n = p.neis[j];
+            const bool ok = (n & DT_EXT_LINK) ? (n & ~unsigned{DT_EXT_LINK}) <= kMaxSide
+                                              : n <= static_cast<unsigned>(h.polyCount);
+            if (!ok) return which + " links edge " + str(j) + " to " + str(n);
+        }
+    }
+    return allFinite(t.verts, 3 * int64_t{h.vertCount}) ? std::string() : "a vertex is not finite";
+}
+
+// Each ground polygon's detail triangles name its own vertices first, then its detail vertices.
+std::string checkDetail(const Tile& t) {
+    const dtMeshHeader& h = *t.header;
+    for (int i = 0; i < h.offMeshBase; ++i) {
+        const dtPolyDetail& d = t.detailMeshes[i];
+        const std::string which = "the detail mesh of polygon " + str(i);
+        if (int64_t{d.vertBase} + d.vertCount > h.detailVertCount ||
+            int64_t{d.triBase} + d.triCount > h.detailTriCount)
+            return which + " reaches past the detail data";
+        const int64_t corners = t.polys[i].vertCount + d.vertCount;
+        for (int64_t k = 0; k < 3 * int64_t{d.triCount}; ++k) {
+            const unsigned char v = t.detailTris[(int64_t{d.triBase} + k / 3) * 4 + k % 3];
+            if (v >= corners) return which + " uses vertex " + str(v) + " of " + str(corners);
+        }
+    }
+    return allFinite(t.detailVerts, 3 * int64_t{h.detailVertCount})
+               ? std::string()
+               : "a detail vertex is not finite";
+}
+
+// A leaf names a polygon; any other node how many nodes to skip past its subtree.
+std::string checkTree(const Tile& t) {
+    const dtMeshHeader& h = *t.header;
+    for (int i = 0; i < h.bvNodeCount; ++i) {
+        const int64_t index = t.tree[i].i;
+        const bool ok = index >= 0 ? index < h.polyCount : i - index <= h.bvNodeCount;
+        if (!ok) return "tree node " + str(i) + " names " + str(index);
+    }
+    return {};
+}
+
+std::string checkOffMesh(const Tile& t) {
+    const dtMeshHeader& h = *t.header;
+    for (int i = 0; i < h.offMeshConCount; ++i) {
+        const dtOffMeshConnection& c = t.offMeshCons[i];
+        if (c.poly != h.offMeshBase + i)
+            return "off-mesh connection " + str(i) + " names polygon " + str(c.poly);
+        if (!allFinite(c.pos, 6) || !std::isfinite(c.rad) || c.rad < 0.0f)
+            return "off-mesh connection " + str(i) +
+                   " has a position or radius that is not finite, or a negative radius";
+    }
+    return {};
+}
+
+}  // namespace
+
+std::string checkNavMeshGrid(const dtNavMeshParams& grid) {
+    if (!allFinite(grid.orig, 3) || !std::isfinite(grid.tileWidth) ||
+        !std::isfinite(grid.tileHeight) || !(grid.tileWidth > 0.0f) || !(grid.tileHeight > 0.0f))
+        return "has a tile grid with no finite origin or tile size";
+    return {};
+}
+
+std::string checkNavMeshTile(const unsigned char* data, int size) {
+    if (!data || size < static_cast<int>(bytesOf<dtMeshHeader>(1)))
+        return "it is shorter than a header";
+    const dtMeshHeader& h = *reinterpret_cast<const dtMeshHeader*>(data);
+    std::string problem = checkCounts(h, size);
+    if (problem.empty()) problem = checkPlaceAndBounds(h);
+    if (!problem.empty()) return problem;
+    const Tile t = partsOf(data);
+    for (auto check : {checkPolygons, checkDetail, checkTree, checkOffMesh}) {
+        problem = check(t);
+        if (!problem.empty()) return problem;
+    }
+    return {};
+}
+
+}  // namespace rf

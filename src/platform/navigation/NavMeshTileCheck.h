@@ -1,0 +1,18 @@
+#pragma once
+
+#include <string>
+
+#include "platform/navigation/DetourHandles.h"
+
+namespace rf {
+
+// Detour trusts the tiles it is given: a count or an index that a damaged (or forged) file
+// gets wrong makes it read and write wherever it points, on every start. These check tile data
+// against the layout Detour's builder writes before any of it reaches Detour: the header's
+// counts against the data's size, every polygon's vertex and neighbour indices, the detail
+// meshes, the bounding-volume tree and the off-mesh connections, and that every number is
+// finite. Each returns an empty string for sound data, else what is wrong with it.
+std::string checkNavMeshGrid(const dtNavMeshParams& grid);
+std::string checkNavMeshTile(const unsigned char* data, int size);
+
+}  // namespace rf
