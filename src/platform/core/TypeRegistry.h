@@ -397,7 +397,7 @@ public:
         }();
         // The member's "address" is the instance itself: the lookup starts from there.
         info_.fields.push_back(
-            {std::move(name), &desc, [](void* self) -> void* { return self; }, kFieldState});
+            {std::move(name), &desc, [](void* self) -> void* { return self; }, kFieldState, {}});
         return *this;
     }
     // An operation callable by name (messages, scheduled calls, buttons, scripts).
