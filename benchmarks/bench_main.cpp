@@ -110,6 +110,11 @@ const Workload kWorkloads[] = {
     {"render_2k_ground_only", "render_2k_ground_only", "ms/frame"},
 };
 
+// Figures of ours with nothing to compare them with, shown as measured.
+const Workload kFigures[] = {
+    {"scene_parse_limit_ms", "scene_parse_limit", "ms"},  // a scene at the size and value limits
+};
+
 // Figures shown as a rate: their median frame time turned into frames per second.
 const Workload kRates[] = {
     {"testrange_fps", "testrange_frame", "frames/s"},
@@ -156,6 +161,9 @@ void printSummary(const SummaryReporter& reporter) {
     }
     for (const Workload& w : kWorkloads) {
         if (const double* ms = reporter.medianMs(w.bench, kMedian)) printAbs(w.name, *ms, w.unit);
+    }
+    for (const Workload& f : kFigures) {
+        if (const double* ms = reporter.medianMs(f.bench, kMedian)) printAbs(f.name, *ms, f.unit);
     }
     for (const Workload& r : kRates) {
         const double* ms = reporter.medianMs(r.bench, kMedian);

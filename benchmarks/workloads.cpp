@@ -21,6 +21,7 @@
 #include <system_error>
 #include <vector>
 
+#include "platform/core/JsonReader.h"
 #include "platform/core/Log.h"
 #include "platform/core/Object.h"
 #include "platform/core/SceneBuilder.h"
@@ -66,6 +67,8 @@ constexpr int kFrameSamples = 200;
 constexpr int kPrefsSamples = 500;  // cheap, and the disk makes these the noisiest
 constexpr int kSceneWarmup = 2;
 constexpr int kSceneSamples = 20;
+constexpr int kLimitWarmup = 1;
+constexpr int kLimitSamples = 5;  // each reads and parses 32 MiB
 
 // A private folder under the system's temporary directory, removed with all it holds.
 class TempFolder {
@@ -582,6 +585,66 @@ void sceneBuild5k(benchmark::State& state) {
     problem.report(state);
 }
 
+// --- a scene at the limits --------------------------------------------------------------------
+
+// As large as a JSON file may be and holding as many values as one may, in small objects of one
+// name each: the shape that made parsing quadratic when every closing object had its array
+// rescanned.
+struct LimitScene {
+    std::string file;
+    bool ok = false;
+};
+
+const LimitScene& limitScene() {
+    static const LimitScene scene = [] {
+        LimitScene s;
+        if (!benchFolder().ok()) return s;
+        const std::string head = R"({"objects": [)";
+        const std::string tail = "]}";
+        const std::string open = R"({"name": ")";
+        const std::string close = R"("})";
+        // Two values an object (itself and its name), and two for the document and its array.
+        const size_t objects = (rf::JsonLimits::kMaxValues - 2) / 2;
+        const size_t room = rf::JsonLimits::kMaxBytes - head.size() - tail.size();
+        const size_t nameLength = room / objects - open.size() - close.size() - 1;  // 1: comma
+        std::string text;
+        text.reserve(rf::JsonLimits::kMaxBytes);
+        text += head;
+        for (size_t i = 0; i < objects; ++i) {
+            if (i > 0) text += ',';
+            const std::string number = std::to_string(i);
+            text += open;
+            text.append(nameLength - number.size(), 'o');
+            text += number;
+            text += close;
+        }
+        text += tail;
+        s.file = benchFolder().path() + "/LimitScene.json";
+        s.ok = text.size() <= rf::JsonLimits::kMaxBytes && writeText(s.file, text);
+        return s;
+    }();
+    return scene;
+}
+
+// Reading the file, checking its limits and parsing it: what a load does before it builds.
+void sceneParseLimit(benchmark::State& state) {
+    const LimitScene& scene = limitScene();
+    if (!scene.ok) {
+        state.SkipWithError("cannot write the scene at the limits");
+        return;
+    }
+    Problem problem;
+    runSamples(state, kLimitWarmup, [&] {
+        rf::Log log;
+        rf::World world(benchTypes(), quietLog(log), kSeed);
+        rf::SceneBuilder builder(world, benchFolder().path(), scene.file);
+        return secondsOf([&] {
+            if (!builder.parse()) problem.note(builder.error());
+        });
+    });
+    problem.report(state);
+}
+
 // --- registration ----------------------------------------------------------------------------
 
 [[maybe_unused]] const bool kRegistered = [] {
@@ -591,6 +654,7 @@ void sceneBuild5k(benchmark::State& state) {
     add("scene_load", sceneLoad, kSceneSamples);
     add("json_parse_5k", jsonParse5k, kSceneSamples);
     add("scene_build_5k", sceneBuild5k, kSceneSamples);
+    add("scene_parse_limit", sceneParseLimit, kLimitSamples);
     return true;
 }();
 

@@ -5,6 +5,7 @@
 #include <string>
 
 #include "game/enemies/TerroristAI.h"
+#include "game/enemies/TerroristStandIn.h"
 #include "game/frontend/SoundController.h"
 #include "game/level/LevelObjective.h"
 #include "game/level/LevelPause.h"
@@ -53,6 +54,7 @@ bool GameplayController::next = false;
 
 void GameplayController::onCreate() {
     keys::storeIfAbsent(prefs(), keys::Tutorial, "NotDone");
+    checkCatalogue();
     readSelectedLevel();
     StartGame();
     // The saved aim sensitivity holds from the start, not only once the slider is touched.
@@ -70,6 +72,39 @@ int32_t GameplayController::catalogueLevelCount() const {
     GameData* data = GameData::instance(world());
     if (!data || data->Missions.empty()) return -1;
     return static_cast<int32_t>(data->Missions[0].Levels.size());
+}
+
+// The catalogue comes with another scene (or from a script), so only here, with the level scene
+// built, can its levels be held against what the scene places for them.
+void GameplayController::checkCatalogue() {
+    GameData* data = GameData::instance(world());
+    if (!data || data->Missions.empty()) return;
+    const std::vector<Level>& levels = data->Missions[0].Levels;
+    for (size_t i = 0; i < levels.size(); ++i) {
+        const Level& level = levels[i];
+        const std::string where = "GameplayController on \"" + object().path() +
+                                  "\": catalogue level " + std::to_string(i + 1) +
+                                  " (Missions[0].Levels[" + std::to_string(i) + "]): ";
+        if (level.reward < 0) {
+            log().error(where + "reward " + std::to_string(level.reward) +
+                        " is negative; a win pays nothing");
+        }
+        if (level.target < 1) {
+            log().error(where + "target " + std::to_string(level.target) + " is below 1");
+            continue;
+        }
+        const rf::Object* root =
+            i < AllLevels.size() ? world().get(AllLevels[i].LevelObj) : nullptr;
+        if (!root) continue;  // reported when the level is activated
+        // Stand-ins count kills as the real terrorists do.
+        const size_t placed = root->getAllInChildren<TerroristAI>(true).size() +
+                              root->getAllInChildren<TerroristStandIn>(true).size();
+        if (static_cast<size_t>(level.target) > placed) {
+            log().error(where + "target " + std::to_string(level.target) + " is more than the " +
+                        std::to_string(placed) + " terrorists placed under \"" + root->path() +
+                        "\"; the level cannot be won");
+        }
+    }
 }
 
 void GameplayController::readSelectedLevel() {

@@ -91,6 +91,7 @@ public:
     static void describe(rf::TypeBuilder<GameplayController>& t);
 
 private:
+    void checkCatalogue();
     void readSelectedLevel();
     int32_t catalogueLevelCount() const;
     int32_t levelBound() const;

@@ -23,7 +23,9 @@ struct Level {
     bool isSniperLevel = false;
 
     const std::string& getObjective() const { return objective; }
-    int32_t getReward() const { return reward; }
+    // A negative reward is bad content (reported when the level scene loads): a win never takes
+    // cash away.
+    int32_t getReward() const { return reward < 0 ? 0 : reward; }
     int32_t getTarget() const { return target; }
 
     static void describe(rf::TypeBuilder<Level>& t);

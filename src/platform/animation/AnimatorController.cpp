@@ -5,6 +5,7 @@
 #include <initializer_list>
 #include <limits>
 
+#include "platform/core/JsonReader.h"
 #include "platform/core/SceneBuilder.h"
 #include "platform/core/SceneManager.h"
 
@@ -455,7 +456,10 @@ std::unique_ptr<AnimatorController> AnimatorController::parse(const Json& doc,
 std::unique_ptr<AnimatorController> AnimatorController::loadFile(const std::string& path,
                                                                  std::string* error) {
     Json doc;
-    if (!SceneBuilder::readJson(path, &doc, error)) return nullptr;
+    if (JsonReadResult read = readJsonFile(path, &doc); !read.ok()) {
+        if (error) *error = read.message;
+        return nullptr;
+    }
     return parse(doc, path, error);
 }
 

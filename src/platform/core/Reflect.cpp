@@ -105,6 +105,32 @@ bool readColor(const Json& v, Color* out, std::string* error) {
     return true;
 }
 
+std::string numberText(double d) {
+    char text[32];
+    if (std::floor(d) == d && std::fabs(d) < 1e15) {
+        std::snprintf(text, sizeof text, "%.0f", d);
+    } else {
+        std::snprintf(text, sizeof text, "%g", d);
+    }
+    return text;
+}
+
+bool withinRange(double d, const FieldLimits& limits, std::string* error) {
+    if (d >= limits.min && d <= limits.max) return true;
+    std::string allowed;
+    if (limits.min == -std::numeric_limits<double>::infinity()) {
+        allowed = "at most " + numberText(limits.max);
+    } else if (limits.max == std::numeric_limits<double>::infinity()) {
+        allowed = "at least " + numberText(limits.min);
+    } else {
+        allowed = "from " + numberText(limits.min) + " to " + numberText(limits.max);
+    }
+    return fail(error, numberText(d) + " is out of bounds: " + allowed + " allowed");
+}
+
+bool readLimited(const TypeRegistry& reg, const TypeDesc& desc, void* address, const Json& v,
+                 std::string* error, const RefResolver* refs, const FieldLimits& limits);
+
 bool readRecord(const TypeRegistry& reg, const TypeInfo& type, void* address, const Json& v,
                 std::string* error, const RefResolver* refs) {
     if (!v.is_object()) return fail(error, "expected an object for " + type.name + ", got " + describe(v));
@@ -112,27 +138,43 @@ bool readRecord(const TypeRegistry& reg, const TypeInfo& type, void* address, co
         const FieldInfo* field = type.findField(it.key());
         if (!field) return fail(error, "." + it.key() + ": " + type.name + " has no field \"" + it.key() + "\"");
         std::string why;
-        if (!readValue(reg, *field->desc, field->address(address), it.value(), &why, refs))
+        if (!readLimited(reg, *field->desc, field->address(address), it.value(), &why, refs,
+                         field->limits))
             return fail(error, "." + it.key() + (why.starts_with("[") || why.starts_with(".") ? "" : ": ") + why);
     }
     return true;
 }
 
-}  // namespace
-
-bool readValue(const TypeRegistry& reg, const TypeDesc& desc, void* address, const Json& v,
-               std::string* error, const RefResolver* refs) {
+bool readLimited(const TypeRegistry& reg, const TypeDesc& desc, void* address, const Json& v,
+                 std::string* error, const RefResolver* refs, const FieldLimits& limits) {
     switch (desc.kind) {
         case ValueKind::Bool:
             if (!v.is_boolean()) return fail(error, "expected true or false, got " + describe(v));
             *static_cast<bool*>(address) = v.get<bool>();
             return true;
-        case ValueKind::Int: return readInt(v, static_cast<int32_t*>(address), error);
-        case ValueKind::Float: return readFloat(v, static_cast<float*>(address), error);
-        case ValueKind::String:
-            if (!v.is_string()) return fail(error, "expected a string, got " + describe(v));
-            *static_cast<std::string*>(address) = v.get<std::string>();
+        case ValueKind::Int: {
+            int32_t i = 0;
+            if (!readInt(v, &i, error) || !withinRange(i, limits, error)) return false;
+            *static_cast<int32_t*>(address) = i;
             return true;
+        }
+        case ValueKind::Float: {
+            float f = 0.0f;
+            if (!readFloat(v, &f, error) || !withinRange(f, limits, error)) return false;
+            *static_cast<float*>(address) = f;
+            return true;
+        }
+        case ValueKind::String: {
+            if (!v.is_string()) return fail(error, "expected a string, got " + describe(v));
+            const std::string& s = v.get_ref<const std::string&>();
+            if (s.size() > limits.maxLength) {
+                return fail(error, "a string of " + std::to_string(s.size()) +
+                                       " bytes is too long: at most " +
+                                       std::to_string(limits.maxLength) + " allowed");
+            }
+            *static_cast<std::string*>(address) = s;
+            return true;
+        }
         case ValueKind::Vec2: {
             static const char* const n[] = {"x", "y"};
             auto* p = static_cast<Vec2*>(address);
@@ -219,10 +261,16 @@ bool readValue(const TypeRegistry& reg, const TypeDesc& desc, void* address, con
         }
         case ValueKind::Array: {
             if (!v.is_array()) return fail(error, "expected an array, got " + describe(v));
+            if (v.size() > limits.maxCount) {
+                return fail(error, "an array of " + std::to_string(v.size()) +
+                                       " elements is too long: at most " +
+                                       std::to_string(limits.maxCount) + " allowed");
+            }
             desc.resize(address, v.size());
             for (size_t i = 0; i < v.size(); ++i) {
                 std::string why;
-                if (!readValue(reg, *desc.element, desc.at(address, i), v[i], &why, refs)) {
+                if (!readLimited(reg, *desc.element, desc.at(address, i), v[i], &why, refs,
+                                 limits)) {
                     bool nested = why.starts_with("[") || why.starts_with(".");
                     return fail(error, "[" + std::to_string(i) + "]" + (nested ? "" : ": ") + why);
                 }
@@ -243,9 +291,21 @@ bool readValue(const TypeRegistry& reg, const TypeDesc& desc, void* address, con
     return fail(error, "unsupported value");
 }
 
+}  // namespace
+
+bool readValue(const TypeRegistry& reg, const TypeDesc& desc, void* address, const Json& value,
+               std::string* error, const RefResolver* refs) {
+    return readLimited(reg, desc, address, value, error, refs, FieldLimits{});
+}
+
 bool readValue(const TypeRegistry& reg, const TypeDesc& desc, void* address, const Json& value,
                std::string* error) {
-    return readValue(reg, desc, address, value, error, nullptr);
+    return readLimited(reg, desc, address, value, error, nullptr, FieldLimits{});
+}
+
+bool readField(const TypeRegistry& reg, const FieldInfo& field, void* address, const Json& value,
+               std::string* error, const RefResolver* refs) {
+    return readLimited(reg, *field.desc, address, value, error, refs, field.limits);
 }
 
 Json writeValue(const TypeRegistry& reg, const TypeDesc& desc, const void* address,

@@ -25,7 +25,11 @@ public:
 // prefixed with the place inside the value ("[2].reward: expected an integer, got \"x\"").
 // Integers convert to floats; enums take a member name or its value; vectors take [x, y, ...]
 // or {"x":..}; colours [r, g, b(, a)] or "#rrggbb(aa)"; references a path string or null.
+// Strings and arrays are held to the default FieldLimits, records' fields to their own.
 bool readValue(const TypeRegistry& reg, const TypeDesc& desc, void* address, const Json& value,
+               std::string* error, const RefResolver* refs);
+// The same for a registered field, held to the limits declared with it.
+bool readField(const TypeRegistry& reg, const FieldInfo& field, void* address, const Json& value,
                std::string* error, const RefResolver* refs);
 Json writeValue(const TypeRegistry& reg, const TypeDesc& desc, const void* address,
                 const RefResolver* refs);

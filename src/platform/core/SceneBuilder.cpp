@@ -1,9 +1,8 @@
 #include "platform/core/SceneBuilder.h"
 
 #include <algorithm>
-#include <fstream>
-#include <sstream>
 
+#include "platform/core/JsonReader.h"
 #include "platform/core/Reflect.h"
 #include "platform/core/SceneManager.h"
 #include "platform/core/World.h"
@@ -88,21 +87,6 @@ private:
 
 namespace {
 
-struct TooDeep {};
-
-std::string lineAndColumn(const std::string& text, size_t byte) {
-    size_t line = 1, column = 1;
-    for (size_t i = 0; i < byte && i < text.size(); ++i) {
-        if (text[i] == '\n') {
-            ++line;
-            column = 1;
-        } else {
-            ++column;
-        }
-    }
-    return "line " + std::to_string(line) + ", column " + std::to_string(column);
-}
-
 bool isOneOf(const std::string& key, std::initializer_list<const char*> keys) {
     for (const char* k : keys) {
         if (key == k) return true;
@@ -127,47 +111,10 @@ bool SceneBuilder::safeName(std::string_view name) {
     return true;
 }
 
-bool SceneBuilder::readJson(const std::string& path, Json* out, std::string* error) {
-    std::ifstream in(path, std::ios::binary);
-    if (!in) {
-        *error = path + ": cannot open file";
-        return false;
-    }
-    in.seekg(0, std::ios::end);
-    std::streamoff size = in.tellg();
-    if (size < 0 || static_cast<size_t>(size) > SceneManager::kMaxFileBytes) {
-        *error = path + ": file is larger than " +
-                 std::to_string(SceneManager::kMaxFileBytes >> 20) + " MiB";
-        return false;
-    }
-    in.seekg(0);
-    std::string text(static_cast<size_t>(size), '\0');
-    in.read(text.data(), size);
-    try {
-        auto limit = [](int depth, Json::parse_event_t, Json&) {
-            if (depth > SceneManager::kMaxJsonDepth) throw TooDeep{};
-            return true;
-        };
-        *out = Json::parse(text, limit);
-    } catch (const Json::parse_error& e) {
-        std::string what = e.what();
-        size_t cut = what.find("syntax error");
-        *error = path + ": malformed JSON at " + lineAndColumn(text, e.byte > 0 ? e.byte - 1 : 0) +
-                 ": " + (cut == std::string::npos ? what : what.substr(cut));
-        return false;
-    } catch (const TooDeep&) {
-        *error = path + ": nested deeper than " + std::to_string(SceneManager::kMaxJsonDepth) +
-                 " levels";
-        return false;
-    }
-    return true;
-}
-
 bool SceneBuilder::parse() {
     doc_ = std::make_unique<Json>();
-    std::string err;
-    if (!readJson(file_, doc_.get(), &err)) {
-        error_ = err;
+    if (JsonReadResult read = readJsonFile(file_, doc_.get()); !read.ok()) {
+        error_ = read.message;
         return false;
     }
     auto ctx = std::make_unique<Context>();
@@ -223,10 +170,9 @@ const Json* SceneBuilder::loadTemplate(const std::string& name, const Context& f
         if (templateNames_[i] == name) return templates_[i].get();
     }
     auto doc = std::make_unique<Json>();
-    std::string err;
     std::string file = assetsDir_ + "/scenes/templates/" + name + ".json";
-    if (!readJson(file, doc.get(), &err)) {
-        setError(from, path, "template \"" + name + "\": " + err);
+    if (JsonReadResult read = readJsonFile(file, doc.get()); !read.ok()) {
+        setError(from, path, "template \"" + name + "\": " + read.message);
         return nullptr;
     }
     if (!doc->is_object() || !doc->contains("object") || !(*doc)["object"].is_object()) {
@@ -248,12 +194,15 @@ bool SceneBuilder::applyObjectKeys(Object& o, const Json& node, const Context& c
             setError(ctx, path, "\"" + key + "\": " + message);
             return false;
         };
-        if (key == "name") {
-            if (!v.is_string()) return bad("expected a string");
-            o.setName(v.get<std::string>());
-        } else if (key == "tag") {
-            if (!v.is_string()) return bad("expected a string");
-            o.setTag(v.get<std::string>());
+        if (key == "name" || key == "tag") {
+            std::string text;
+            if (!readValue(world_.registry(), descOf<std::string>(), &text, v, &why))
+                return bad(why);
+            if (key == "name") {
+                o.setName(std::move(text));
+            } else {
+                o.setTag(std::move(text));
+            }
         } else if (key == "layer") {
             int32_t layer = 0;
             if (!readValue(world_.registry(), descOf<int32_t>(), &layer, v, &why)) return bad(why);
@@ -437,7 +386,7 @@ void SceneBuilder::bindOne(const BindItem& item) {
         }
         std::string why;
         void* address = field->address(owner->fromComponent(c));
-        if (!readValue(world_.registry(), *field->desc, address, it.value(), &why, &resolver)) {
+        if (!readField(world_.registry(), *field, address, it.value(), &why, &resolver)) {
             setError(*item.ctx, objectPath, where + why);
             return;
         }

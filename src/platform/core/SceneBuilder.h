@@ -33,8 +33,6 @@ public:
     std::vector<ObjectId> takeRoots();
     void discard();
 
-    // Reads and parses a JSON file within the size and depth limits; false with `error` set.
-    static bool readJson(const std::string& path, Json* out, std::string* error);
     // Scene and template names become file names: refuse anything that could leave the folder.
     static bool safeName(std::string_view name);
 

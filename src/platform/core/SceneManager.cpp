@@ -4,6 +4,7 @@
 #include <charconv>
 #include <cstdlib>
 
+#include "platform/core/JsonReader.h"
 #include "platform/core/SceneBuilder.h"
 #include "platform/core/World.h"
 
@@ -38,7 +39,8 @@ bool SceneManager::loadBuildList(std::string* error) {
     std::string path = assetsDir_ + "/scenes/build.json";
     Json doc;
     std::string err;
-    if (!SceneBuilder::readJson(path, &doc, &err)) {
+    if (JsonReadResult read = readJsonFile(path, &doc); !read.ok()) {
+        err = read.message;
         world_.log().error(err);
         if (error) *error = err;
         return false;

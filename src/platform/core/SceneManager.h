@@ -21,9 +21,7 @@ class SceneBuilder;
 // current scene keeps running.
 class SceneManager {
 public:
-    // Limits on what a scene file may hold.
-    static constexpr size_t kMaxFileBytes = 32u << 20;
-    static constexpr int kMaxJsonDepth = 96;
+    // Limits on what a scene may hold, beyond those of every JSON file (JsonLimits).
     static constexpr int kMaxTemplateNesting = 16;
     static constexpr size_t kMaxObjects = 500'000;
     // Work an asynchronous load does per frame, in objects built or components bound.

@@ -3,6 +3,7 @@
 #include <cassert>
 #include <cstdint>
 #include <functional>
+#include <limits>
 #include <memory>
 #include <memory_resource>
 #include <nlohmann/json.hpp>
@@ -68,11 +69,45 @@ enum FieldFlags : uint32_t {
     kFieldStatic = 4,  // class-wide: the address ignores the instance
 };
 
+// What a scene may put in one field, declared beside it in its type's describe(). Some values
+// cost memory or time in proportion to their size (a text is laid out glyph by glyph, a shot
+// casts one ray per pellet), so no string or array is unbounded: those that declare nothing
+// get the defaults. Numbers are bounded only where declared. For an array the bounds other than
+// the count hold for each element; a record's fields have bounds of their own. A value past
+// them is bad content: the binding fails and names the field.
+struct FieldLimits {
+    static constexpr size_t kDefaultMaxLength = 1024;  // bytes of a string
+    static constexpr size_t kDefaultMaxCount = 1024;   // elements of an array
+
+    double min = -std::numeric_limits<double>::infinity();
+    double max = std::numeric_limits<double>::infinity();
+    size_t maxLength = kDefaultMaxLength;
+    size_t maxCount = kDefaultMaxCount;
+
+    static FieldLimits range(double lo, double hi) {
+        FieldLimits l;
+        l.min = lo;
+        l.max = hi;
+        return l;
+    }
+    static FieldLimits length(size_t bytes) {
+        FieldLimits l;
+        l.maxLength = bytes;
+        return l;
+    }
+    static FieldLimits count(size_t elements) {
+        FieldLimits l;
+        l.maxCount = elements;
+        return l;
+    }
+};
+
 struct FieldInfo {
     std::string name;
     const TypeDesc* desc = nullptr;
     std::function<void*(void*)> address;  // instance of the declaring type -> field
     uint32_t flags = kFieldScene;
+    FieldLimits limits;
 };
 
 // Conversion of one operation argument failed: names the parameter and why.
@@ -323,10 +358,10 @@ class TypeBuilder {
 public:
     explicit TypeBuilder(TypeInfo& info) : info_(info) {}
 
-    // A scene-bound field.
+    // A scene-bound field, optionally with limits of its own.
     template <class F>
-    TypeBuilder& field(std::string name, F T::*member) {
-        return add(std::move(name), member, kFieldScene);
+    TypeBuilder& field(std::string name, F T::*member, FieldLimits limits = {}) {
+        return add(std::move(name), member, kFieldScene, limits);
     }
     // Runtime state tools may read and write; scene files may not set it.
     template <class F>
@@ -337,9 +372,9 @@ public:
     template <class F>
     TypeBuilder& classField(std::string name, F* variable) {
         static_assert(Bindable<F>, "field type cannot be bound");
-        info_.fields.push_back(
-            {std::move(name), &descOf<F>(), [variable](void*) -> void* { return variable; },
-             kFieldState | kFieldStatic});
+        info_.fields.push_back({std::move(name), &descOf<F>(),
+                                [variable](void*) -> void* { return variable; },
+                                kFieldState | kFieldStatic, FieldLimits{}});
         return *this;
     }
     // A record found when it is read, by a const member function of T returning a pointer to
@@ -362,7 +397,7 @@ public:
         }();
         // The member's "address" is the instance itself: the lookup starts from there.
         info_.fields.push_back(
-            {std::move(name), &desc, [](void* self) -> void* { return self; }, kFieldState});
+            {std::move(name), &desc, [](void* self) -> void* { return self; }, kFieldState, {}});
         return *this;
     }
     // An operation callable by name (messages, scheduled calls, buttons, scripts).
@@ -394,11 +429,12 @@ public:
 
 private:
     template <class F>
-    TypeBuilder& add(std::string name, F T::*member, uint32_t flags) {
+    TypeBuilder& add(std::string name, F T::*member, uint32_t flags, FieldLimits limits = {}) {
         static_assert(Bindable<F>, "field type cannot be bound");
         info_.fields.push_back(
             {std::move(name), &descOf<F>(),
-             [member](void* self) -> void* { return &(static_cast<T*>(self)->*member); }, flags});
+             [member](void* self) -> void* { return &(static_cast<T*>(self)->*member); }, flags,
+             limits});
         return *this;
     }
 

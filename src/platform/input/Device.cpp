@@ -5,7 +5,7 @@
 #include <algorithm>
 #include <array>
 
-#include "platform/core/SceneBuilder.h"
+#include "platform/core/JsonReader.h"
 #include "platform/core/SceneManager.h"
 
 namespace rf {
@@ -226,9 +226,8 @@ void Device::loadAppInfo() const {
     const std::string fallback = std::string("; using packageId \"") + kDefaultPackageId +
                                  "\" and productName \"" + kDefaultProductName + "\"";
     Json doc;
-    std::string error;
-    if (!SceneBuilder::readJson(path, &doc, &error)) {
-        world_.log().error(error + fallback);
+    if (JsonReadResult read = readJsonFile(path, &doc); !read.ok()) {
+        world_.log().error(read.message + fallback);
         return;
     }
     if (!doc.is_object()) {

@@ -58,7 +58,8 @@ void MeshCollider::appendTriangles(std::vector<Vec3>& outVertices,
 
 void MeshCollider::describe(TypeBuilder<MeshCollider>& t) {
     t.base<Collider>();
-    t.field("vertices", &MeshCollider::vertices).field("indices", &MeshCollider::indices);
+    t.field("vertices", &MeshCollider::vertices, FieldLimits::count(kMaxVertices))
+        .field("indices", &MeshCollider::indices, FieldLimits::count(kMaxIndices));
     t.op("markMeshChanged", &MeshCollider::markMeshChanged);
 }
 

@@ -9,6 +9,10 @@ namespace rf {
 // non-kinematic Rigidbody is not simulated: it is treated as kinematic, with an error.
 class MeshCollider : public Collider {
 public:
+    // What a scene may author inline; bigger meshes come from model files.
+    static constexpr size_t kMaxVertices = 65'536;
+    static constexpr size_t kMaxIndices = 3 * 2 * kMaxVertices;
+
     std::vector<Vec3> vertices;
     std::vector<int32_t> indices;
 

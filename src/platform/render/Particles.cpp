@@ -189,11 +189,12 @@ float Particles::sizeOf(const Particle& p) const {
 void Particles::describe(TypeBuilder<Particles>& t) {
     t.field("preset", &Particles::preset)
         .field("burstOnEnable", &Particles::burstOnEnable)
-        .field("count", &Particles::count)
+        .field("count", &Particles::count,
+               FieldLimits::range(0, static_cast<double>(kMaxParticles)))
         .field("lifetime", &Particles::lifetime)
         .field("speed", &Particles::speed)
         .field("size", &Particles::size)
-        .field("rate", &Particles::rate)
+        .field("rate", &Particles::rate, FieldLimits::range(0, kMaxRate))
         .field("customColors", &Particles::customColors)
         .field("startColor", &Particles::startColor)
         .field("endColor", &Particles::endColor)

@@ -34,6 +34,8 @@ const ParticleLook& particlePreset(ParticlePreset preset);
 class Particles : public Component {
 public:
     static constexpr size_t kMaxParticles = 512;
+    // Emitting costs per particle; beyond the cap each one only pushes out an older one.
+    static constexpr float kMaxRate = 10'000.0f;  // particles per second
 
     struct Particle {
         Vec3 position;
@@ -46,11 +48,11 @@ public:
 
     ParticlePreset preset = ParticlePreset::Smoke;
     bool burstOnEnable = false;
-    int32_t count = 0;      // per burst; 0 takes the preset's
+    int32_t count = 0;      // per burst, up to kMaxParticles; 0 takes the preset's
     float lifetime = 0.0f;  // 0 takes the preset's
     float speed = 0.0f;     // 0 takes the preset's
     float size = 0.0f;      // 0 takes the preset's
-    float rate = 0.0f;      // particles per second emitted continuously while enabled
+    float rate = 0.0f;  // particles per second emitted continuously while enabled, to kMaxRate
     bool customColors = false;
     Color startColor;
     Color endColor{1, 1, 1, 0};

@@ -300,7 +300,7 @@ void Weapon::describe(TypeBuilder<Weapon>& t) {
     t.field("displayName", &Weapon::displayName);
     t.field("fireRate", &Weapon::fireRate);
     t.field("automatic", &Weapon::automatic);
-    t.field("pellets", &Weapon::pellets);
+    t.field("pellets", &Weapon::pellets, FieldLimits::range(1, kMaxPellets));
     t.field("range", &Weapon::range);
     t.field("spread", &Weapon::spread);
     t.field("aimSpread", &Weapon::aimSpread);

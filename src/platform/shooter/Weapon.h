@@ -32,6 +32,9 @@ enum class WeaponKind : uint8_t {
 // thrown weapon (grenades) has no magazine: each throw takes one from the reserve.
 class Weapon : public Component {
 public:
+    // Each pellet is a ray cast and a hit resolved, every shot; a shotgun fires about ten.
+    static constexpr int32_t kMaxPellets = 64;
+
     // --- per-weapon values other code reads and writes --------------------------------------
     bool owned = false;
     int32_t weaponNumber = 0;  // the slot it belongs in; pickups name weapons by it
@@ -51,7 +54,7 @@ public:
     std::string displayName;  // for HUDs and the pickup prompt of a dropped copy
     float fireRate = 0.1f;    // seconds between shots
     bool automatic = true;    // keeps firing while fire is held; otherwise one shot per press
-    int32_t pellets = 1;      // rays per shot
+    int32_t pellets = 1;      // rays per shot, 1 to kMaxPellets
     float range = 200.0f;
     float spread = 1.5f;            // degrees, hip fire
     float aimSpread = 0.3f;         // degrees, aiming down the sights

@@ -58,7 +58,7 @@ int32_t pixelSizeFor(int32_t size, float scale) {
 
 void Text::describe(TypeBuilder<Text>& t) {
     t.base<Widget>()
-        .field("text", &Text::text)
+        .field("text", &Text::text, FieldLimits::length(kMaxTextBytes))
         .field("fontSize", &Text::fontSize)
         .field("color", &Text::color)
         .field("alignment", &Text::alignment)

@@ -29,6 +29,10 @@ enum class TextAlignment {
 // up in <assets>/fonts, then among the system's DejaVu fonts.
 class Text : public Widget {
 public:
+    // Laying out costs a few hundred bytes a character and rebuilds on every change; no screen
+    // shows more than this at a readable size.
+    static constexpr size_t kMaxTextBytes = 4096;
+
     std::string text;
     int32_t fontSize = 14;
     Color color;

@@ -63,28 +63,41 @@ struct Layout {
     int withoutStart = -1;  // the entry whose PlayerStartPose is left empty
     bool testing = false;
     int sceneSelected = 0;
-    bool loadout = false;  // the player's input control and the weapon loadout
+    bool loadout = false;   // the player's input control and the weapon loadout
+    int changedLevel = -1;  // the catalogue level whose keys `change` replaces
+    Json change = Json::object();
+    bool standIns = false;  // the levels place stand-ins rather than terrorists
 };
 
-Json catalogue() {
+Json catalogue(const Layout& l) {
     Json levels = Json::array();
     for (int i = 0; i < kLevels; ++i) {
         levels.push_back({{"objective", "Objective " + std::to_string(i)},
                           {"reward", rewardOf(i)},
                           {"target", kTarget},
                           {"isSniperLevel", i == kSniperLevel}});
+        if (i == l.changedLevel) levels.back().update(l.change);
     }
     Json mission = {{"name", "Test"}, {"description", "Ten levels"}, {"Levels", levels}};
     return withComponent("GameData", "GameData", {{"Missions", {mission}}});
 }
 
-Json levelRoots() {
+// Each level root places kTarget terrorists (or stand-ins), asleep: the controller's tests need
+// them counted, never fighting.
+Json levelRoots(const Layout& l) {
+    const Json terrorist = l.standIns ? Json{{{"type", "BoxCollider"}},
+                                             {{"type", "TerroristStandIn"}, {"enabled", false}}}
+                                      : Json{{{"type", "TerroristAI"}, {"enabled", false}}};
     Json roots = Json::array();
     for (int i = 0; i < kLevels; ++i) {
-        Json start = {{"name", "Start"},
-                      {"position", {10.0 * i, 0.0, 5.0}},
-                      {"rotation", {0.0, 30.0 * i, 0.0}}};
-        roots.push_back({{"name", "Level" + std::to_string(i)}, {"children", {start}}});
+        Json children = {{{"name", "Start"},
+                          {"position", {10.0 * i, 0.0, 5.0}},
+                          {"rotation", {0.0, 30.0 * i, 0.0}}}};
+        for (int t = 0; t < kTarget; ++t) {
+            children.push_back(
+                {{"name", "Terrorist" + std::to_string(t)}, {"components", terrorist}});
+        }
+        roots.push_back({{"name", "Level" + std::to_string(i)}, {"children", children}});
     }
     return {{"name", "Levels"}, {"children", roots}};
 }
@@ -144,9 +157,9 @@ Json controller(const Layout& l) {
 Json levelScene(const Layout& l) {
     Json player = {{"name", "Player"}, {"tag", "Player"}};
     if (l.loadout) player["components"] = {{{"type", "InputControl"}}};
-    Json objects = {catalogue(),
+    Json objects = {catalogue(l),
                     player,
-                    levelRoots(),
+                    levelRoots(l),
                     hud(),
                     panels(),
                     withComponent("HitSound", "AudioSource", {{"playOnAwake", false}}),
@@ -312,6 +325,64 @@ TEST_F(GameplayControllerTest, BrokenLevelEntriesAreReportedOnceAndTheLevelStill
         EXPECT_EQ(text("HUD/Targets"), std::to_string(kTarget)) << "the level goes on";
         engine_.log().clear();
     }
+}
+
+// The catalogue arrives with the start-up scene; the level scene is the first to know how many
+// terrorists each level places.
+TEST_F(GameplayControllerTest, TheCatalogueIsCheckedAgainstTheLevelsPlaced) {
+    struct Case {
+        const char* name;
+        int level;
+        Json change;
+        std::string error;
+        bool standIns = false;
+    };
+    const Case cases[] = {
+        {"target of 0",
+         4,
+         {{"target", 0}},
+         "catalogue level 5 (Missions[0].Levels[4]): target 0 is below 1"},
+        {"negative target",
+         0,
+         {{"target", -2}},
+         "catalogue level 1 (Missions[0].Levels[0]): target -2 is below 1"},
+        {"more than placed",
+         6,
+         {{"target", kTarget + 1}},
+         "catalogue level 7 (Missions[0].Levels[6]): target 4 is more than the 3 terrorists "
+         "placed under \"Levels/Level6\"; the level cannot be won"},
+        {"negative reward",
+         2,
+         {{"reward", -50}},
+         "catalogue level 3 (Missions[0].Levels[2]): reward -50 is negative; a win pays nothing"},
+        {"as many as placed", 6, {{"target", kTarget}}, ""},
+        {"stand-ins count as placed", 6, {{"target", kTarget}}, "", true},
+        {"more than the stand-ins placed",
+         1,
+         {{"target", kTarget + 2}},
+         "catalogue level 2 (Missions[0].Levels[1]): target 5 is more than the 3 terrorists",
+         true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        resetShared();
+        const uint64_t mark = engine_.log().sequence();
+        start({.changedLevel = c.level, .change = c.change, .standIns = c.standIns});
+        EXPECT_EQ(logLines("catalogue level"), c.error.empty() ? 0u : 1u);
+        if (!c.error.empty()) {
+            EXPECT_TRUE(engine_.log().containsSince(mark, c.error)) << c.error;
+        }
+        engine_.log().clear();
+    }
+}
+
+TEST_F(GameplayControllerTest, ANegativeRewardTakesNoCash) {
+    prefs().setInt("SelectedLevel", 2);
+    prefs().setInt("TotalCash", 40);
+    start({.changedLevel = 2, .change = {{"reward", -500}}});
+    EXPECT_EQ(text("Panels/Objective/Reward"), "0");
+    controller()->LevelCompleted();
+    EXPECT_EQ(prefs().getInt("TotalCash"), 40);
 }
 
 TEST_F(GameplayControllerTest, SniperLevelsGetTheRifleWithTheEntrysBullets) {

@@ -1,5 +1,6 @@
 // Controller files: what a bad one reports, and how an animator lives with one.
 #include "AnimatorFixture.h"
+#include "support/TempDir.h"
 
 namespace rf {
 namespace {
@@ -15,7 +16,7 @@ TEST(AnimatorControllerFileTest, BadFilesNameTheFileAndThePath) {
         {"BadUnknownState", "layers[0].states[1].transitions[1].to: no state \"Runn\""},
         {"BadUnknownParameter",
          "layers[0].states[0].transitions[0].conditions[0].parameter: no parameter \"sped\""},
-        {"BadMalformed", "malformed JSON at "},
+        {"BadMalformed", "line 1, column 69: malformed JSON: syntax error"},
         {"BadLength", "layers[0].states[1].length: must be above 0 seconds"},
         {"BadNoDefault", "layers[0].defaultState: missing"},
         {"BadDefaultUnknown", "layers[0].defaultState: no state \"Idle\""},
@@ -40,6 +41,23 @@ TEST(AnimatorControllerFileTest, BadFilesNameTheFileAndThePath) {
         EXPECT_EQ(AnimatorController::loadFile(path, &error), nullptr);
         EXPECT_EQ(error.rfind(path + ": ", 0), 0u) << error;
         EXPECT_NE(error.find(c.error), std::string::npos) << error;
+    }
+}
+
+// nlohmann throws for a number beyond a double; the reader refuses those and every number a float
+// cannot hold, and says where.
+TEST(AnimatorControllerFileTest, NumbersBeyondAFloatAreRefusedWithTheirPlace) {
+    test::TempDir dir{"rf-animators"};
+    for (const std::string number : {"1e309", "-1e309", "2e308"}) {
+        SCOPED_TRACE(number);
+        const std::string path =
+            dir.write("Huge.json", R"({"layers": [{"name": "Base", "defaultState": "idle",)"
+                                   "\n \"states\": [{\"name\": \"idle\", \"length\": " +
+                                       number + "}]}]}");
+        std::string error;
+        EXPECT_EQ(AnimatorController::loadFile(path, &error), nullptr);
+        EXPECT_EQ(error, path + ": line 2, column 40: number " + number +
+                             " is beyond the range of a float");
     }
 }
 

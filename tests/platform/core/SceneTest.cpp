@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/core/JsonReader.h"
 #include "platform/core/SceneBuilder.h"
 #include "platform/core/SceneManager.h"
 #include "platform/core/World.h"
@@ -71,6 +72,32 @@ struct Probe : Component {
 
 struct Silent : Component {};
 
+// Fields with limits of their own, and fields that only have the defaults.
+struct Bounded : Component {
+    std::string caption;
+    int32_t pellets = 1;
+    float rate = 0.0f;
+    std::vector<std::string> tags;
+    std::vector<Reward> rewards;  // Reward.item has the default length
+    std::string note;
+    std::vector<int32_t> numbers;
+
+    static FieldLimits shortTags() {
+        FieldLimits l = FieldLimits::count(2);
+        l.maxLength = 3;
+        return l;
+    }
+    static void describe(TypeBuilder<Bounded>& t) {
+        t.field("caption", &Bounded::caption, FieldLimits::length(8))
+            .field("pellets", &Bounded::pellets, FieldLimits::range(1, 4))
+            .field("rate", &Bounded::rate, FieldLimits::range(0, 10))
+            .field("tags", &Bounded::tags, shortTags())
+            .field("rewards", &Bounded::rewards)
+            .field("note", &Bounded::note)
+            .field("numbers", &Bounded::numbers);
+    }
+};
+
 const std::string kDataDir = std::string(RIDGEFIRE_TEST_DATA_DIR) + "/core";
 
 // One root per entry of `children`, with that many children; every object has `probes` Probes
@@ -101,6 +128,7 @@ void registerTypes(TypeRegistry& reg) {
     reg.addRecord<Reward>("Reward");
     reg.addComponent<Probe>("Probe");
     reg.addComponent<Silent>("Silent");
+    reg.addComponent<Bounded>("Bounded");
 }
 
 class SceneTest : public test::WorldFixture {
@@ -139,6 +167,31 @@ protected:
     size_t rootCount() const {
         const SceneRecord* s = world->scene(world->activeSceneId());
         return s ? s->roots.size() : 0;
+    }
+    // With "main" running, a load of `scene` fails, now and asynchronously, with an error that
+    // holds every one of `mentions`; it is the last line logged, and main goes on untouched.
+    void expectRefusedWhileMainRuns(const std::string& scene,
+                                    const std::vector<std::string>& mentions) {
+        std::string error;
+        EXPECT_FALSE(scenes().load(scene, false, &error));
+        for (const std::string& m : mentions) EXPECT_NE(error.find(m), std::string::npos) << m;
+        EXPECT_EQ(scenes().lastError(), error);
+        ASSERT_FALSE(log.lines().empty());
+        EXPECT_EQ(log.lines().back().level, LogLevel::Error);
+        EXPECT_EQ(log.lines().back().text, error);
+
+        frame();
+        EXPECT_EQ(take(), (Calls{"Root.onFrame", "A.onFrame", "B.onFrame"}));
+        EXPECT_EQ(scenes().activeName(), "main");
+        EXPECT_EQ(rootCount(), 3u);
+
+        AsyncOperation op = scenes().loadAsync(scene);
+        for (int i = 0; i < 3 && !op.done(); ++i) frame();
+        EXPECT_TRUE(op.done());
+        EXPECT_TRUE(op.failed());
+        EXPECT_EQ(scenes().lastError(), error);
+        EXPECT_TRUE(only(take(), "onDestroy").empty());
+        EXPECT_EQ(rootCount(), 3u);
     }
 
     Calls calls;
@@ -318,27 +371,7 @@ class SceneErrorTest : public SceneTest, public ::testing::WithParamInterface<Ba
 TEST_P(SceneErrorTest, NamesWhereAndTheRunningSceneGoesOn) {
     startMain();
     const BadScene& bad = GetParam();
-    std::string error;
-    EXPECT_FALSE(scenes().load(bad.scene, false, &error));
-    for (const char* m : bad.mentions) EXPECT_NE(error.find(m), std::string::npos) << m;
-    EXPECT_EQ(scenes().lastError(), error);
-    ASSERT_FALSE(log.lines().empty());
-    EXPECT_EQ(log.lines().back().level, LogLevel::Error);
-    EXPECT_EQ(log.lines().back().text, error);
-
-    frame();
-    EXPECT_EQ(take(), (Calls{"Root.onFrame", "A.onFrame", "B.onFrame"}));
-    EXPECT_EQ(scenes().activeName(), "main");
-    EXPECT_EQ(rootCount(), 3u);
-
-    // An asynchronous load of it fails the same way.
-    AsyncOperation op = scenes().loadAsync(bad.scene);
-    for (int i = 0; i < 3 && !op.done(); ++i) frame();
-    EXPECT_TRUE(op.done());
-    EXPECT_TRUE(op.failed());
-    EXPECT_EQ(scenes().lastError(), error);
-    EXPECT_TRUE(only(take(), "onDestroy").empty());
-    EXPECT_EQ(rootCount(), 3u);
+    expectRefusedWhileMainRuns(bad.scene, {bad.mentions.begin(), bad.mentions.end()});
 }
 
 const BadScene kBadScenes[] = {
@@ -359,8 +392,8 @@ const BadScene kBadScenes[] = {
     {"bad_in_template",
      {"templates/broken.json", "included at \"Root\" by", "bad_in_template.json",
       "\"Root/Box/Inner\"", "\"count\"", "expected an integer"}},
-    {"malformed", {"malformed.json", "line 4"}},
-    {"deep", {"deep.json", "nested deeper than 96"}},
+    {"malformed", {"malformed.json", "line 4, column 5: malformed JSON"}},
+    {"deep", {"deep.json", "line 1, column 108: nested deeper than 96 levels"}},
     {"nothere", {"nothere.json", "cannot open"}},
     {"../main", {"bad scene name"}},
     {"9", {"no scene with build index 9"}},
@@ -374,6 +407,165 @@ INSTANTIATE_TEST_SUITE_P(Files, SceneErrorTest, ::testing::ValuesIn(kBadScenes),
                              }
                              return "_" + name;
                          });
+
+// Files whose JSON the reader refuses, written for each test: the scene, a template it includes
+// or the build list; the running scene goes on.
+class BadJsonTest : public SceneTest {
+protected:
+    BadJsonTest() {
+        assets.write("scenes/build.json", R"({"scenes": ["main"]})");
+        startMain();  // from the test data; the broken files come from the scratch folder
+        scenes().setAssetsDir(assets.str());
+    }
+    // "line 1, column C" of the first `what` in a one-line text.
+    static std::string placeOf(const std::string& text, const std::string& what) {
+        return "line 1, column " + std::to_string(text.find(what) + 1);
+    }
+    test::TempDir assets{"rf-core-json"};
+};
+
+const char* const kOutOfRange[] = {"1e309", "-1e309", "2e308"};
+
+TEST_F(BadJsonTest, NumbersBeyondAFloatInASceneOrATemplate) {
+    for (const std::string number : kOutOfRange) {
+        SCOPED_TRACE(number);
+        const std::string scene =
+            R"({"objects": [{"name": "N", "position": [0, )" + number + "]}]}";
+        assets.write("scenes/number.json", scene);
+        expectRefusedWhileMainRuns("number", {assets.file("scenes/number.json"),
+                                              placeOf(scene, number) + ": number " + number +
+                                                  " is beyond the range of a float"});
+
+        const std::string object = R"({"object": {"name": "T", "scale": [1, 1, )" + number + "]}}";
+        assets.write("scenes/templates/far.json", object);
+        assets.write("scenes/includer.json", R"({"objects": [{"template": "far"}]})");
+        expectRefusedWhileMainRuns("includer", {"includer.json", "template \"far\"",
+                                                assets.file("scenes/templates/far.json"),
+                                                placeOf(object, number) + ": number " + number});
+    }
+}
+
+TEST_F(BadJsonTest, NumbersBeyondAFloatInTheBuildList) {
+    for (const std::string number : kOutOfRange) {
+        SCOPED_TRACE(number);
+        const std::string list = R"({"scenes": ["main", )" + number + "]}";
+        assets.write("scenes/build.json", list);
+        std::string error;
+        EXPECT_FALSE(scenes().loadBuildList(&error));
+        EXPECT_EQ(error, assets.file("scenes/build.json") + ": " + placeOf(list, number) +
+                             ": number " + number + " is beyond the range of a float");
+        EXPECT_EQ(log.lines().back().text, error);
+        frame();
+        EXPECT_EQ(take(), (Calls{"Root.onFrame", "A.onFrame", "B.onFrame"}));
+    }
+}
+
+TEST_F(BadJsonTest, TruncatedDeepOrTooManyValues) {
+    struct Case {
+        const char* name;
+        std::string scene;
+        std::string object;  // templates/part.json, when the scene includes it
+        std::vector<std::string> mentions;
+    };
+    std::string tooMany = R"({"objects": [], "comment": [)";
+    for (size_t i = 0; i < JsonLimits::kMaxValues; ++i) tooMany += i ? ",0" : "0";
+    tooMany += "]}";
+    const std::string included = R"({"objects": [{"template": "part"}]})";
+    const Case cases[] = {
+        {"truncated scene",
+         R"({"objects": [{"name": "A"}, {"name")",
+         "",
+         {"line 1, column 36: malformed JSON: syntax error"}},
+        {"truncated template",
+         included,
+         R"({"object": {"name": "P", "children": [)",
+         {"templates/part.json: line 1, column 39: malformed JSON"}},
+        {"deep template",
+         included,
+         R"({"object": {"name": "P", "comment": )" + std::string(96, '[') + std::string(96, ']') +
+             "}}",
+         {"templates/part.json: line 1, column 131: nested deeper than 96 levels"}},
+        // The document, its array and one value too many in the comment.
+        {"too many values",
+         tooMany,
+         "",
+         {"line 1, column " + std::to_string(29 + 2 * (JsonLimits::kMaxValues - 3)) +
+          ": more than 2097152 values"}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        assets.write("scenes/broken.json", c.scene);
+        if (!c.object.empty()) assets.write("scenes/templates/part.json", c.object);
+        expectRefusedWhileMainRuns("broken", c.mentions);
+    }
+}
+
+// A field's limits are declared beside it; strings and arrays without any get the defaults.
+TEST_F(BadJsonTest, FieldsPastTheirLimitsAreRefusedNamingTheField) {
+    const std::string longNote(FieldLimits::kDefaultMaxLength + 1, 'n');
+    const Json manyNumbers = Json(std::vector<int>(FieldLimits::kDefaultMaxCount + 1, 7));
+    struct Case {
+        const char* name;
+        Json fields;
+        std::string why;  // after "field \"NAME\": "
+    };
+    const Case cases[] = {
+        {"text length", {{"caption", "nine char"}}, "a string of 9 bytes is too long: at most 8"},
+        {"above a range", {{"pellets", 5}}, "5 is out of bounds: from 1 to 4 allowed"},
+        {"below a range", {{"pellets", 0}}, "0 is out of bounds: from 1 to 4 allowed"},
+        {"float above", {{"rate", 10.5}}, "10.5 is out of bounds: from 0 to 10 allowed"},
+        {"float below", {{"rate", -1}}, "-1 is out of bounds"},
+        {"array size",
+         {{"tags", {"a", "b", "c"}}},
+         "an array of 3 elements is too long: at most 2"},
+        {"each element", {{"tags", {"a", "four"}}}, "[1]: a string of 4 bytes is too long"},
+        {"default length",
+         {{"note", longNote}},
+         "a string of 1025 bytes is too long: at most 1024"},
+        {"default length in a record",
+         {{"rewards", {{{"reward", 1}}, {{"item", longNote}}}}},
+         "[1].item: a string of 1025 bytes"},
+        {"default array size",
+         {{"numbers", manyNumbers}},
+         "an array of 1025 elements is too long: at most 1024"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const Json scene = {
+            {"objects",
+             {{{"name", "Holder"},
+               {"children",
+                {{{"name", "Part"},
+                  {"components", {{{"type", "Bounded"}, {"fields", c.fields}}}}}}}}}}};
+        assets.write("scenes/bounded.json", scene.dump());
+        const std::string field = c.fields.begin().key();
+        expectRefusedWhileMainRuns(
+            "bounded",
+            {assets.file("scenes/bounded.json"),
+             "object \"Holder/Part\": component \"Bounded\": field \"" + field + "\": " + c.why});
+    }
+}
+
+TEST_F(BadJsonTest, FieldsAtTheirLimitsLoad) {
+    const Json fields = {{"caption", "eight ch"},
+                         {"pellets", 4},
+                         {"rate", 10},
+                         {"tags", {"abc", "xyz"}},
+                         {"note", std::string(FieldLimits::kDefaultMaxLength, 'n')},
+                         {"numbers", std::vector<int>(FieldLimits::kDefaultMaxCount, 7)}};
+    const Json scene = {
+        {"objects",
+         {{{"name", "Holder"}, {"components", {{{"type", "Bounded"}, {"fields", fields}}}}}}}};
+    assets.write("scenes/bounded.json", scene.dump());
+    std::string error;
+    ASSERT_TRUE(scenes().load("bounded", false, &error)) << error;
+    frame();
+    const Bounded* b = world->findByName("Holder")->get<Bounded>();
+    ASSERT_NE(b, nullptr);
+    EXPECT_EQ(b->pellets, 4);
+    EXPECT_EQ(b->tags.size(), 2u);
+    EXPECT_EQ(b->numbers.size(), FieldLimits::kDefaultMaxCount);
+}
 
 TEST_F(SceneTest, ALaterLoadInTheSameFrameReplacesAnEarlierOne) {
     startMain();
