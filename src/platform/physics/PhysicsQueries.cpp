@@ -38,9 +38,23 @@ btTransform at(Vec3 p) {
     return btTransform(btQuaternion::getIdentity(), toBt(p));
 }
 
+// The nearest hit along a ray with its normal in world space; what counts is the subclass's.
+struct ClosestHit : btCollisionWorld::RayResultCallback {
+    btScalar addSingleResult(btCollisionWorld::LocalRayResult& r, bool normalInWorld) override {
+        m_closestHitFraction = r.m_hitFraction;
+        m_collisionObject = r.m_collisionObject;
+        normal = normalInWorld
+                     ? r.m_hitNormalLocal
+                     : m_collisionObject->getWorldTransform().getBasis() * r.m_hitNormalLocal;
+        return r.m_hitFraction;
+    }
+
+    btVector3 normal{0, 0, 0};
+};
+
 // The ray path the benchmark compares with Bullet's own closest-hit callback: no allocation,
 // the mask test in needsCollision, the nearest hit kept.
-struct NearestRay final : btCollisionWorld::RayResultCallback {
+struct NearestRay final : ClosestHit {
     NearestRay(uint32_t layerMask, bool withTriggers, ObjectId skipping = {})
         : mask(layerMask), triggers(withTriggers), skipRiders(skipping) {}
 
@@ -51,19 +65,10 @@ struct NearestRay final : btCollisionWorld::RayResultCallback {
             bodyOfObject(static_cast<const btCollisionObject*>(proxy->m_clientObject));
         return !body || !(body->ownerObject == skipRiders);
     }
-    btScalar addSingleResult(btCollisionWorld::LocalRayResult& r, bool normalInWorld) override {
-        m_closestHitFraction = r.m_hitFraction;
-        m_collisionObject = r.m_collisionObject;
-        normal = normalInWorld
-                     ? r.m_hitNormalLocal
-                     : m_collisionObject->getWorldTransform().getBasis() * r.m_hitNormalLocal;
-        return r.m_hitFraction;
-    }
 
     uint32_t mask;
     bool triggers;
     ObjectId skipRiders;
-    btVector3 normal{0, 0, 0};
 };
 
 // What raycast() and raycastBatch() report for a ray that NearestRay has run along.
@@ -172,7 +177,7 @@ struct AllRays final : btCollisionWorld::RayResultCallback {
 };
 
 // Solid surfaces below a controller, skipping the controller's own object.
-struct GroundRay final : btCollisionWorld::RayResultCallback {
+struct GroundRay final : ClosestHit {
     explicit GroundRay(ObjectId skip) : self(skip) {}
 
     bool needsCollision(btBroadphaseProxy* proxy) const override {
@@ -181,17 +186,8 @@ struct GroundRay final : btCollisionWorld::RayResultCallback {
             bodyOfObject(static_cast<const btCollisionObject*>(proxy->m_clientObject));
         return !body || !(body->objectId == self);
     }
-    btScalar addSingleResult(btCollisionWorld::LocalRayResult& r, bool normalInWorld) override {
-        m_closestHitFraction = r.m_hitFraction;
-        m_collisionObject = r.m_collisionObject;
-        normal = normalInWorld
-                     ? r.m_hitNormalLocal
-                     : m_collisionObject->getWorldTransform().getBasis() * r.m_hitNormalLocal;
-        return r.m_hitFraction;
-    }
 
     ObjectId self;
-    btVector3 normal{0, 0, 0};
 };
 
 struct NearestSweep final : btCollisionWorld::ConvexResultCallback {
