@@ -47,14 +47,12 @@ def reset():
     return scene
 
 
-def srgb_to_linear(c):
-    return c / 12.92 if c <= 0.04045 else ((c + 0.055) / 1.055) ** 2.4
-
-
 def color(hex_text, alpha=1.0):
-    """"#rrggbb" as the linear RGBA a material's base colour takes."""
+    """"#rrggbb" as an RGBA base colour. The game reads a model's base colour as the sRGB
+    colour it shows, as it reads every other colour of its scenes, so the value goes in as
+    written (Blender's own view of it is paler than the game's)."""
     h = hex_text.lstrip("#")
-    return tuple(srgb_to_linear(int(h[i:i + 2], 16) / 255.0) for i in (0, 2, 4)) + (alpha,)
+    return tuple(int(h[i:i + 2], 16) / 255.0 for i in (0, 2, 4)) + (alpha,)
 
 
 def material(name, hex_text, roughness=0.85, metallic=0.0):

@@ -303,7 +303,7 @@ def gun_rotation(pitch, yaw, roll):
     return (euler_quat(z=yaw) @ euler_quat(x=pitch) @ euler_quat(y=roll)).to_matrix().to_4x4()
 
 
-LOW_READY = dict(offset=(0.06, 0.2, -0.2), turn=(32, 28, 10))
+LOW_READY = dict(offset=(0.08, 0.16, -0.17), turn=(22, 38, 12))
 PORT_ARMS = dict(offset=(0.07, 0.22, -0.1), turn=(-20, 48, 25))
 
 
@@ -609,4 +609,5 @@ def main():
         make_variant(out, name)
 
 
-main()
+if __name__ == "__main__":
+    main()
