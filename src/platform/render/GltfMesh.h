@@ -7,12 +7,15 @@
 namespace rf {
 
 inline constexpr size_t kMaxGltfVertices = 1u << 20;
+inline constexpr size_t kMaxSkinJoints = 255;  // a vertex names its joints in one byte
 
 // Reads every triangle primitive of a glTF 2.0 file (.gltf with its buffers, or .glb) into
 // one mesh: node transforms applied, materials' base colours and COLOR_0 baked into the
 // vertex colours, and the file's right-handed axes turned into the game's left-handed ones
-// (the model still faces +Z). Textures in the file are ignored. False with `error` set when
-// the file does not load or holds no triangles.
+// (the model still faces +Z). Textures in the file are ignored. A skinned model comes in its
+// bind pose with its skin (joints, weights and inverse bind matrices, mirrored the same way);
+// every primitive of it must be skinned. False with `error` set when the file does not load,
+// holds no triangles or has a skin that does not fit its meshes.
 bool loadGltfMesh(const std::string& path, MeshData* out, std::string* error);
 
 }  // namespace rf

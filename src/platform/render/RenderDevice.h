@@ -21,13 +21,19 @@ struct OverlayDrawList;
 
 inline constexpr int32_t kShadowMapTexels = 2048;  // a side
 inline constexpr int32_t kPointLightsPerView = 4;  // as many as the lit program takes
+// Joint palettes go to the GPU as rows of a float texture this many texels wide; each joint
+// takes three texels (the rows of its 3 x 4 matrix).
+inline constexpr int32_t kPaletteTexels = 1024;
+inline constexpr size_t kMaxPaletteJoints = 64 * 1024;  // all characters of a frame
 
 struct GpuMesh {
     GlName vertexArray;
     GlName vertices;
     GlName indices;
+    GlName skin;  // joints and weights, for a skinned mesh
     GLsizei indexCount = 0;
     Aabb bounds;
+    bool skinned = false;
 };
 
 // One mesh to draw with one material, already placed in the world.
@@ -37,7 +43,8 @@ struct DrawItem {
     Mat4 model;
     Color color;
     float emissive = 0.0f;
-    Aabb bounds;  // world space
+    int32_t palette = 0;  // skinned meshes: the first joint of theirs in the frame's palette
+    Aabb bounds;          // world space
     int32_t layer = 0;
     bool transparent = false;
     bool castShadows = true;
@@ -130,6 +137,8 @@ public:
     int32_t instances() const { return instances_; }
 
     void clearTarget(Color color);
+    // The joints of every skinned item this frame, before any pass that draws them.
+    void uploadPalette(std::span<const PaletteJoint> joints);
     void renderShadowMap(std::span<const DrawItem* const> casters, const Mat4& lightViewProjection);
     // Binds the target with the view's rectangle and clears it (depth only for overlays).
     void beginView(const ViewSetup& view, Color clearColor, bool clearColorBuffer);
@@ -156,10 +165,10 @@ private:
         uint64_t uniformPass = 0;  // the drawItems call its uniforms were last set for
         GLint viewProjection, shadowMatrix, shadowNormalOffset, texture, shadowMap, cameraPosition,
             sunDirection, sunColor, shadowParams, ambient, pointCount, pointPosition, pointColor,
-            fogColor, fogParams, transparent, flatness;
+            fogColor, fogParams, transparent, flatness, palette;
     };
-    // Shadows x point lights x texture x fog (off, linear, exponential).
-    static constexpr size_t kLitVariants = 2 * 2 * 2 * 3;
+    // Skinning x shadows x point lights x texture x fog (off, linear, exponential).
+    static constexpr size_t kLitVariants = 2 * 2 * 2 * 2 * 3;
     struct OverlayTexture {
         GlName texture;
         uint32_t version = 0;
@@ -183,12 +192,17 @@ private:
     void setLitUniforms(const LitProgram& lit, const ViewSetup& view, const SceneLighting& lighting,
                         bool transparent);
     GLuint overlayTexture(const ImageData* image);
+    void bindPalette();
 
     uint64_t generation_ = 0;
     std::array<LitProgram, kLitVariants> lit_{};
     uint64_t litPass_ = 0;
-    GlName shadowProgram_;
-    GLint shadowViewProjection_ = -1;
+    struct ShadowProgram {
+        GlName program;
+        GLint viewProjection = -1, palette = -1;
+    };
+    bool makeShadowProgram(bool skinned, std::string* error);
+    ShadowProgram shadowPrograms_[2];  // rigid, skinned
     GlName skyProgram_;
     GLint skyForward_ = -1, skyRight_ = -1, skyUp_ = -1, skyTop_ = -1, skyHorizon_ = -1,
           skySunDirection_ = -1, skySunColor_ = -1, skyFogColor_ = -1, skyFogOn_ = -1;
@@ -198,6 +212,9 @@ private:
     GlName overlayProgram_;
     GLint overlayScreen_ = -1, overlayTextureLocation_ = -1;
 
+    GlName palette_;
+    int32_t paletteRows_ = 0;
+    std::vector<PaletteJoint> paletteData_;  // padded to whole rows
     GlName white_;
     GlName emptyVertexArray_;
     GlName instanceBuffer_;

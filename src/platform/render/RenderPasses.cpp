@@ -22,9 +22,10 @@ void setColor3(GLint location, Color c) {
 }
 
 // Which lit variant a draw needs; the order matches the bits litDefines reads back.
-size_t litVariant(bool shadows, bool points, bool textured, int32_t fogMode) {
+size_t litVariant(bool skinned, bool shadows, bool points, bool textured, int32_t fogMode) {
     const size_t fog = fogMode >= 2 ? 2 : (fogMode == 1 ? 1 : 0);
-    return (shadows ? 12u : 0u) + (points ? 6u : 0u) + (textured ? 3u : 0u) + fog;
+    return (skinned ? 24u : 0u) + (shadows ? 12u : 0u) + (points ? 6u : 0u) + (textured ? 3u : 0u) +
+           fog;
 }
 
 }  // namespace
@@ -52,7 +53,8 @@ void RenderDevice::uploadInstances(std::span<const DrawItem* const> items) {
         in.tint[2] = d.color.b;
         in.tint[3] = d.color.a;
         in.params[0] = d.emissive;
-        in.params[1] = in.params[2] = in.params[3] = 0.0f;
+        in.params[1] = static_cast<float>(d.palette);  // exact: joints stay far below 2^24
+        in.params[2] = in.params[3] = 0.0f;
     }
     glBindBuffer(GL_ARRAY_BUFFER, instanceBuffer_.get());
     const size_t bytes = items.size() * sizeof(Instance);
@@ -114,11 +116,21 @@ void RenderDevice::renderShadowMap(std::span<const DrawItem* const> casters,
     glEnable(GL_POLYGON_OFFSET_FILL);
     glPolygonOffset(2.0f, 4.0f);
     if (!casters.empty()) {
-        glUseProgram(shadowProgram_.get());
-        glUniformMatrix4fv(shadowViewProjection_, 1, GL_FALSE, lightViewProjection.m);
+        bindPalette();
+        for (const ShadowProgram& p : shadowPrograms_) {
+            glUseProgram(p.program.get());
+            glUniformMatrix4fv(p.viewProjection, 1, GL_FALSE, lightViewProjection.m);
+            if (p.palette >= 0) glUniform1i(p.palette, kPaletteUnit);
+        }
         uploadInstances(casters);
+        const ShadowProgram* current = nullptr;
         forEachRun(casters, [&](size_t first, size_t count) {
             const GpuMesh& m = *casters[first]->mesh;
+            const ShadowProgram* wanted = &shadowPrograms_[m.skinned ? 1 : 0];
+            if (wanted != current) {
+                glUseProgram(wanted->program.get());
+                current = wanted;
+            }
             glBindVertexArray(m.vertexArray.get());
             bindInstanceAttributes(first);
             glDrawElementsInstanced(GL_TRIANGLES, m.indexCount, GL_UNSIGNED_INT, nullptr,
@@ -197,6 +209,7 @@ void RenderDevice::drawItems(std::span<const DrawItem* const> items, const ViewS
     glActiveTexture(GL_TEXTURE1);
     glBindTexture(GL_TEXTURE_2D, shadowMap_.get());
     glActiveTexture(GL_TEXTURE0);
+    bindPalette();
 
     // Uniforms belong to a program: each variant gets this call's values the first time one
     // of its batches comes up.
@@ -208,8 +221,8 @@ void RenderDevice::drawItems(std::span<const DrawItem* const> items, const ViewS
     forEachRun(items, [&](size_t first, size_t count) {
         const DrawItem& d = *items[first];
         std::string error;
-        LitProgram* lit =
-            litProgram(litVariant(shadows, points, d.texture != 0, lighting.fogMode), &error);
+        LitProgram* lit = litProgram(
+            litVariant(d.mesh->skinned, shadows, points, d.texture != 0, lighting.fogMode), &error);
         if (!lit) return;  // a variant that does not build draws nothing, and is tried once
         if (lit != current) {
             glUseProgram(lit->program.get());
@@ -266,6 +279,13 @@ void RenderDevice::setLitUniforms(const LitProgram& lit, const ViewSetup& view,
     setFog(lit.fogColor, lit.fogParams, lighting);
     glUniform1f(lit.transparent, transparent ? 1.0f : 0.0f);
     glUniform1f(lit.flatness, kFlatness);
+    if (lit.palette >= 0) glUniform1i(lit.palette, kPaletteUnit);
+}
+
+void RenderDevice::bindPalette() {
+    glActiveTexture(GL_TEXTURE0 + kPaletteUnit);
+    glBindTexture(GL_TEXTURE_2D, palette_.get());
+    glActiveTexture(GL_TEXTURE0);
 }
 
 void RenderDevice::drawBillboards(std::span<const BillboardVertex> quads, const ViewSetup& view,
