@@ -6,7 +6,9 @@
 #include <benchmark/benchmark.h>
 #include <unistd.h>
 
+#include <cstdint>
 #include <cstdio>
+#include <filesystem>
 #include <map>
 #include <string>
 #include <utility>
@@ -76,6 +78,7 @@ const Comparison kComparisons[] = {
     {"hitscan_frame", 1.3, "ms/frame", 1.0},
     {"explosion", 1.3, "ms", 1.0},
     {"terrorists_200", 3.0, "ms/frame", 1.0, "terrorists_vs_crowd"},
+    {"skinned_200", 1.5, "ms/frame", 1.0},
 };
 
 // A goal on a figure of ours alone, read in milliseconds: there is nothing to divide it by.
@@ -138,6 +141,26 @@ void printAbs(const std::string& name, double value, const char* unit) {
     std::printf("abs %s %.4g %s\n", name.c_str(), value, unit);
 }
 
+// What the game ships, in bytes: the models, and every asset (which stays under 60 MB).
+struct Size {
+    const char* name;
+    const char* folder;  // under the assets folder; empty for all of it
+};
+
+const Size kSizes[] = {
+    {"models_bytes", "models"},
+    {"assets_bytes", ""},
+};
+
+uint64_t bytesUnder(const std::filesystem::path& folder) {
+    uint64_t total = 0;
+    std::error_code ec;
+    for (const auto& entry : std::filesystem::recursive_directory_iterator(folder, ec)) {
+        if (entry.is_regular_file(ec)) total += entry.file_size(ec);
+    }
+    return total;
+}
+
 void printSummary(const SummaryReporter& reporter) {
     std::fflush(stdout);
     for (const Comparison& c : kComparisons) {
@@ -174,6 +197,12 @@ void printSummary(const SummaryReporter& reporter) {
             printAbs(std::string(sp.bench) + "_ms", *ms, "ms/frame");
         if (const double* ms = reporter.medianMs(sp.bench, kBaselineMedian))
             printAbs(std::string(sp.bench) + "_empty_scene_ms", *ms, "ms/frame");
+    }
+    for (const Size& size : kSizes) {
+        const std::filesystem::path folder =
+            std::filesystem::path(RIDGEFIRE_ASSETS_DIR) / size.folder;
+        std::printf("abs %s %llu bytes\n", size.name,
+                    static_cast<unsigned long long>(bytesUnder(folder)));
     }
     for (const Comparison& c : kComparisons) {
         const double* ours = reporter.medianMs(c.name, kMedian);
