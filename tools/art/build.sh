@@ -2,11 +2,21 @@
 # Rebuilds every model the Blender scripts make: runs each tools/art/make_*.py headless in
 # Blender, writing into assets/models/ (or the folder given). Installs Blender (Debian's
 # package, with numpy for its glTF exporter) when it is missing.
-# Usage: tools/art/build.sh [OUTPUT_DIR]
+#   tools/art/build.sh [OUTPUT_DIR]
+#   tools/art/build.sh --check    rebuilds into a scratch folder and compares every model with
+#                                 the committed one, byte for byte; exits 1 when one differs
 set -euo pipefail
 here="$(cd "$(dirname "$0")" && pwd)"
 root="$(cd "$here/../.." && pwd)"
-out="$(realpath -m "${1:-$root/assets/models}")"
+models="$root/assets/models"
+check=0
+if [ "${1:-}" = "--check" ]; then
+    check=1
+    out="$(mktemp -d)"
+    trap 'rm -rf "$out"' EXIT
+else
+    out="$(realpath -m "${1:-$models}")"
+fi
 "$root/tools/deps.sh" blender python3-numpy
 mkdir -p "$out"
 # Python hashes strings with a fresh seed per run and the exporter orders some of its output
@@ -16,10 +26,21 @@ status=0
 for script in "$here"/make_*.py; do
     echo "== $(basename "$script")" >&2
     # Factory settings: no user preferences or add-ons change what a script makes.
-    if ! blender -b --factory-startup --python-use-system-env --python-exit-code 1 --python "$script" -- "$out" \
-        > >(grep -E "^(wrote|terrorist|[A-Za-z_]+:|Error|Traceback)" || true); then
+    if ! blender -b --factory-startup --python-use-system-env --python-exit-code 1 \
+        --python "$script" -- "$out" \
+        > >(grep -E "^(wrote|[A-Za-z_]+: |Error|Traceback|  File)" || true); then
         echo "tools/art/build.sh: $(basename "$script") failed" >&2
         status=1
     fi
 done
+if [ $check -eq 1 ]; then
+    for made in "$out"/*.glb; do
+        name="$(basename "$made")"
+        if ! cmp -s "$made" "$models/$name"; then
+            echo "assets/models/$name differs from what tools/art makes (run tools/art/build.sh)"
+            status=1
+        fi
+    done
+    [ $status -eq 0 ] && echo "every model matches what tools/art makes"
+fi
 exit $status
