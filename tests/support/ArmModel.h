@@ -2,11 +2,11 @@
 // follows joints. Built here rather than committed, so each test can break one thing in it.
 //
 // In the file's axes: a "Root" node (not a joint) 2 m up +Z, the joint "Shoulder" 1 m along
-// +X from it, the joint "Elbow" 1 m along +Y from the shoulder, and one triangle bound to the
-// elbow. Clips: "Hold" (the shoulder still), "Raise" (the shoulder turns +90 degrees about Z
-// over 1 s while the elbow slides from 1 to 3 m out), "Raise_2" (the shoulder held at +45) and
-// "Snap" (step keys: a quarter turn at 0.5 s). The game sees it mirrored: the shoulder at
-// x = -1, and each turn about Z the other way.
+// +X from it, the joint "Elbow" 1 m along +Y from the shoulder, and one triangle beside the
+// elbow, bound to it. Clips: "Hold" (the shoulder still), "Raise" (the shoulder turns +90 degrees
+// about Z over 1 s while the elbow slides from 1 to 3 m out), "Raise_2" (the shoulder held at +45)
+// and "Snap" (step keys: a quarter turn at 0.5 s). The game sees it mirrored: the shoulder at x =
+// -1, and each turn about Z the other way.
 #pragma once
 
 #include <tiny_gltf.h>
@@ -22,7 +22,7 @@ struct ArmOptions {
     bool skin = true;
     bool cubicRaise = false;     // Raise's shoulder keys as a cubic spline
     bool fallingTimes = false;   // Raise's elbow keys out of order
-    bool rigidTriangle = false;  // a second, unskinned triangle in the same file
+    bool rigidTriangle = false;  // a second, unskinned triangle on a node of its own
 };
 
 class ArmModel {
@@ -50,6 +50,13 @@ private:
         body.mesh = 0;
         if (o.skin) body.skin = 0;
         model_.nodes = {root, shoulder, elbow, body};
+        if (o.rigidTriangle) {
+            tinygltf::Node prop;
+            prop.name = "Prop";
+            prop.mesh = 1;
+            model_.nodes[0].children.push_back(4);
+            model_.nodes.push_back(prop);
+        }
         model_.scenes.push_back({});
         model_.scenes[0].nodes = {0};
         model_.defaultScene = 0;
@@ -58,19 +65,23 @@ private:
         triangle.mode = TINYGLTF_MODE_TRIANGLES;
         triangle.attributes["POSITION"] = floats({1, 1, 2, 1.5f, 1, 2, 1, 1.5f, 2}, 3);
         if (o.skin) {
-            triangle.attributes["JOINTS_0"] = bytes({1, 0, 0, 0, 1, 0, 0, 0, 0, 1, 0, 0});
+            // All on the elbow, the last two vertices through two slots and weights that do not
+            // add up to one.
+            triangle.attributes["JOINTS_0"] = bytes({1, 0, 0, 0, 1, 1, 0, 0, 1, 1, 0, 0});
             triangle.attributes["WEIGHTS_0"] =
-                floats({1, 0, 0, 0, 0.75f, 0.25f, 0, 0, 0.3f, 0.3f, 0.3f, 0}, 4);
+                floats({1, 0, 0, 0, 0.75f, 0.25f, 0, 0, 0.3f, 0.3f, 0, 0}, 4);
         }
         tinygltf::Mesh mesh;
         mesh.primitives.push_back(triangle);
+        model_.meshes.push_back(mesh);
         if (o.rigidTriangle) {
             tinygltf::Primitive rigid;
             rigid.mode = TINYGLTF_MODE_TRIANGLES;
             rigid.attributes["POSITION"] = floats({0, 0, 0, 1, 0, 0, 0, 1, 0}, 3);
-            mesh.primitives.push_back(rigid);
+            tinygltf::Mesh prop;
+            prop.primitives.push_back(rigid);
+            model_.meshes.push_back(prop);
         }
-        model_.meshes.push_back(mesh);
 
         if (o.skin) {
             tinygltf::Skin skin;
