@@ -43,9 +43,9 @@ CLIPS = [
 
 
 def scene(model, yaw, variant):
-    camera = obj("Camera", [comp("Camera", fieldOfView=40, nearClip=0.05, farClip=200,
+    camera = obj("Camera", [comp("Camera", fieldOfView=45, nearClip=0.05, farClip=200,
                                  useSky=True, skyTop="#5d86b8", skyHorizon="#d8e0e4")],
-                 position=[0.0, 1.2, 3.4], rotation=[4, 180, 0])
+                 position=[0.0, 1.3, 3.6], rotation=[10, 180, 0])
     return {
         "name": "CharacterShowcase",
         "comment": "Made by tools/character-screenshots.py for one run; never committed.",
