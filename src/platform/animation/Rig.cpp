@@ -164,11 +164,28 @@ private:
                 }
             }
             c.duration = std::max(c.duration, channel.times.back());
+            // Exporters key every joint in full; a channel that never leaves the rest value
+            // (most scales and translations) costs sampling and gives nothing.
+            if (keepsRest(channel, out_->skeleton.rest[static_cast<size_t>(joint->second)], path))
+                continue;
             c.joints[static_cast<size_t>(joint->second)][static_cast<size_t>(path)] =
                 static_cast<int32_t>(c.channels.size());
             c.channels.push_back(std::move(channel));
         }
         out_->clips.push_back(std::move(c));
+        return true;
+    }
+
+    static bool keepsRest(const ClipChannel& channel, const JointPose& rest, int path) {
+        constexpr float kSame = 1e-6f;
+        const Vec3 v = path == 0 ? rest.translation : rest.scale;
+        const Quat q = rest.rotation;
+        const float value[4] = {path == 1 ? q.x : v.x, path == 1 ? q.y : v.y, path == 1 ? q.z : v.z,
+                                q.w};
+        const size_t width = path == 1 ? 4 : 3;
+        for (size_t i = 0; i < channel.values.size(); ++i) {
+            if (std::fabs(channel.values[i] - value[i % width]) > kSame) return false;
+        }
         return true;
     }
 
