@@ -80,7 +80,6 @@ public:
     bool finish(std::string* error) {
         if (!out_->skin.empty() && out_->skin.size() != out_->vertices.size())
             return fail(error, "the model mixes skinned and rigid meshes");
-        out_->skin.shrink_to_fit();
         return true;
     }
 

@@ -381,8 +381,8 @@ bool Renderer::resolveSkinned(CharacterModel& c) {
         s.posed = false;
     }
     if (!s.mesh) return false;
-    const Animator* animator = liveAnimator(c);
-    const Rig* rig = animator ? const_cast<Animator*>(animator)->rigAsset() : nullptr;
+    Animator* animator = liveAnimator(c);
+    const Rig* rig = animator ? animator->rigAsset() : nullptr;
     if (!rig) {
         if (!s.ownRig) s.ownRig = world_.service<RigCache>().get(c.model);
         rig = s.ownRig.get();
