@@ -123,6 +123,7 @@ public:
     Object& copy(const Object& original, Object* parent = nullptr);
 
     // --- search (the scene-wide ones skip inactive objects) --------------------------------
+    // findFirst also skips objects and components marked for destruction (their subtrees too).
     template <class T>
     T* findFirst() const {
         return static_cast<T*>(findFirst(registry_.get<T>()));

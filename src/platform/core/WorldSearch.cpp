@@ -26,9 +26,15 @@ void World::forEachObject(const std::function<void(Object&)>& visit, bool includ
     visitScene(sceneRecords_[0]);
 }
 
+// Something already marked for destruction is skipped with everything below it: a copy of a
+// kept singleton removes itself as it is created, and whoever looks for "the" one in the same
+// frame must get the survivor, not the copy that is about to go.
 Component* World::findFirstIn(const Object& o, const TypeInfo& type) const {
-    if (!o.activeInHierarchy_) return nullptr;
-    if (Component* c = o.get(type)) return c;
+    if (!o.activeInHierarchy_ || o.destroying_) return nullptr;
+    for (ComponentId id : o.components_) {
+        Component* c = get(id);
+        if (c && !c->destroying_ && c->type_->isA(type)) return c;
+    }
     for (ObjectId id : o.children_) {
         Object* child = get(id);
         if (!child) continue;

@@ -261,6 +261,39 @@ TEST_F(SearchTest, ByTypeIncludingBaseTypesSkipsInactive) {
     EXPECT_EQ(deep.getInParent<Holder>(), kid1.get<Holder>());
 }
 
+// A copy that removes itself as it is made must not be found in the frame it goes: the search
+// for the single one of a type passes over what is already marked for destruction.
+TEST_F(ObjectModelTest, FindFirstSkipsWhatIsMarkedForDestruction) {
+    struct Case {
+        const char* name;
+        bool wholeObject;  // else only its Holder
+    };
+    for (const Case& c : {Case{"object", true}, Case{"component", false}}) {
+        SCOPED_TRACE(c.name);
+        // Doomed (Holder)            <- searched first
+        //   Below (Rifle)
+        // Survivor (Holder, Rifle)
+        Object& doomed = make("Doomed");
+        Holder& copy = doomed.add<Holder>();
+        Rifle& below = make("Below", &doomed).add<Rifle>();
+        Object& survivor = make("Survivor");
+        survivor.add<Holder>();
+        survivor.add<Rifle>();
+        EXPECT_EQ(world->findFirst<Holder>(), &copy);
+        if (c.wholeObject) {
+            world->destroy(doomed);
+            EXPECT_EQ(world->findFirst<Weapon>(), survivor.get<Rifle>()) << "its subtree goes too";
+        } else {
+            world->destroy(copy);
+            EXPECT_EQ(world->findFirst<Weapon>(), &below);
+        }
+        EXPECT_EQ(world->findFirst<Holder>(), survivor.get<Holder>());
+        world->destroy(doomed);
+        world->destroy(survivor);
+        frames(1);
+    }
+}
+
 TEST_F(SearchTest, ByTagAndNameSkipInactive) {
     EXPECT_EQ(world->findByTag("Enemy"), &base);
     EXPECT_EQ(world->findAllByTag("Enemy"), (std::vector<Object*>{&base, &other}));

@@ -667,6 +667,72 @@ TEST_F(AsyncLoadTest, ProgressRisesHoldsUntilAllowedThenSwitches) {
     EXPECT_EQ(probeAt("R29/C98")->count, 98);
 }
 
+// Two buttons tapped in one frame, or one routine's load on top of another's: one switch, the
+// later request's, and whoever holds the earlier request's operation sees that switch finish.
+TEST_F(AsyncLoadTest, SwitchesAskedForInOneFrameAreOneLoad) {
+    assets.write("scenes/small.json", generatedScene({2}));  // 3 objects
+    struct Case {
+        const char* name;
+        bool firstAsync;
+        const char* first;
+        bool secondAsync;
+        const char* second;
+        size_t created;
+    };
+    const Case cases[] = {
+        {"the same scene twice", true, "big", true, "big", 3000},
+        {"an asynchronous load, then another scene at once", true, "big", false, "small", 3},
+        {"a load at once, then another scene asynchronously", false, "small", true, "big", 3000},
+        {"two asynchronous loads of two scenes", true, "small", true, "big", 3000},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        take();
+        AsyncOperation first, second;
+        if (c.firstAsync) {
+            first = scenes().loadAsync(c.first);
+        } else {
+            ASSERT_TRUE(scenes().load(c.first));
+        }
+        if (c.secondAsync) {
+            second = scenes().loadAsync(c.second);
+        } else {
+            ASSERT_TRUE(scenes().load(c.second));
+        }
+        for (int i = 0; i < 100 && scenes().loading(); ++i) frame();
+        EXPECT_FALSE(scenes().loading());
+        EXPECT_EQ(scenes().activeName(), c.second);
+        EXPECT_EQ(only(take(), "onCreate").size(), c.created);
+        for (const AsyncOperation* op : {&first, &second}) {
+            if (!op->valid()) continue;
+            EXPECT_TRUE(op->done());
+            EXPECT_FALSE(op->failed());
+            EXPECT_FLOAT_EQ(op->progress(), 1.0f);
+        }
+        if (first.valid() && second.valid()) {
+            EXPECT_EQ(first.state(), second.state());
+        }
+    }
+}
+
+// A load that fails while it builds ends its operation as failed, so a loading bar waiting on it
+// is not left hanging; the scene that was running goes on.
+TEST_F(AsyncLoadTest, AFaultFoundMidBuildEndsTheOperationAsFailed) {
+    Json scene = Json::parse(generatedScene(std::vector<int>(30, 99)));
+    scene["objects"][29]["children"][98]["components"][0]["fields"]["count"] = "many";
+    assets.write("scenes/broken.json", scene.dump());
+    world->createObject("Old").add<Probe>();
+    AsyncOperation op = scenes().loadAsync("broken");
+    ASSERT_FALSE(op.done()) << "the fault lies deep in the file, past the first frame's work";
+    for (int i = 0; i < 100 && !op.done(); ++i) frame();
+    EXPECT_TRUE(op.done());
+    EXPECT_TRUE(op.failed());
+    EXPECT_NE(scenes().lastError().find("broken"), std::string::npos) << scenes().lastError();
+    EXPECT_NE(scenes().lastError().find("\"count\""), std::string::npos) << scenes().lastError();
+    EXPECT_NE(world->findByName("Old"), nullptr);
+    EXPECT_FALSE(scenes().loading());
+}
+
 TEST_F(AsyncLoadTest, ProgressNeverRunsBackwards) {
     // The second root's many children only come to light once the first root is built.
     assets.write("scenes/lopsided.json", generatedScene({1499, 3000}));
