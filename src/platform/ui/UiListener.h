@@ -55,6 +55,15 @@ public:
         return false;
     }
 
+    // Removes every listener, at once (also in the middle of a call).
+    void clear() {
+        for (auto* list : {&entries_, &pending_}) {
+            for (Entry& e : *list) e.id = 0;
+        }
+        removed_ = true;
+        if (calling_ == 0) settle();
+    }
+
     void call(A... args) {
         ++calling_;
         // Indexing, not iterators: nothing grows entries_ while calling_ is above 0.

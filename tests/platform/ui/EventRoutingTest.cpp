@@ -229,6 +229,34 @@ TEST_F(ButtonTest, CodeListenersCanBeRemovedEvenWhileBeingCalled) {
     EXPECT_EQ(late, 1);
 }
 
+// A row rebound to new values (a price that changed) must call with those values only: remove
+// them all, add one that captured its arguments. The scene's own listeners stay.
+TEST_F(ButtonTest, RemovingAllCodeListenersThenAddingOneRebindsTheButton) {
+    button->onClick = {listener("hit")};
+    std::vector<int> heard;
+    for (int price : {100, 250}) {
+        button->removeAllListeners();
+        button->addListener([&heard, price] { heard.push_back(price); });
+    }
+    EXPECT_EQ(button->listenerCount(), 1u);
+    button->press();
+    EXPECT_EQ(heard, std::vector<int>{250});
+    EXPECT_EQ(receiver->hits, 1);
+
+    // Also from inside a call: the others are not heard any more, the new one from the next.
+    button->addListener([&] {
+        button->removeAllListeners();
+        button->addListener([&heard] { heard.push_back(1); });
+    });
+    button->addListener([&heard] { heard.push_back(-1); });
+    heard.clear();
+    button->press();
+    EXPECT_EQ(heard, std::vector<int>{250});
+    button->press();
+    EXPECT_EQ(heard, (std::vector<int>{250, 1}));
+    EXPECT_EQ(receiver->hits, 3);
+}
+
 // --- slider and toggle -----------------------------------------------------------------------
 
 class SliderTest : public UiFixture {
