@@ -102,15 +102,25 @@ Device::~Device() = default;
 
 // --- screen ----------------------------------------------------------------------------------
 
+void Device::setHeadlessScreen(int32_t width, int32_t height) {
+    if (width <= 0 || height <= 0) {
+        world_.log().warning("device: ignored a screen size of " + std::to_string(width) + "x" +
+                             std::to_string(height));
+        return;
+    }
+    headlessWidth_ = width;
+    headlessHeight_ = height;
+}
+
 int32_t Device::screenWidth() const {
-    if (headless_ || !window_) return kHeadlessWidth;
+    if (headless_ || !window_) return headlessWidth_;
     int w = 0;
     SDL_GetWindowSize(window_, &w, nullptr);
     return w;
 }
 
 int32_t Device::screenHeight() const {
-    if (headless_ || !window_) return kHeadlessHeight;
+    if (headless_ || !window_) return headlessHeight_;
     int h = 0;
     SDL_GetWindowSize(window_, nullptr, &h);
     return h;

@@ -36,6 +36,8 @@ public:
     // The window the game shows in (not owned; null when it goes). Windowed, its size and its
     // display's DPI are the screen's.
     void setWindow(SDL_Window* window) { window_ = window; }
+    // The screen a headless run pretends to have (kHeadlessWidth x kHeadlessHeight unless set).
+    void setHeadlessScreen(int32_t width, int32_t height);
 
     int32_t screenWidth() const;
     int32_t screenHeight() const;
@@ -73,6 +75,8 @@ private:
     World& world_;
     bool headless_ = true;
     SDL_Window* window_ = nullptr;
+    int32_t headlessWidth_ = kHeadlessWidth;
+    int32_t headlessHeight_ = kHeadlessHeight;
     std::unique_ptr<Haptics> haptics_;
     int32_t vibrationCount_ = 0;
     int32_t lastVibrationMs_ = 0;
