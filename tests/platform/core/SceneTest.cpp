@@ -357,6 +357,21 @@ TEST_F(SceneTest, TemplatesTakeRootAndFieldOverridesAndResolveFromTheirOwnRoot) 
     EXPECT_EQ(world->get(probeAt("Yard/CrateB")->peer), probeAt("Yard/CrateB/Lid"));
 }
 
+// One copy of a template can leave parts of it off: they are built, bound and inactive, so
+// nothing in them wakes up; the other copies are whole.
+TEST_F(SceneTest, ATemplateCopyCanLeavePartsInactive) {
+    ASSERT_TRUE(scenes().load("inactive"));
+    frame();
+    const Calls created = only(take(), "onCreate");
+    EXPECT_EQ(std::count(created.begin(), created.end(), "Hinge.onCreate"), 1) << "CrateB's only";
+    Object* hingeA = world->findByPath("CrateA/Lid/Hinge", true);
+    ASSERT_NE(hingeA, nullptr);
+    EXPECT_FALSE(hingeA->activeSelf());
+    EXPECT_EQ(world->get(probeAt("CrateA/Lid/Hinge")->target), hingeA) << "bound all the same";
+    EXPECT_TRUE(world->findByPath("CrateA/Lid")->activeSelf());
+    EXPECT_TRUE(world->findByPath("CrateB/Lid/Hinge")->activeInHierarchy());
+}
+
 // ---------------------------------------------------------------------------------------------
 // Errors: each names the file, the object, the component and the field, and the scene that was
 // running goes on.
@@ -389,6 +404,7 @@ const BadScene kBadScenes[] = {
     {"bad_loop", {"bad_loop.json", "loop", "includes itself"}},
     {"bad_template", {"bad_template.json", "absent.json", "cannot open"}},
     {"bad_override", {"bad_override.json", "\"Box/Lid\"", "Probe", "\"count\""}},
+    {"bad_inactive", {"bad_inactive.json", "\"Box\"", "\"inactive\": no object \"Lid/Spring\""}},
     {"bad_in_template",
      {"templates/broken.json", "included at \"Root\" by", "bad_in_template.json",
       "\"Root/Box/Inner\"", "\"count\"", "expected an integer"}},
