@@ -25,6 +25,7 @@ HERE = os.path.dirname(os.path.abspath(__file__))
 GENERATORS = [
     ("make-level.py", "assets/scenes", False),
     ("make-testrange.py", "assets/scenes", False),
+    ("make-frontend.py", "assets/scenes", False),
     ("make-terrorist-animator.py", "assets/animators", False),
     ("make-bench-scenes.py", "benchmarks/data", False),
     ("make-bot-testscene.py", "tests/data/autoplay", False),

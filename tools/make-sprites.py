@@ -1,5 +1,6 @@
 #!/usr/bin/env python3
-"""Writes the HUD and touch-control pictures under assets/ui/ (PNG, RGBA).
+"""Writes the HUD, touch-control and front-end pictures under assets/ui/ (PNG, RGBA); the front
+end's are tools/frontend_sprites.py.
 
 Every picture is drawn here from simple shapes (discs, rings, boxes, polygons) measured as
 signed distances, so the edges are smooth at any size. Run it again after changing a shape;
@@ -11,6 +12,7 @@ import sys
 import zlib
 
 sys.path.insert(0, os.path.dirname(__file__))
+import frontend_sprites
 from generator import output_folder, shown
 
 OUT = None  # the folder main() writes into
@@ -236,6 +238,9 @@ def main():
                        polygon([(-1.0, 0.15), (-2.4, -0.02), (-2.4, -0.45), (-1.1, -0.1)]),
                        box(1.2, -0.15, 0.04, 0.3)])
     gun("gun_grenade", [disc(0, -0.1, 0.55), box(0, 0.5, 0.25, 0.14, 0.05)], w=96, h=96)
+
+    # The front end's pieces, icons and emblem.
+    frontend_sprites.draw(sys.modules[__name__])
     print("wrote", shown(OUT))
 
 

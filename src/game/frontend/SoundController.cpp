@@ -30,12 +30,27 @@ void SoundController::RewardSoundPlay() {
     note("RewardSoundPlay");
 }
 
+void SoundController::MenuMusicPlay() {
+    note("MenuMusicPlay");
+}
+
+void SoundController::ButtonClickPlay() {
+    note("ButtonClickPlay");
+}
+
+void SoundController::PlayButtonClickPlay() {
+    note("PlayButtonClickPlay");
+}
+
 void SoundController::describe(rf::TypeBuilder<SoundController>& t) {
     t.op("InGamePlay", &SoundController::InGamePlay);
     t.op("StopMusicPlay", &SoundController::StopMusicPlay);
     t.op("GameComplete", &SoundController::GameComplete);
     t.op("GameOverSound", &SoundController::GameOverSound);
     t.op("RewardSoundPlay", &SoundController::RewardSoundPlay);
+    t.op("MenuMusicPlay", &SoundController::MenuMusicPlay);
+    t.op("ButtonClickPlay", &SoundController::ButtonClickPlay);
+    t.op("PlayButtonClickPlay", &SoundController::PlayButtonClickPlay);
 }
 
 }  // namespace game

@@ -14,6 +14,9 @@ public:
     void GameComplete();
     void GameOverSound();
     void RewardSoundPlay();
+    void MenuMusicPlay();
+    void ButtonClickPlay();
+    void PlayButtonClickPlay();
 
     static void describe(rf::TypeBuilder<SoundController>& t);
 
