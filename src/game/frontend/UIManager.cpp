@@ -34,7 +34,8 @@ constexpr const char* kSettings = "Settings";
 constexpr const char* kStore = "Store";
 constexpr const char* kExitMenu = "ExitMenu";
 constexpr const char* kGunStore = "GunStore";
-constexpr const char* kStoreType = "StoreUIManager";
+constexpr const char* kOpenSubmenu = "OpenSubmenu";
+constexpr const char* kCurrentSubmenu = "currentSubmenu";
 constexpr const char* kCutScene = "CutScene";
 constexpr const char* kDetailsQueryKey = "id=";
 const rf::Color kUnlockedTint{1.0f, 1.0f, 1.0f, 1.0f};
@@ -167,34 +168,38 @@ void UIManager::Back() {
     }
 }
 
-// The store is found through its panel and spoken to by name: it may be absent, and the menu
-// needs nothing of it but its current sub-panel.
-void UIManager::leaveStore() {
-    const rf::TypeInfo* type = world().registry().find(kStoreType);
+// The store is found through its panel by what it offers (its current sub-panel and a way to
+// open another) and spoken to by name: it may be absent, and the menu needs nothing else of it.
+rf::Component* UIManager::activeStore() const {
     rf::Object* panel = world().get(StorePanel);
-    rf::Component* store = nullptr;
-    if (type && panel && panel->activeInHierarchy()) {
-        std::vector<rf::Object*> pending{panel};
-        while (!pending.empty() && !store) {
-            rf::Object* o = pending.back();
-            pending.pop_back();
-            if (!o->activeInHierarchy()) continue;
-            rf::Component* c = o->get(*type);
-            if (c && c->isActiveAndEnabled()) store = c;
-            for (size_t i = o->childCount(); i-- > 0;) {
-                if (rf::Object* child = o->child(i)) pending.push_back(child);
-            }
+    if (!panel || !panel->activeInHierarchy()) return nullptr;
+    std::vector<rf::Object*> pending{panel};
+    while (!pending.empty()) {
+        rf::Object* o = pending.back();
+        pending.pop_back();
+        if (!o->activeInHierarchy()) continue;
+        for (rf::ComponentId id : o->componentIds()) {
+            rf::Component* c = world().get(id);
+            if (c && c->isActiveAndEnabled() && c->type().findOperation(kOpenSubmenu) &&
+                c->type().findField(kCurrentSubmenu))
+                return c;
+        }
+        for (size_t i = o->childCount(); i-- > 0;) {
+            if (rf::Object* child = o->child(i)) pending.push_back(child);
         }
     }
-    const rf::TypeInfo* owner = nullptr;
-    const rf::FieldInfo* field =
-        store ? store->type().findField("currentSubmenu", &owner) : nullptr;
-    if (field) {
+    return nullptr;
+}
+
+void UIManager::leaveStore() {
+    if (rf::Component* store = activeStore()) {
+        const rf::TypeInfo* owner = nullptr;
+        const rf::FieldInfo* field = store->type().findField(kCurrentSubmenu, &owner);
         const rf::Json current = rf::writeValue(world().registry(), *field->desc,
                                                 field->address(owner->instanceIn(*store)), nullptr);
         if (!current.is_string() || current.get<std::string>() != kGunStore) {
             const rf::Json argument = kGunStore;
-            world().call(*store, "OpenSubmenu", std::span<const rf::Json>(&argument, 1));
+            world().call(*store, kOpenSubmenu, std::span<const rf::Json>(&argument, 1));
             return;
         }
     }

@@ -106,6 +106,7 @@ private:
     void setActive(rf::ObjectRef ref, const char* field, bool active);
     void popup(rf::ObjectRef ref, const char* field, bool shown);
     void leaveStore();
+    rf::Component* activeStore() const;
     void openAddress(const std::string& typeOfButton, const std::string& address);
     std::string where() const;
     void reportOnce(const std::string& key, const std::string& message);
