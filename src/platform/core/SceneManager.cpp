@@ -179,7 +179,9 @@ AsyncOperation SceneManager::loadAsync(std::string_view scene, bool additive) {
     }
     job->async = true;
     job->state = state;
-    state->progress = 0.05f;  // the file is read and parsed
+    // Nothing is built yet: a bar that follows the load starts from its own beginning, and the
+    // parse shows in the first frame's figure.
+    state->progress = 0.0f;
     // Asked for again in the same frame: the load already under way is the one.
     if (Job* earlier = sameFrameLoad(additive);
         earlier && earlier->async && earlier->name == job->name)

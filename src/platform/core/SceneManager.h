@@ -49,10 +49,10 @@ public:
     // asynchronous load of the same frame is already building gets that load's operation.
     bool load(std::string_view scene, bool additive = false, std::string* error = nullptr);
     bool load(int buildIndex, bool additive = false, std::string* error = nullptr);
-    // Builds in steps across frames; progress runs 0..0.9 while building, holds at 0.9 while
-    // activation is not allowed, and reaches 1 with `done` once the switch has happened. A scene
-    // that cannot be built ends the operation `done` and `failed` (at once, or in the frame the
-    // fault is found), with the reason in the log and lastError().
+    // Builds in steps across frames; progress is 0 when it is asked for, runs to 0.9 while
+    // building, holds at 0.9 while activation is not allowed, and reaches 1 with `done` once the
+    // switch has happened. A scene that cannot be built ends the operation `done` and `failed` (at
+    // once, or in the frame the fault is found), with the reason in the log and lastError().
     AsyncOperation loadAsync(std::string_view scene, bool additive = false);
     bool switchPending() const;
     bool loading() const { return !jobs_.empty(); }
