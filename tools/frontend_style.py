@@ -98,7 +98,7 @@ def icon_button(name, placement, icon, target, operation, argument=None, color=Q
     children = [image("Icon", rect([0.5, 0.5], [0, 0], [round(side * 0.5), round(side * 0.5)]),
                       icon)]
     if caption:
-        children.append(label("Caption", rect([0.5, 0], [0, -8], [side + 70, 26], [0.5, 1]),
+        children.append(label("Caption", rect([0.5, 0], [0, -8], [side + 44, 26], [0.5, 1]),
                               caption, size=SIZE_SMALL - 2, color=INK_DIM))
     return image(name, placement, sprite=ROUND_SPRITE, color=color, raycast=True,
                  extra=[comp("Button", onClick=click, pressedColor=PRESSED,

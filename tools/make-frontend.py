@@ -93,7 +93,7 @@ def main_panel():
                listeners=[(MANAGER, "settingsPanel_On")]),
         icon_button("Exit", top_right(-28, -24, 84, 84), "icon_power.png", MANAGER, "OpenMenu",
                     "ExitMenu", listeners=[(MANAGER, "exitPanel_On")]),
-        obj("Links", [comp("Widget", **bottom_left(28, 40, 4 * 76 + 3 * 30, 76))], [
+        obj("Links", [comp("Widget", **bottom_left(40, 40, 4 * 76 + 3 * 30, 76))], [
             icon_button(name, bottom_left(i * 106, 0, 76, 76), icon, MANAGER, "OnButtonClick",
                         argument, caption=caption)
             for i, (name, icon, argument, caption) in enumerate(links)]),
