@@ -165,24 +165,23 @@ def bar(path, placement, fill=0.0, color=GOLD):
 
 def level_card(name, placement, number, place, reward, sniper, target, lock):
     """A level's button in the grid: its number, place and reward, a sniper's mark, and (for
-    every level but the first) the lock over it that the menu takes away once it is won."""
-    children = [
+    every level but the first) the lock on it that the menu takes away once it is won. The
+    pictures come before the words, so a card draws in few batches."""
+    children = [image("Cash", rect([0, 0], [18, 14], [30, 30], [0, 0]), "icon_cash.png")]
+    if sniper:
+        children.append(image("Sniper", rect([1, 1], [-14, -14], [36, 36], [1, 1]),
+                              "icon_target.png", color=INK_DIM))
+    children += [
         label("Number", rect([0, 1], [18, -10], [120, 56], [0, 1]), f"{number:02d}",
               size=44, color=INK, align="MiddleLeft", bold=True),
         label("Place", rect([0, 1], [18, -66], [180, 30], [0, 1]), place, size=SIZE_SMALL + 1,
               color=INK_DIM, align="MiddleLeft"),
-        image("Cash", rect([0, 0], [18, 14], [30, 30], [0, 0]), "icon_cash.png"),
         label("Reward", rect([0, 0], [56, 12], [140, 34], [0, 0]), str(reward), size=SIZE_BODY,
               color=GOLD, align="MiddleLeft", bold=True),
     ]
-    if sniper:
-        children.append(image("Sniper", rect([1, 1], [-14, -14], [36, 36], [1, 1]),
-                              "icon_target.png", color=INK_DIM))
     if lock:
-        children.append(image("Lock", stretch(), sprite=LEVEL_SPRITE,
-                              slice=slice_of(LEVEL_SLICE), color="#00000088", children=[
-                                  image("Icon", rect([1, 0], [-14, 12], [44, 44], [1, 0]),
-                                        "icon_lock.png", color=INK)]))
+        children.append(image("Lock", rect([1, 0], [-14, 12], [44, 44], [1, 0]),
+                              "icon_lock.png", color=INK))
     return image(name, placement, sprite=LEVEL_SPRITE, slice=slice_of(LEVEL_SLICE),
                  raycast=True,
                  extra=[comp("Button", onClick=[listener(*target)], pressedColor=PRESSED,
