@@ -322,10 +322,6 @@ void UIManager::rewardedVideo() {
     UpdateLevelsUI();
 }
 
-void UIManager::LoadAsync(int32_t sceneIndex) {
-    startRoutine(loadAsynchronously(sceneIndex));
-}
-
 rf::Routine UIManager::loadAsynchronously(int32_t sceneIndex) {
     setActive(loadingPanel, "loadingPanel", true);
     co_await rf::seconds(kAsyncLoadDelaySeconds);
@@ -480,7 +476,6 @@ void UIManager::describe(rf::TypeBuilder<UIManager>& t) {
     t.op("quitApplication", &U::quitApplication);
     t.op("rewardedVideo", &U::rewardedVideo);
     t.op("UpdateLevelsUI", &U::UpdateLevelsUI);
-    t.op("LoadAsync", &U::LoadAsync);
 }
 
 }  // namespace game

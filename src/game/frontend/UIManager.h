@@ -80,12 +80,10 @@ public:
     void quitApplication();
     void rewardedVideo();
     void UpdateLevelsUI();
-    // Starts the background load of `sceneIndex` behind loadingPanel (nothing of the menu calls
-    // it; a scene's button may).
-    void LoadAsync(int32_t sceneIndex);
 
     rf::Routine typeMyMessage(std::string _message, bool isLocked);
     rf::Routine waitForlevelSelection();
+    // The background load of `sceneIndex` behind loadingPanel; nothing of the menu starts it.
     rf::Routine loadAsynchronously(int32_t sceneIndex);
 
     // Whether level `lvl` may be played: unlocked, and in the catalogue.

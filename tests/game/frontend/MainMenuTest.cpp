@@ -21,6 +21,7 @@
 #include "platform/ui/Button.h"
 #include "platform/ui/Image.h"
 #include "platform/ui/PanelGroup.h"
+#include "platform/ui/Slider.h"
 #include "platform/ui/Text.h"
 #include "support/TempDir.h"
 
@@ -442,6 +443,35 @@ TEST_F(MainMenuTest, ARewardedVideoUnlocksOneMoreLevel) {
     for (int i = 0; i < 10; ++i) m.rewardedVideo();
     EXPECT_EQ(prefs().getInt("TotalLevels"), 14);
     EXPECT_EQ(locksShown(), std::vector<bool>(kLevels - 1, false));
+}
+
+// The menu's own background load, which none of its operations starts: its panel at once, the
+// load 2.5 s later, the slider at twice the load's progress.
+TEST_F(MainMenuTest, TheBackgroundLoadShowsItsPanelAndFollowsTheLoadOnTheSlider) {
+    catalogue();
+    UIManager& m = menu();
+    rf::Object& panel = hidden("LoadingPanel");
+    m.loadingPanel = panel.ref();
+    rf::Slider& bar = world().createObject("Slider", &panel).add<rf::Slider>();
+    m.slider = world().refTo(bar);
+    frames(1);
+    world().keepAcrossLoads(*canvas);
+    m.startRoutine(m.loadAsynchronously(2));
+    EXPECT_TRUE(panel.activeSelf());
+    seconds(2.4);
+    EXPECT_FALSE(world().scenes().loading());
+    seconds(0.2);
+    EXPECT_TRUE(world().scenes().loading() || world().scenes().activeIndex() == 2);
+    std::vector<float> values;
+    for (int i = 0; i < 100 && world().scenes().activeIndex() != 2; ++i) {
+        frames(1);
+        values.push_back(bar.value);
+    }
+    EXPECT_EQ(world().scenes().activeIndex(), 2);
+    for (float v : values) {
+        EXPECT_GE(v, 0.0f);
+        EXPECT_LE(v, 1.0f);
+    }
 }
 
 // --- the way back from a won level -----------------------------------------------------------
