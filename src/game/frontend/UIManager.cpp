@@ -1,7 +1,10 @@
 #include "game/frontend/UIManager.h"
 
 #include <algorithm>
+#include <span>
 #include <string>
+#include <utility>
+#include <vector>
 
 #include "game/frontend/SoundController.h"
 #include "game/level/GameplayController.h"
@@ -46,7 +49,7 @@ const rf::Color kLockedTint{0.5f, 0.5f, 0.5f, 1.0f};
 // --- first frame -----------------------------------------------------------------------------
 
 void UIManager::onFirstFrame() {
-    // Past copies of the sound controller that are removing themselves this frame.
+    // The search passes over a copy of the controller that is removing itself this frame.
     if (SoundController* found = world().findFirst<SoundController>()) {
         soundController = world().refTo(*found);
     }
