@@ -261,6 +261,27 @@ TEST_F(SearchTest, ByTypeIncludingBaseTypesSkipsInactive) {
     EXPECT_EQ(deep.getInParent<Holder>(), kid1.get<Holder>());
 }
 
+TEST_F(SearchTest, ByTypeSkipsWhatIsMarkedForDestruction) {
+    // A mark on the object above the component hides it as much as one on the component.
+    Object& crate = make("Crate");
+    Object& lid = make("Lid", &crate);
+    lid.add<Target>();
+    Target& spare = make("Spare").add<Target>();
+    EXPECT_EQ(world->findFirst<Target>(), lid.get<Target>());
+    world->destroy(crate);
+    EXPECT_EQ(world->findFirst<Target>(), &spare);
+
+    world->destroy(*base.get<Holder>());
+    EXPECT_EQ(world->findFirst<Holder>(), other.get<Holder>());
+    world->destroy(other);
+    EXPECT_EQ(world->findFirst<Holder>(), nullptr);
+    // A timed destruction marks nothing until it is due.
+    Object& fuse = make("Fuse");
+    Holder& burning = fuse.add<Holder>();
+    world->destroy(fuse, 5.0f);
+    EXPECT_EQ(world->findFirst<Holder>(), &burning);
+}
+
 TEST_F(SearchTest, ByTagAndNameSkipInactive) {
     EXPECT_EQ(world->findByTag("Enemy"), &base);
     EXPECT_EQ(world->findAllByTag("Enemy"), (std::vector<Object*>{&base, &other}));
