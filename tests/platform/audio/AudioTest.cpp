@@ -120,7 +120,8 @@ TEST(AudioClipInfoTest, TheShippedSoundsReadAndTheMusicLoopsLastTwentySeconds) {
         "gunshot_pistol", "gunshot_rifle", "gunshot_sniper", "gunshot_shotgun", "reload",
         "empty_click",    "hit_flesh",     "hit_metal",      "headshot",        "scream_1",
         "scream_2",       "scream_3",      "player_hurt",    "explosion",       "footstep_1",
-        "footstep_2",     "ui_click",      "level_complete", "game_over",       "pickup"};
+        "footstep_2",     "ui_click",      "level_complete", "game_over",       "pickup",
+        "ui_confirm",     "cash_count",    "checkpoint",     "reward"};
     for (const char* name : effects) {
         SCOPED_TRACE(name);
         AudioClipInfo info;
