@@ -6,15 +6,16 @@
 #include "game/frontend/Rotate.h"
 #include "game/frontend/Rotate1.h"
 #include "game/frontend/RotateCameraOnTouch.h"
+#include "game/frontend/SettingsPopUp.h"
 #include "game/frontend/SimpleRotation.h"
 #include "game/frontend/SoundController.h"
 
 namespace game {
 
 void registerFrontendTypes(rf::TypeRegistry& registry) {
-    (void)registry;
-    // Music and jingles.
+    // Music, jingles and the switches that gate them.
     registry.addComponent<SoundController>("SoundController");
+    registry.addComponent<SettingsPopUp>("SettingsPopUp");
     // Small scene behaviours and markers.
     registry.addComponent<Rotate>("Rotate");
     registry.addComponent<Rotate1>("Rotate1");
