@@ -9,7 +9,7 @@ place them. Each builder returns ONE scene object; every reference inside it is 
                                       source ("Music", looping) and effects source ("Effects")
                                       below it, and the game's clips.
 """
-from frontend_style import (GLASS, GOLD, INK_DIM, MIN_TOUCH, SIZE_BODY, SIZE_HEADING,
+from frontend_style import (GOLD, INK_DIM, MIN_TOUCH, SIZE_BODY, SIZE_HEADING,
                             SIZE_SMALL, button, card, centered, dimmer, label)
 from scenekit import comp, listener, obj, rect
 
@@ -32,7 +32,8 @@ CLIPS = {
 # Music sits under the effects, so a click or a jingle is heard over it.
 MUSIC_VOLUME = 0.55
 
-CARD_SIZE = (660, 430)
+CARD_SIZE = (660, 470)
+CARD_COLOUR = "#161d27f7"
 SWITCH_SIZE = (216, 90)
 
 
@@ -64,16 +65,16 @@ def settings_popup(path, active=False):
     name = path.rsplit("/", 1)[-1]
     c = path + "/Card"
     close_size = MIN_TOUCH
-    body = card("Card", centered(*CARD_SIZE), color=GLASS, children=[
+    body = card("Card", centered(*CARD_SIZE), color=CARD_COLOUR, children=[
         label("Title", rect([0.5, 1], [0, -26], [CARD_SIZE[0] - 2 * close_size, 56], [0.5, 1]),
               "SETTINGS", size=SIZE_HEADING, color=GOLD, bold=True),
-        _switch_row("SoundRow", -110, "Sound effects", "Clicks, rewards and the interface",
+        _switch_row("SoundRow", -104, "Sound effects", "Clicks, rewards and the interface",
                     path, "SoundBtnClick", SWITCH_PICTURES[0]),
-        _switch_row("MusicRow", -230, "Music", "Menu and level music, results jingles",
+        _switch_row("MusicRow", -222, "Music", "Menu and level music, jingles",
                     path, "MusicBtnClick", SWITCH_PICTURES[2]),
         button("Close", rect([1, 1], [-12, -12], [close_size, close_size], [1, 1]), "X",
                path, "CloseBtnClick", color="#ffffff1f", size=SIZE_HEADING - 4),
-        button("Done", rect([0.5, 0], [0, 28], [300, close_size], [0.5, 0]), "DONE",
+        button("Done", rect([0.5, 0], [0, 30], [300, close_size], [0.5, 0]), "DONE",
                path, "CloseBtnClick"),
     ])
     popup = dimmer(name, [body], active=active, extra=[

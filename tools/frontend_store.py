@@ -162,7 +162,7 @@ def store_screen(path, menu_path=None):
     name = path.rsplit("/", 1)[-1]
     grid, rows, buy_buttons = _grid(path + "/GunStore")
     go_click = (menu_path, "OpenMenu", "LevelSelection") if menu_path else (None, None, None)
-    lets_go = button("LetsGoBtn", rect([1, 0], [-24, 24], [176, MIN_TOUCH], [1, 0]), "LET'S GO",
+    lets_go = button("LetsGoBtn", rect([1, 0], [-16, 20], [168, MIN_TOUCH], [1, 0]), "LET'S GO",
                      *go_click, color=SAFE, active=False)
     store = comp("StoreUIManager",
                  Submenues=[path + "/GunStore:PanelGroup"],
