@@ -41,9 +41,11 @@ constexpr int kPatientBusyTimeoutMs = 1000;
 constexpr const char* kCreateTable =
     "CREATE TABLE prefs(key BLOB PRIMARY KEY NOT NULL,"
     " kind INTEGER NOT NULL CHECK(kind IN (0, 1, 2)), value, crc INTEGER) WITHOUT ROWID";
-constexpr std::array<std::string_view, 4> kColumns{"key", "kind", "value", "crc"};
-// Layout 1 had no checksum column.
-constexpr std::array<std::string_view, 3> kFirstLayoutColumns{"key", "kind", "value"};
+// Layout 1 had no checksum column. Upgrading it with ALTER TABLE leaves SQLite's record of
+// the table exactly kCreateTable.
+constexpr const char* kFirstLayoutTable =
+    "CREATE TABLE prefs(key BLOB PRIMARY KEY NOT NULL,"
+    " kind INTEGER NOT NULL CHECK(kind IN (0, 1, 2)), value) WITHOUT ROWID";
 
 constexpr std::array<std::string_view, 3> kCompanionSuffixes{"-wal", "-shm", "-journal"};
 
@@ -350,22 +352,20 @@ bool sameValue(const PrefValue& a, const PrefValue& b) {
 
 // --- what a file holds -----------------------------------------------------------------------
 
-enum class FileIdentity { Fresh, FirstLayout, Current, Newer, Foreign };
+// Altered: our marks and a layout this build knows, but a schema that layout never makes.
+enum class FileIdentity { Fresh, FirstLayout, Current, Newer, Foreign, Altered };
 
-int readColumns(sqlite3* db, std::vector<std::string>& columns) {
+// What the file's schema holds, as SQLite records it: every table, index, view and trigger
+// with the statement that made it.
+int readSchema(sqlite3* db, std::vector<std::string>& statements) {
     int rc = SQLITE_OK;
-    Statement stmt = prepare(db, "SELECT name FROM pragma_table_info('prefs') ORDER BY cid", rc);
+    Statement stmt = prepare(db, "SELECT type, name, sql FROM sqlite_schema ORDER BY name", rc);
     if (rc != SQLITE_OK) return rc;
     while ((rc = sqlite3_step(stmt.get())) == SQLITE_ROW) {
-        columns.push_back(columnBytes(stmt.get(), 0));
+        statements.push_back(columnBytes(stmt.get(), 0) + " " + columnBytes(stmt.get(), 1) + ": " +
+                             columnBytes(stmt.get(), 2));
     }
     return rc == SQLITE_DONE ? SQLITE_OK : rc;
-}
-
-template <size_t N>
-bool sameColumns(const std::vector<std::string>& columns,
-                 const std::array<std::string_view, N>& expected) {
-    return std::equal(columns.begin(), columns.end(), expected.begin(), expected.end());
 }
 
 // A file with no schema and no marks is a new, empty store; anything else must carry our
@@ -395,11 +395,17 @@ int identify(sqlite3* db, FileIdentity& identity, std::string& why) {
         why = "unknown layout version " + std::to_string(version);
         return SQLITE_OK;
     }
-    std::vector<std::string> columns;
-    rc = readColumns(db, columns);
+    // Nothing but the table, made as this layout makes it: a changed constraint, column or
+    // type, or a trigger, would make every later write fail (or change what it writes), and
+    // the player's progress would be lost with the game still running.
+    std::vector<std::string> schema;
+    rc = readSchema(db, schema);
     if (rc != SQLITE_OK) return rc;
     const bool first = version == 1;
-    if (first ? !sameColumns(columns, kFirstLayoutColumns) : !sameColumns(columns, kColumns)) {
+    const std::string expected =
+        std::string("table prefs: ") + (first ? kFirstLayoutTable : kCreateTable);
+    if (schema.size() != 1 || schema[0] != expected) {
+        identity = FileIdentity::Altered;
         why =
             "the prefs table has an unexpected shape for layout version " + std::to_string(version);
         return SQLITE_OK;
@@ -482,6 +488,11 @@ Inspection inspectOnce(const std::string& path, int busyTimeoutMs, bool immutabl
     switch (look.identity) {
         case FileIdentity::Foreign:
             look.state = FileState::Foreign;
+            return look;
+        case FileIdentity::Altered:
+            // Its rows may still be read, and those whose checksums hold are the player's.
+            look.state = FileState::Damaged;
+            salvageRows(handle, look.salvaged);
             return look;
         case FileIdentity::Newer:
             look.state = FileState::Newer;
@@ -1053,7 +1064,7 @@ PrefsStore::OpenOutcome PrefsStore::tryOpen(int busyTimeoutMs, std::string& why,
         why = describeError(handle, path_);
         return isDamage(rc) ? OpenOutcome::Damaged : OpenOutcome::Unavailable;
     }
-    if (identity == FileIdentity::Foreign) {
+    if (identity == FileIdentity::Foreign || identity == FileIdentity::Altered) {
         why = "not a Ridgefire preferences file (" + problem + ")";
         return OpenOutcome::Damaged;
     }
