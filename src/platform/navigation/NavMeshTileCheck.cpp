@@ -14,6 +14,9 @@ constexpr int kMaxTileCoordinate = 1 << 20;
 constexpr float kMaxQuantized = 65535.0f;
 // The sides a link to a neighbouring tile may name.
 constexpr unsigned kMaxSide = 7;
+// Metres from the origin, far past any level: within this every squared distance Detour works
+// out stays finite, so its nearest-edge searches always find an edge.
+constexpr float kMaxCoordinate = 1e7f;
 
 int64_t align4(int64_t n) {
     return (n + 3) & ~int64_t{3};
@@ -27,6 +30,14 @@ int64_t bytesOf(int64_t count) {
 bool allFinite(const float* v, int64_t count) {
     for (int64_t i = 0; i < count; ++i) {
         if (!std::isfinite(v[i])) return false;
+    }
+    return true;
+}
+
+// Finite and within kMaxCoordinate of the origin.
+bool allNear(const float* v, int64_t count) {
+    for (int64_t i = 0; i < count; ++i) {
+        if (!(std::fabs(v[i]) <= kMaxCoordinate)) return false;
     }
     return true;
 }
@@ -87,6 +98,7 @@ std::string checkPlaceAndBounds(const dtMeshHeader& h) {
     const float values[] = {h.walkableHeight, h.walkableRadius, h.walkableClimb, h.bvQuantFactor};
     if (!allFinite(values, 4) || !allFinite(h.bmin, 3) || !allFinite(h.bmax, 3))
         return "a number in its header is not finite";
+    if (!allNear(h.bmin, 3) || !allNear(h.bmax, 3)) return "its bounds are too far out";
     if (h.walkableHeight < 0.0f || h.walkableRadius < 0.0f || h.walkableClimb < 0.0f)
         return "its header has a negative agent size";
     for (int axis = 0; axis < 3; ++axis) {
@@ -143,10 +155,14 @@ std::string checkPolygons(const Tile& t) {
             if (!ok) return which + " links edge " + str(j) + " to " + str(n);
         }
     }
-    return allFinite(t.verts, 3 * int64_t{h.vertCount}) ? std::string() : "a vertex is not finite";
+    return allNear(t.verts, 3 * int64_t{h.vertCount}) ? std::string()
+                                                      : "a vertex is not finite or too far out";
 }
 
-// Each ground polygon's detail triangles name its own vertices first, then its detail vertices.
+// Each ground polygon's detail triangles name its own vertices first, then its detail vertices,
+// and some of their edges lie on the polygon's outline: Detour finds the point of a polygon
+// nearest to one outside it on those edges, and reads through a null pointer when there are
+// none.
 std::string checkDetail(const Tile& t) {
     const dtMeshHeader& h = *t.header;
     for (int i = 0; i < h.offMeshBase; ++i) {
@@ -156,14 +172,20 @@ std::string checkDetail(const Tile& t) {
             int64_t{d.triBase} + d.triCount > h.detailTriCount)
             return which + " reaches past the detail data";
         const int64_t corners = t.polys[i].vertCount + d.vertCount;
-        for (int64_t k = 0; k < 3 * int64_t{d.triCount}; ++k) {
-            const unsigned char v = t.detailTris[(int64_t{d.triBase} + k / 3) * 4 + k % 3];
-            if (v >= corners) return which + " uses vertex " + str(v) + " of " + str(corners);
+        bool outlined = false;
+        for (int64_t tri = 0; tri < d.triCount; ++tri) {
+            const unsigned char* corner = t.detailTris + (int64_t{d.triBase} + tri) * 4;
+            for (int k = 0; k < 3; ++k) {
+                if (corner[k] >= corners)
+                    return which + " uses vertex " + str(corner[k]) + " of " + str(corners);
+                outlined |= (dtGetDetailTriEdgeFlags(corner[3], k) & DT_DETAIL_EDGE_BOUNDARY) != 0;
+            }
         }
+        if (!outlined) return which + " has no triangle edge on the polygon's outline";
     }
-    return allFinite(t.detailVerts, 3 * int64_t{h.detailVertCount})
+    return allNear(t.detailVerts, 3 * int64_t{h.detailVertCount})
                ? std::string()
-               : "a detail vertex is not finite";
+               : "a detail vertex is not finite or too far out";
 }
 
 // A leaf names a polygon; any other node how many nodes to skip past its subtree.
@@ -183,9 +205,10 @@ std::string checkOffMesh(const Tile& t) {
         const dtOffMeshConnection& c = t.offMeshCons[i];
         if (c.poly != h.offMeshBase + i)
             return "off-mesh connection " + str(i) + " names polygon " + str(c.poly);
-        if (!allFinite(c.pos, 6) || !std::isfinite(c.rad) || c.rad < 0.0f)
+        if (!allNear(c.pos, 6) || !std::isfinite(c.rad) || c.rad < 0.0f)
             return "off-mesh connection " + str(i) +
-                   " has a position or radius that is not finite, or a negative radius";
+                   " has a position too far out or not finite, or a radius that is negative or "
+                   "not finite";
     }
     return {};
 }

@@ -10,8 +10,9 @@ namespace rf {
 // gets wrong makes it read and write wherever it points, on every start. These check tile data
 // against the layout Detour's builder writes before any of it reaches Detour: the header's
 // counts against the data's size, every polygon's vertex and neighbour indices, the detail
-// meshes, the bounding-volume tree and the off-mesh connections, and that every number is
-// finite. Each returns an empty string for sound data, else what is wrong with it.
+// meshes (and that each has an edge on its polygon's outline), the bounding-volume tree and
+// the off-mesh connections, and that every number is finite and every position within reach
+// of the origin. Each returns an empty string for sound data, else what is wrong with it.
 std::string checkNavMeshGrid(const dtNavMeshParams& grid);
 std::string checkNavMeshTile(const unsigned char* data, int size);
 

@@ -386,6 +386,21 @@ INSTANTIATE_TEST_SUITE_P(
             "DetailTriangleVertexPastItsMesh",
             [](Forgery& f) { f.edit<unsigned char>(f.at.detailTris, [](auto& v) { v = 250; }); },
             "the detail mesh of polygon 0 uses vertex 250 of"},
+        // Detour looks for the point of a polygon nearest an outside one on its detail
+        // triangles' outline edges, and reads through a null pointer when it finds none.
+        ForgedCase{"DetailMeshWithNoTriangles",
+                   [](Forgery& f) {
+                       f.edit<dtPolyDetail>(f.at.detailMeshes, [](auto& d) { d.triCount = 0; });
+                   },
+                   "the detail mesh of polygon 0 has no triangle edge on the polygon's outline"},
+        ForgedCase{"DetailTrianglesWithNoEdgeOnTheOutline",
+                   [](Forgery& f) {
+                       const auto d = f.read<dtPolyDetail>(f.at.detailMeshes);
+                       for (size_t tri = d.triBase; tri < size_t{d.triBase} + d.triCount; ++tri)
+                           f.edit<unsigned char>(f.at.detailTris + 4 * tri + 3,
+                                                 [](auto& v) { v = 0; });
+                   },
+                   "the detail mesh of polygon 0 has no triangle edge on the polygon's outline"},
         ForgedCase{"DetailMeshPastTheTriangles",
                    [](Forgery& f) {
                        f.edit<dtPolyDetail>(f.at.detailMeshes, [](auto& d) { d.triBase = 1000; });
@@ -415,6 +430,9 @@ INSTANTIATE_TEST_SUITE_P(
             "VertexNotANumber",
             [](Forgery& f) { f.edit<float>(f.at.verts, [](auto& v) { v = std::nanf(""); }); },
             "a vertex is not finite"},
+        ForgedCase{"VertexFarOut",
+                   [](Forgery& f) { f.edit<float>(f.at.verts, [](auto& v) { v = 1e30f; }); },
+                   "a vertex is not finite or too far out"},
         ForgedCase{"BoundsTooWideToQuantize",
                    [](Forgery& f) { f.header([](dtMeshHeader& h) { h.bvQuantFactor = 1e9f; }); },
                    "its bounds are too large for its tree to quantize"},
@@ -426,6 +444,36 @@ INSTANTIATE_TEST_SUITE_P(
     [](const ::testing::TestParamInfo<ForgedCase>& param) {
         return std::string(param.param.name);
     });
+
+// Tile data a fuzzer forged (the polygons of one tile with their detail triangles' edge flags
+// cleared), sealed as a cache file with the right header and hash: before, it loaded, and the
+// first query for a point beside a polygon crashed in Detour.
+TEST_F(NavCacheTest, AFuzzedTileWhoseDetailHasNoOutlineIsRefused) {
+    std::ifstream in(
+        std::string(RIDGEFIRE_TEST_DATA_DIR) + "/navigation/detail_without_outline.tiles",
+        std::ios::binary);
+    ASSERT_TRUE(in);
+    const std::string tiles{std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+    constexpr uint64_t kDigest = 42;
+    std::string file = "RFNAVMSH";
+    auto put = [&](const auto& v) { file.append(reinterpret_cast<const char*>(&v), sizeof v); };
+    put(rf::kNavMeshFormatVersion);
+    put(static_cast<uint32_t>(DT_NAVMESH_VERSION));
+    put(kDigest);
+    put(static_cast<uint32_t>(tiles.size()));
+    rf::NavHash hash;
+    hash.bytes(tiles.data(), tiles.size());
+    put(hash.result());
+    const std::string path = (dir_.path() / "forged.bin").string();
+    std::ofstream(path, std::ios::binary) << file + tiles;
+
+    rf::NavMeshTiles read;
+    std::string problem;
+    EXPECT_EQ(rf::readNavMeshCache(path, kDigest, &read, &problem), rf::CacheRead::Invalid);
+    EXPECT_EQ(problem,
+              "has a damaged tile (1 of 1): the detail mesh of polygon 0 has no triangle edge on "
+              "the polygon's outline");
+}
 
 TEST_F(NavCacheTest, SwitchedOffNothingIsWritten) {
     setenv("RIDGEFIRE_NO_NAV_CACHE", "1", 1);
