@@ -172,10 +172,13 @@ std::string columnBytes(sqlite3_stmt* stmt, int column) {
     return std::string(static_cast<const char*>(data), static_cast<size_t>(size));
 }
 
-// Returns SQLITE_CORRUPT with `problem` set when the check itself reports damage.
-int quickCheck(sqlite3* db, std::string& problem) {
+// Returns SQLITE_CORRUPT with `problem` set when the check itself reports damage. The full
+// check, not the quick one: only it sees rows out of key order, and in such a table a write of
+// a key it holds goes in as a second row while the first one goes on winning every read. A
+// store is small, so the full check costs next to nothing.
+int integrityCheck(sqlite3* db, std::string& problem) {
     int rc = SQLITE_OK;
-    Statement stmt = prepare(db, "PRAGMA quick_check(1)", rc);
+    Statement stmt = prepare(db, "PRAGMA integrity_check(1)", rc);
     if (rc != SQLITE_OK) return rc;
     rc = sqlite3_step(stmt.get());
     if (rc != SQLITE_ROW) return rc;
@@ -471,7 +474,7 @@ Inspection inspectOnce(const std::string& path, int busyTimeoutMs, bool immutabl
     sqlite3_extended_result_codes(handle, 1);
     sqlite3_busy_timeout(handle, busyTimeoutMs);
     std::string problem;
-    rc = quickCheck(handle, problem);
+    rc = integrityCheck(handle, problem);
     if (rc == SQLITE_OK) rc = identify(handle, look.identity, problem);
     if (rc != SQLITE_OK) {
         look.why = problem.empty() ? describeError(handle, path) : problem;

@@ -545,20 +545,41 @@ TEST_F(PrefsDamagedFileTest, AFileWhoseSchemaWasChangedIsMovedAsideWithItsRows) 
     }
 }
 
-// The same found by fuzzing, in a file of no rows: before, every commit to it failed and the
-// changes were lost at exit.
-TEST_F(PrefsDamagedFileTest, AFuzzedFileWithAnAlteredCheckTakesWritesOnceMovedAside) {
-    std::ifstream in(std::string(RIDGEFIRE_TEST_DATA_DIR) + "/prefs/check_refuses_ints.db",
-                     std::ios::binary);
-    ASSERT_TRUE(in);
-    writeBytes(dbPath, std::string(std::istreambuf_iterator<char>(in), {}));
-    {
-        auto store = open();
-        store->setInt("TotalCash", 100);
-        EXPECT_EQ(store->save(), PrefsStatus::Ok);
+// Files found by fuzzing that read well but lost what the game wrote to them: before, a write of
+// TotalCash did not read back in the next run. Each is moved aside as damaged, and the fresh file
+// keeps the write.
+TEST_F(PrefsDamagedFileTest, FuzzedFilesThatLostWritesAreMovedAside) {
+    struct Case {
+        const char* file;
+        const char* why;  // named in the warning
+    };
+    const Case cases[] = {
+        // Our marks, a CHECK changed to refuse whole numbers: every commit failed.
+        {"check_refuses_ints.db", "unexpected shape for layout version 2"},
+        // The first layout, its rows out of key order (the quick integrity check passes it):
+        // the write of a key it held went in as a second row, and the old row won.
+        {"keys_out_of_order.db", "row not in PRIMARY KEY order"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.file);
+        for (const std::string& f : asideFiles(dir)) fs::remove(f);
+        fs::remove(dbPath);
+        log.clear();
+        std::ifstream in(std::string(RIDGEFIRE_TEST_DATA_DIR) + "/prefs/" + c.file,
+                         std::ios::binary);
+        ASSERT_TRUE(in);
+        writeBytes(dbPath, std::string(std::istreambuf_iterator<char>(in), {}));
+        {
+            auto store = open();
+            store->setInt("TotalCash", 100);
+            store->setFloat("Sensitivity", 0.5f);
+            store->setString("Loadout", "pistol");
+            EXPECT_EQ(store->save(), PrefsStatus::Ok);
+        }
+        EXPECT_EQ(open()->getInt("TotalCash"), 100);
+        EXPECT_EQ(movedFiles(), 1u);
+        EXPECT_EQ(log.countContaining(c.why), 1u) << c.why;
     }
-    EXPECT_EQ(open()->getInt("TotalCash"), 100);
-    EXPECT_EQ(movedFiles(), 1u);
 }
 
 TEST_F(PrefsDamagedFileTest, SecondDamagedFileGetsItsOwnName) {
