@@ -1,5 +1,7 @@
 #include "platform/navigation/NavMeshTileCheck.h"
 
+#include <DetourCommon.h>
+
 #include <cmath>
 #include <cstdint>
 
@@ -215,10 +217,20 @@ std::string checkOffMesh(const Tile& t) {
 
 }  // namespace
 
+bool navGridFitsReferences(int maxTiles, int maxPolys) {
+    if (maxTiles < 1 || maxPolys < 1) return false;
+    const unsigned bits = dtIlog2(dtNextPow2(static_cast<unsigned>(maxTiles))) +
+                          dtIlog2(dtNextPow2(static_cast<unsigned>(maxPolys)));
+    return bits <= kNavReferenceBits;
+}
+
 std::string checkNavMeshGrid(const dtNavMeshParams& grid) {
     if (!allFinite(grid.orig, 3) || !std::isfinite(grid.tileWidth) ||
         !std::isfinite(grid.tileHeight) || !(grid.tileWidth > 0.0f) || !(grid.tileHeight > 0.0f))
         return "has a tile grid with no finite origin or tile size";
+    if (!navGridFitsReferences(grid.maxTiles, grid.maxPolys))
+        return "has a tile grid of " + str(grid.maxTiles) + " tiles of up to " +
+               str(grid.maxPolys) + " polygons, more than Detour can number";
     return {};
 }
 

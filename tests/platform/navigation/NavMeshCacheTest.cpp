@@ -439,40 +439,57 @@ INSTANTIATE_TEST_SUITE_P(
         ForgedCase{"TileFarOffTheGrid",
                    [](Forgery& f) { f.header([](dtMeshHeader& h) { h.x = 2147483647; }); },
                    "off any grid"},
+        ForgedCase{"GridNumberedPastTheReferences", [](Forgery& f) { f.grid.maxPolys = 1 << 22; },
+                   "more than Detour can number"},
         ForgedCase{"GridWithoutATileSize", [](Forgery& f) { f.grid.tileWidth = 0.0f; },
                    "has a tile grid with no finite origin or tile size"}),
     [](const ::testing::TestParamInfo<ForgedCase>& param) {
         return std::string(param.param.name);
     });
 
-// Tile data a fuzzer forged (the polygons of one tile with their detail triangles' edge flags
-// cleared), sealed as a cache file with the right header and hash: before, it loaded, and the
-// first query for a point beside a polygon crashed in Detour.
-TEST_F(NavCacheTest, AFuzzedTileWhoseDetailHasNoOutlineIsRefused) {
-    std::ifstream in(
-        std::string(RIDGEFIRE_TEST_DATA_DIR) + "/navigation/detail_without_outline.tiles",
-        std::ios::binary);
-    ASSERT_TRUE(in);
-    const std::string tiles{std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
-    constexpr uint64_t kDigest = 42;
-    std::string file = "RFNAVMSH";
-    auto put = [&](const auto& v) { file.append(reinterpret_cast<const char*>(&v), sizeof v); };
-    put(rf::kNavMeshFormatVersion);
-    put(static_cast<uint32_t>(DT_NAVMESH_VERSION));
-    put(kDigest);
-    put(static_cast<uint32_t>(tiles.size()));
-    rf::NavHash hash;
-    hash.bytes(tiles.data(), tiles.size());
-    put(hash.result());
-    const std::string path = (dir_.path() / "forged.bin").string();
-    std::ofstream(path, std::ios::binary) << file + tiles;
+// Tile data a fuzzer forged, sealed as a cache file with the right header and hash: before,
+// each loaded, and the first query on it crashed in Detour.
+TEST_F(NavCacheTest, FuzzedTileDataIsRefused) {
+    struct Case {
+        const char* file;
+        const char* problem;
+    };
+    const Case cases[] = {
+        // One tile's detail triangles with their edge flags cleared: the nearest point of a
+        // polygon to one beside it was read through a null pointer.
+        {"detail_without_outline.tiles",
+         "has a damaged tile (1 of 1): the detail mesh of polygon 0 has no triangle edge on the "
+         "polygon's outline"},
+        // A grid of 4 tiles claiming up to 2046820355 polygons a tile: references overflowed
+        // into the tile number and a wall query read another tile's vertices.
+        {"grid_past_references.tiles",
+         "has a tile grid of 4 tiles of up to 2046820355 polygons, more than Detour can number"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.file);
+        std::ifstream in(std::string(RIDGEFIRE_TEST_DATA_DIR) + "/navigation/" + c.file,
+                         std::ios::binary);
+        ASSERT_TRUE(in);
+        const std::string tiles{std::istreambuf_iterator<char>(in),
+                                std::istreambuf_iterator<char>()};
+        constexpr uint64_t kDigest = 42;
+        std::string file = "RFNAVMSH";
+        auto put = [&](const auto& v) { file.append(reinterpret_cast<const char*>(&v), sizeof v); };
+        put(rf::kNavMeshFormatVersion);
+        put(static_cast<uint32_t>(DT_NAVMESH_VERSION));
+        put(kDigest);
+        put(static_cast<uint32_t>(tiles.size()));
+        rf::NavHash hash;
+        hash.bytes(tiles.data(), tiles.size());
+        put(hash.result());
+        const std::string path = (dir_.path() / "forged.bin").string();
+        std::ofstream(path, std::ios::binary | std::ios::trunc) << file + tiles;
 
-    rf::NavMeshTiles read;
-    std::string problem;
-    EXPECT_EQ(rf::readNavMeshCache(path, kDigest, &read, &problem), rf::CacheRead::Invalid);
-    EXPECT_EQ(problem,
-              "has a damaged tile (1 of 1): the detail mesh of polygon 0 has no triangle edge on "
-              "the polygon's outline");
+        rf::NavMeshTiles read;
+        std::string problem;
+        EXPECT_EQ(rf::readNavMeshCache(path, kDigest, &read, &problem), rf::CacheRead::Invalid);
+        EXPECT_EQ(problem, c.problem);
+    }
 }
 
 TEST_F(NavCacheTest, SwitchedOffNothingIsWritten) {
