@@ -161,6 +161,71 @@ std::string checkPolygons(const Tile& t) {
                                                       : "a vertex is not finite or too far out";
 }
 
+// Twice the signed area of the triangle a, b, c seen from above.
+float area2(const float* a, const float* b, const float* c) {
+    return (b[0] - a[0]) * (c[2] - a[2]) - (c[0] - a[0]) * (b[2] - a[2]);
+}
+
+// Whether ground polygon `i` is convex seen from above, with an area: walks across a mesh (a
+// ray cast, say) enter a polygon on one edge and look for where they leave it, and in a polygon
+// folded over itself the way out can be the way in, back and forth for ever. Corners in a
+// straight line are allowed.
+bool convex(const Tile& t, const dtPoly& p) {
+    const auto corner = [&](int j) {
+        return t.verts + 3 * p.verts[(j + p.vertCount) % p.vertCount];
+    };
+    bool left = false;
+    bool right = false;
+    float area = 0.0f;
+    for (int j = 0; j < p.vertCount; ++j) {
+        const float* a = corner(j - 1);
+        const float* b = corner(j);
+        const float* c = corner(j + 1);
+        const float turn = area2(a, b, c);
+        const float scale =
+            std::hypot(b[0] - a[0], b[2] - a[2]) * std::hypot(c[0] - b[0], c[2] - b[2]);
+        if (std::fabs(turn) > 1e-5f * scale) (turn > 0.0f ? left : right) = true;
+        area += area2(corner(0), b, c);
+    }
+    return !(left && right) && std::fabs(area) > 0.0f;
+}
+
+// Ground polygons are convex and meet their neighbours edge to edge: the polygon across an
+// edge has the same edge, walked the other way, and names this polygon across it.
+std::string checkShapes(const Tile& t) {
+    const dtMeshHeader& h = *t.header;
+    for (int i = 0; i < h.offMeshBase; ++i) {
+        const dtPoly& p = t.polys[i];
+        const std::string which = "polygon " + str(i);
+        for (int j = 0; j < p.vertCount; ++j) {
+            for (int k = 0; k < j; ++k) {
+                if (p.verts[j] == p.verts[k])
+                    return which + " uses vertex " + str(p.verts[j]) + " twice";
+            }
+        }
+        if (!convex(t, p)) return which + " is not convex, or has no area";
+        for (int j = 0; j < p.vertCount; ++j) {
+            const unsigned n = p.neis[j];
+            if (n == 0 || (n & DT_EXT_LINK)) continue;
+            const int other = static_cast<int>(n) - 1;
+            const unsigned short from = p.verts[j];
+            const unsigned short to = p.verts[(j + 1) % p.vertCount];
+            bool meets = false;
+            if (other != i && other < h.offMeshBase) {
+                const dtPoly& q = t.polys[other];
+                for (int k = 0; k < q.vertCount && !meets; ++k) {
+                    meets = q.verts[k] == to && q.verts[(k + 1) % q.vertCount] == from &&
+                            q.neis[k] == static_cast<unsigned>(i) + 1;
+                }
+            }
+            if (!meets)
+                return which + " names polygon " + str(other) + " across edge " + str(j) +
+                       ", which does not meet it there";
+        }
+    }
+    return {};
+}
+
 // Each ground polygon's detail triangles name its own vertices first, then its detail vertices,
 // and some of their edges lie on the polygon's outline: Detour finds the point of a polygon
 // nearest to one outside it on those edges, and reads through a null pointer when there are
@@ -242,7 +307,7 @@ std::string checkNavMeshTile(const unsigned char* data, int size) {
     if (problem.empty()) problem = checkPlaceAndBounds(h);
     if (!problem.empty()) return problem;
     const Tile t = partsOf(data);
-    for (auto check : {checkPolygons, checkDetail, checkTree, checkOffMesh}) {
+    for (auto check : {checkPolygons, checkShapes, checkDetail, checkTree, checkOffMesh}) {
         problem = check(t);
         if (!problem.empty()) return problem;
     }

@@ -406,6 +406,39 @@ INSTANTIATE_TEST_SUITE_P(
                        f.edit<dtPolyDetail>(f.at.detailMeshes, [](auto& d) { d.triBase = 1000; });
                    },
                    "the detail mesh of polygon 0 reaches past the detail data"},
+        // Shapes: walks across the mesh (a ray cast) go round for ever in a polygon folded over
+        // itself, or between two that do not meet where they say.
+        ForgedCase{"PolygonUsingAVertexTwice",
+                   [](Forgery& f) { f.poly(0, [](dtPoly& p) { p.verts[1] = p.verts[0]; }); },
+                   "polygon 0 uses vertex"},
+        ForgedCase{"PolygonFoldedOverItself",
+                   [](Forgery& f) {
+                       const auto h = f.read<dtMeshHeader>(0);
+                       for (int i = 0; i < h.offMeshBase; ++i) {
+                           if (f.read<dtPoly>(f.at.polys + sizeof(dtPoly) * size_t(i)).vertCount <
+                               4)
+                               continue;
+                           f.poly(i, [](dtPoly& p) { std::swap(p.verts[1], p.verts[2]); });
+                           return;
+                       }
+                       FAIL() << "no polygon of four corners in the middle tile";
+                   },
+                   "is not convex, or has no area"},
+        ForgedCase{"NeighbourThatDoesNotMeetIt",
+                   [](Forgery& f) {
+                       const auto h = f.read<dtMeshHeader>(0);
+                       for (int i = 0; i < h.offMeshBase; ++i) {
+                           const auto p = f.read<dtPoly>(f.at.polys + sizeof(dtPoly) * size_t(i));
+                           for (int j = 0; j < p.vertCount; ++j) {
+                               if (p.neis[j] != 0) continue;
+                               // A wall edge: no polygon lies across it.
+                               f.poly(i, [&](dtPoly& q) { q.neis[j] = i == 0 ? 2 : 1; });
+                               return;
+                           }
+                       }
+                       FAIL() << "no wall edge in the middle tile";
+                   },
+                   "which does not meet it there"},
         // Link indices: neighbours within the tile and on its sides, and the tree's.
         ForgedCase{"NeighbourPastThePolygons",
                    [](Forgery& f) { f.poly(0, [](dtPoly& p) { p.neis[0] = 40; }); },
@@ -464,6 +497,9 @@ TEST_F(NavCacheTest, FuzzedTileDataIsRefused) {
         // into the tile number and a wall query read another tile's vertices.
         {"grid_past_references.tiles",
          "has a tile grid of 4 tiles of up to 2046820355 polygons, more than Detour can number"},
+        // A triangle of vertices 1, 0, 0 whose edge names a polygon that does not share it: a
+        // ray cast went back and forth between the two for ever.
+        {"polygon_folded_flat.tiles", "has a damaged tile (2 of 4): polygon 1 uses vertex 0 twice"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.file);
