@@ -118,6 +118,23 @@ rf::Vec3 inRayVolume(std::mt19937& rng) {
             uniform(rng, -100.0f, 100.0f)};
 }
 
+// The baseline of both ray benchmarks: the same rays one by one through Bullet's own world and
+// closest-hit callback.
+double castThroughBullet(btCollisionWorld& bullet, const std::vector<Ray>& rays, int& hits,
+                         double& checksum) {
+    hits = 0;
+    return secondsOf([&] {
+        for (const Ray& r : rays) {
+            btCollisionWorld::ClosestRayResultCallback hit(r.from, r.to);
+            bullet.rayTest(r.from, r.to, hit);
+            if (hit.hasHit()) {
+                ++hits;
+                checksum += hit.m_closestHitFraction;
+            }
+        }
+    });
+}
+
 void raycast(benchmark::State& state) {
     BenchWorld world(serviceTypes());
     std::mt19937 rng(kSeed);
@@ -149,19 +166,7 @@ void raycast(benchmark::State& state) {
                 }
             });
         },
-        [&] {
-            bulletHits = 0;
-            return secondsOf([&] {
-                for (const Ray& r : rays) {
-                    btCollisionWorld::ClosestRayResultCallback hit(r.from, r.to);
-                    bullet.rayTest(r.from, r.to, hit);
-                    if (hit.hasHit()) {
-                        ++bulletHits;
-                        checksum += hit.m_closestHitFraction;
-                    }
-                }
-            });
-        });
+        [&] { return castThroughBullet(bullet, rays, bulletHits, checksum); });
     benchmark::DoNotOptimize(checksum);
     state.counters["hit_percent"] = 100.0 * oursHits / kRays;
     // The two can part only on rays that graze an edge.
@@ -209,19 +214,7 @@ void raycastBatch(benchmark::State& state) {
             }
             return seconds;
         },
-        [&] {
-            bulletHits = 0;
-            return secondsOf([&] {
-                for (const Ray& r : rays) {
-                    btCollisionWorld::ClosestRayResultCallback hit(r.from, r.to);
-                    bullet.rayTest(r.from, r.to, hit);
-                    if (hit.hasHit()) {
-                        ++bulletHits;
-                        checksum += hit.m_closestHitFraction;
-                    }
-                }
-            });
-        });
+        [&] { return castThroughBullet(bullet, rays, bulletHits, checksum); });
     benchmark::DoNotOptimize(checksum);
     state.counters["hit_percent"] = 100.0 * oursHits / kRays;
     state.counters["cores"] = std::thread::hardware_concurrency();

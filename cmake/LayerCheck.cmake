@@ -6,7 +6,8 @@
 #   rf_check_platform_links(PLATFORM <dir> GAME <dir>...)
 #
 # Folders are relative to the project's source folder; libraries made in folders below them
-# count too.
+# count too, and so do the targets listed in the global property RF_PLATFORM_TESTS (the
+# platform's test executables).
 
 # The folders at and below `dir` that define targets.
 function(_rf_folders_below dir out)
@@ -60,6 +61,9 @@ endfunction()
 function(rf_check_platform_links)
     cmake_parse_arguments(PARSE_ARGV 0 arg "" "PLATFORM" "GAME")
     _rf_targets_below("${arg_PLATFORM}" platform)
+    # The platform's test executables, made elsewhere, are held to the same rule.
+    get_property(platform_tests GLOBAL PROPERTY RF_PLATFORM_TESTS)
+    list(APPEND platform ${platform_tests})
     set(game "")
     foreach(dir IN LISTS arg_GAME)
         _rf_targets_below("${dir}" made)
@@ -89,7 +93,7 @@ function(rf_check_platform_links)
         endwhile()
     endforeach()
     if(broken)
-        message(FATAL_ERROR "layering: platform libraries link game libraries; the engine layer "
+        message(FATAL_ERROR "layering: platform libraries or tests link game libraries; the engine layer "
                             "must know nothing of the game:${broken}")
     endif()
 endfunction()

@@ -27,7 +27,7 @@ GENERATORS = [
     ("make-testrange.py", "assets/scenes", False),
     ("make-terrorist-animator.py", "assets/animators", False),
     ("make-bench-scenes.py", "benchmarks/data", False),
-    ("make-bot-testscene.py", "tests/data/level", False),
+    ("make-bot-testscene.py", "tests/data/autoplay", False),
     ("make-enemy-testscene.py", "tests/data/enemies", False),
     ("make-blast-testscene.py", "tests/data/weapons", False),
     ("make-models.py", "assets/models", False),

@@ -10,7 +10,7 @@
 #include <vector>
 
 #include "game/GameTypes.h"
-#include "game/level/AutoPlayBot.h"
+#include "game/autoplay/AutoPlayBot.h"
 #include "platform/audio/AudioSystem.h"
 #include "platform/core/SceneManager.h"
 #include "platform/engine/Engine.h"

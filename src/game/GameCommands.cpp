@@ -2,7 +2,7 @@
 #include <string>
 
 #include "game/GameTypes.h"
-#include "game/level/AutoPlayBot.h"
+#include "game/autoplay/AutoPlayBot.h"
 #include "game/monetization/EventLogger.h"
 #include "platform/engine/Engine.h"
 #include "platform/scenario/ScenarioRunner.h"

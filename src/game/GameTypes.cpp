@@ -5,6 +5,7 @@ namespace game {
 void registerTypes(rf::TypeRegistry& registry) {
     registerProgressTypes(registry);
     registerLevelTypes(registry);
+    registerAutoplayTypes(registry);
     registerEnemiesTypes(registry);
     registerWeaponsTypes(registry);
     registerFrontendTypes(registry);

@@ -14,6 +14,7 @@ void registerTypes(rf::TypeRegistry& registry);
 // One per subsystem folder, each in its folder's <Folder>Types.cpp.
 void registerProgressTypes(rf::TypeRegistry& registry);
 void registerLevelTypes(rf::TypeRegistry& registry);
+void registerAutoplayTypes(rf::TypeRegistry& registry);
 void registerEnemiesTypes(rf::TypeRegistry& registry);
 void registerWeaponsTypes(rf::TypeRegistry& registry);
 void registerFrontendTypes(rf::TypeRegistry& registry);

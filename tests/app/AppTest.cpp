@@ -20,6 +20,7 @@
 #include "CommandLine.h"
 #include "platform/core/Log.h"
 #include "platform/prefs/PrefsStore.h"
+#include "support/DirectoryContents.h"
 #include "support/QuietLog.h"
 #include "support/TempDir.h"
 
@@ -118,23 +119,6 @@ void writeStore(const std::string& path) {
     store->setString("Tutorial", "Done");
 }
 
-// Every file beside the store with its size and a hash of its bytes; "-shm" only by name,
-// being an index SQLite rebuilds whenever it reads a file with a journal.
-std::map<std::string, std::string> filesIn(const fs::path& dir) {
-    std::map<std::string, std::string> files;
-    for (const auto& entry : fs::directory_iterator(dir)) {
-        const std::string name = entry.path().filename().string();
-        if (name.ends_with("-shm")) {
-            files[name] = "";
-            continue;
-        }
-        const std::string bytes = readText(entry.path().string());
-        files[name] = std::to_string(bytes.size()) + " bytes, hash " +
-                      std::to_string(std::hash<std::string>{}(bytes));
-    }
-    return files;
-}
-
 TEST(CliTest, PrefsDumpNeverChangesTheFileItReads) {
     struct Case {
         const char* name;
@@ -196,7 +180,7 @@ TEST(CliTest, PrefsDumpNeverChangesTheFileItReads) {
         TempDir dir;
         const std::string path = dir.file("prefs.db");
         c.make(path);
-        const auto before = filesIn(fs::path(path).parent_path());
+        const auto before = test::directoryContents(fs::path(path).parent_path());
 
         CliResult r = cli({"prefs", "dump", "--prefs", path});
         EXPECT_EQ(r.code, c.code) << r.err;
@@ -205,7 +189,7 @@ TEST(CliTest, PrefsDumpNeverChangesTheFileItReads) {
         if (c.code != 0) {
             EXPECT_THAT(r.err, HasSubstr("cannot read " + path));
         }
-        EXPECT_EQ(filesIn(fs::path(path).parent_path()), before);
+        EXPECT_EQ(test::directoryContents(fs::path(path).parent_path()), before);
     }
 }
 

@@ -7,8 +7,8 @@
 #include <string>
 
 #include "game/GameTypes.h"
+#include "game/autoplay/AutoPlayBot.h"
 #include "game/enemies/TerroristAI.h"
-#include "game/level/AutoPlayBot.h"
 #include "game/level/GameplayController.h"
 #include "game/monetization/EventLogger.h"
 #include "game/progress/GameData.h"

@@ -207,12 +207,12 @@ class DriftTest(unittest.TestCase):
         self.assertIn("2 generated files differ", out)
 
     def test_a_deleted_file_and_a_failing_generator_fail(self):
-        os.remove(os.path.join(self.root, "tests/data/level/BotYard.json"))
+        os.remove(os.path.join(self.root, "tests/data/autoplay/BotYard.json"))
         with open(os.path.join(self.root, "tools", "make-enemy-testscene.py"), "a") as f:
             f.write('\nsys.exit("the yard is wrong")\n')
         code, out = self.run_check()
         self.assertEqual(code, 1, out)
-        self.assertIn("tests/data/level/BotYard.json: generated, but not committed", out)
+        self.assertIn("tests/data/autoplay/BotYard.json: generated, but not committed", out)
         self.assertIn("make-enemy-testscene.py: the generator failed:\nthe yard is wrong", out)
 
 

@@ -1,5 +1,4 @@
 #include "game/GameTypes.h"
-#include "game/level/AutoPlayBot.h"
 #include "game/level/GameplayController.h"
 #include "game/level/LevelComplete.h"
 #include "game/level/LevelFailed.h"
@@ -20,7 +19,6 @@ void registerLevelTypes(rf::TypeRegistry& registry) {
     registry.addComponent<LevelComplete>("LevelComplete");
     registry.addComponent<LevelFailed>("LevelFailed");
     registry.addComponent<TimeManager>("TimeManager");
-    registry.addComponent<AutoPlayBot>("AutoPlayBot");
 }
 
 }  // namespace game

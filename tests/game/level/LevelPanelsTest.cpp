@@ -29,6 +29,7 @@
 #include "platform/ui/Button.h"
 #include "platform/ui/Slider.h"
 #include "platform/ui/Text.h"
+#include "support/TempDir.h"
 
 namespace {
 
@@ -258,12 +259,8 @@ TEST_F(LevelPauseTest, MovingTheSliderStoresShowsAndAppliesTheValue) {
 // outlive the read, the panel's first-use 3.0 must not.
 TEST_F(LevelPauseTest, ASensitivityChosenBeforeTheStoreCouldBeReadIsKept) {
     namespace fs = std::filesystem;
-    std::string dir = "/tmp/rf-pause-XXXXXX";
-    ASSERT_NE(mkdtemp(dir.data()), nullptr);
-    struct Remover {
-        std::string dir;
-        ~Remover() { fs::remove_all(dir); }
-    } remover{dir};
+    const rf::test::TempDir scratch{"rf-pause"};
+    const std::string dir = scratch.str();
     const std::string path = dir + "/home/prefs.db";
     fs::create_directory(dir + "/home");
     auto lateStore = [&] { return rf::PrefsStore::openFile(path, engine.log()); };

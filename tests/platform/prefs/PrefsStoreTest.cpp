@@ -27,6 +27,7 @@
 #include <vector>
 
 #include "platform/core/Log.h"
+#include "support/DirectoryContents.h"
 #include "support/QuietLog.h"
 #include "support/TempDir.h"
 
@@ -162,6 +163,15 @@ protected:
         return PrefsStore::openFile(dbPath, log, [this] { return now; });
     }
     void waitForReopen() { now += PrefsStore::kReopenIntervalSeconds; }
+    // An empty scratch folder again, for the next row of a table; with `home`, the store's file
+    // goes into an empty "home" folder inside it.
+    void startAfresh(bool home = false) {
+        fs::remove_all(dir.path());
+        fs::create_directory(dir.path());
+        if (!home) return;
+        fs::create_directory(dir.file("home"));
+        dbPath = dir.file("home/prefs.db");
+    }
 
     TempDir dir{"rf-prefs"};
     test::QuietLog log;
@@ -706,23 +716,6 @@ TEST_F(PrefsFileTest, WriteFailureMidCommitRollsBackAndIsRetried) {
 // ---------------------------------------------------------------------------------------------
 // Stored rows carry checksums: a damaged row reads as absent, the rest of the store is kept
 
-// Every file in a directory with its size and a hash of its bytes ("-shm" only by name: it is
-// an index SQLite rebuilds whenever it reads a file with a journal).
-std::map<std::string, std::string> directoryContents(const std::string& dir) {
-    std::map<std::string, std::string> files;
-    for (const auto& entry : fs::directory_iterator(dir)) {
-        const std::string name = entry.path().filename().string();
-        if (name.ends_with("-shm")) {
-            files[name] = "";
-            continue;
-        }
-        const std::string bytes = readBytes(entry.path().string());
-        files[name] = std::to_string(bytes.size()) + " bytes, hash " +
-                      std::to_string(std::hash<std::string>{}(bytes));
-    }
-    return files;
-}
-
 std::vector<std::string> warningsAndErrors(const Log& log) {
     std::vector<std::string> lines;
     for (const Log::Line& line : log.lines()) {
@@ -969,7 +962,7 @@ TEST_F(PrefsFileTest, AFileOfANewerLayoutIsLeftUntouchedAndTheRunStaysInMemory) 
         raw.exec("PRAGMA user_version=" + std::to_string(PrefsStore::kLayoutVersion + 1) +
                  "; ALTER TABLE prefs ADD COLUMN written_at INTEGER");
     }
-    const auto before = directoryContents(dir.path());
+    const auto before = test::directoryContents(dir.path());
     {
         auto store = open();
         EXPECT_TRUE(store->inMemory());
@@ -984,7 +977,7 @@ TEST_F(PrefsFileTest, AFileOfANewerLayoutIsLeftUntouchedAndTheRunStaysInMemory) 
         waitForReopen();
         EXPECT_EQ(store->commitIfDirty(CommitPoint::SceneChange), PrefsStatus::Ok);
     }
-    EXPECT_EQ(directoryContents(dir.path()), before);
+    EXPECT_EQ(test::directoryContents(dir.path()), before);
     EXPECT_EQ(RawDb(dbPath).integer("SELECT value FROM prefs"), 1234);
 }
 
@@ -1098,10 +1091,7 @@ TEST_F(PrefsUnreadTest, StoredValuesSurviveWhatTheGameWroteBeforeTheFileCouldBeR
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        fs::remove_all(dir.path());
-        fs::create_directory(dir.path());
-        fs::create_directory(dir.file("home"));
-        dbPath = dir.file("home/prefs.db");
+        startAfresh(true);
         log.clear();
         writePlayersStore();
         if (c.unprivileged) giveToChild(dir.path(), dir.file("home"));
@@ -1235,10 +1225,7 @@ TEST_F(PrefsUnreadTest, AReadOnlyDirectorySaysSo) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        fs::remove_all(dir.path());
-        fs::create_directory(dir.path());
-        fs::create_directory(dir.file("home"));
-        dbPath = dir.file("home/prefs.db");
+        startAfresh(true);
         if (c.fileExists) writePlayersStore();
         log.clear();
         giveToChild(dir.path(), dir.file("home"));

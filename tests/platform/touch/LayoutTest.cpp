@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "TouchFixture.h"
+#include "support/TempDir.h"
 
 namespace rf::test {
 namespace {
@@ -160,12 +161,8 @@ TEST_F(LayoutTest, AnEditedLayoutIsStoredAndComesBackInANewWorld) {
 // is their choice and must win over the older one the file holds once it is read.
 TEST_F(LayoutTest, ALayoutArrangedBeforeTheStoreCouldBeReadIsKept) {
     namespace fs = std::filesystem;
-    std::string dir = "/tmp/rf-layout-XXXXXX";
-    ASSERT_NE(mkdtemp(dir.data()), nullptr);
-    struct Remover {
-        std::string dir;
-        ~Remover() { fs::remove_all(dir); }
-    } remover{dir};
+    const rf::test::TempDir scratch{"rf-layout"};
+    const std::string dir = scratch.str();
     const std::string path = dir + "/home/prefs.db";
     fs::create_directory(dir + "/home");
     PrefsStore::openFile(path, log)->setString(kFireKey, "0,0,1");

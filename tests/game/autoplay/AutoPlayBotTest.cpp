@@ -1,8 +1,8 @@
-// The autoplay bot in a small yard (tests/data/level/BotYard.json, written by
+// The autoplay bot in a small yard (tests/data/autoplay/BotYard.json, written by
 // tools/make-bot-testscene.py): it fires at a terrorist it can see only once its reaction time
 // has passed, never at one behind a wall, walks toward one it cannot see, stops firing at the
 // dead, and leaves the player alone while it is not switched on.
-#include "game/level/AutoPlayBot.h"
+#include "game/autoplay/AutoPlayBot.h"
 
 #include <gtest/gtest.h>
 
@@ -33,7 +33,7 @@ public:
     void SetUp() override {
         AutoPlayBot::engaged = true;
         rf::SceneBuilder builder(world(), world().scenes().assetsDir(),
-                                 std::string(RIDGEFIRE_TEST_DATA_DIR) + "/level/BotYard.json");
+                                 std::string(RIDGEFIRE_TEST_DATA_DIR) + "/autoplay/BotYard.json");
         ASSERT_TRUE(builder.parse()) << builder.error();
         builder.step(SIZE_MAX);
         ASSERT_FALSE(builder.failed()) << builder.error();

@@ -1,4 +1,4 @@
-#include "game/level/AutoPlayBot.h"
+#include "game/autoplay/AutoPlayBot.h"
 
 #include <algorithm>
 #include <cmath>

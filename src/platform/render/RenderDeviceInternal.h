@@ -1,0 +1,34 @@
+#pragma once
+
+// What the render device's sources share beyond its header: the first attribute location of the
+// per-instance data, the byte offset GL takes for a pointer, and the texture upload.
+
+#include <cstddef>
+#include <cstdint>
+
+#include "platform/render/GlObjects.h"
+
+namespace rf {
+
+inline constexpr GLuint kInstanceFirstLocation = 4;
+
+inline const void* byteOffset(size_t offset) {
+    return reinterpret_cast<const void*>(offset);
+}
+
+// Uploads RGBA8 rows (top first) with mipmaps; v = 0 is the top row.
+inline void uploadImage(GLuint texture, int32_t width, int32_t height, const uint8_t* rgba,
+                        bool mipmaps) {
+    glBindTexture(GL_TEXTURE_2D, texture);
+    glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
+    glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, width, height, 0, GL_RGBA, GL_UNSIGNED_BYTE, rgba);
+    if (mipmaps) glGenerateMipmap(GL_TEXTURE_2D);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER,
+                    mipmaps ? GL_LINEAR_MIPMAP_LINEAR : GL_LINEAR);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
+    const GLint wrap = mipmaps ? GL_REPEAT : GL_CLAMP_TO_EDGE;
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, wrap);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, wrap);
+}
+
+}  // namespace rf

@@ -1,0 +1,208 @@
+"""The level scene's HUD, as the level generator (tools/make-level.py) writes it: health, targets,
+money and the weapon in hand, the touch controls, and the objective, pause, result and tutorial
+panels."""
+from level_paths import CONTROLLER, LOOK, PLAYER, RIG, TOUCH
+from scenekit import (ENEMY_MARKER, PICKUP_MARKER, click_button, comp, hold_button, image,
+                      indicators, joystick, look_pad, obj, panel, rect, reticle_widgets, slider,
+                      sprite_button, stretch, text)
+
+GOLD = "#ffcc4d"
+CARD = "#1c2530ee"
+
+
+def touch_layout():
+    R = PLAYER
+    look_bridge = comp("DragHandeler", touchPad=TOUCH + "/LookPad:TouchPad", MouseLook=LOOK)
+    grenade = hold_button("Grenade", rect([1, 0], [-200, 330], [96, 96], [1, 0]),
+                          "button_grenade.png", R, "ThrowGrenades", size_mm=10)
+    grenade["children"] = [text("Count", rect([1, 1], [6, 6], [44, 28], [1, 1]), "0", size=20,
+                                color=GOLD, align="UpperRight")]
+    return obj("Touch", [comp("Widget", **stretch()), comp("TouchLayout")], [
+        look_pad("LookPad", rect([1, 0], [0, 0], [640, 720], [1, 0]), extra=[look_bridge]),
+        joystick("Joystick", TOUCH, rect([0, 0], [60, 60], [300, 300], [0, 0])),
+        hold_button("Fire", rect([1, 0], [-70, 150], [160, 160], [1, 0]), "button_fire.png", R,
+                    "Fire_UI", size_mm=17),
+        hold_button("Jump", rect([1, 0], [-250, 50], [110, 110], [1, 0]), "button_jump.png", R,
+                    "Jump_UI"),
+        # The sights toggle once per tap: a finger cannot hold aim, fire and look at once.
+        hold_button("Zoom", rect([1, 0], [-270, 190], [100, 100], [1, 0]), "button_zoom.png", R,
+                    "Zoom_UI", size_mm=11, on_release=None),
+        grenade,
+        hold_button("Switch", rect([1, 0], [-70, 350], [96, 96], [1, 0]), "button_switch.png", R,
+                    "SwitchWeapon", size_mm=10),
+        hold_button("PickUp", rect([0.5, 0], [0, 170], [120, 120], [0.5, 0]), "button_pickup.png",
+                    R, "PickWeapon", size_mm=13, active=False),
+    ])
+
+
+def hud_top():
+    return [
+        # Health, top left.
+        image("HealthFrame", rect([0, 1], [20, -20], [316, 30]), color="#00000090",
+              children=[
+                  image("HealthBar", rect([0, 0.5], [8, 0], [300, 16], [0, 0.5]), color="#e04838",
+                        fillMethod="Horizontal", fill=1),
+                  text("Label", rect([0, 0.5], [12, 0], [200, 24], [0, 0.5]), "HEALTH", size=16,
+                       align="MiddleLeft")]),
+        # Targets left and the kill money, under it.
+        image("TargetFrame", rect([0, 1], [20, -58], [150, 44]), color="#00000090", children=[
+            image("Icon", rect([0, 0.5], [8, 0], [30, 30], [0, 0.5]), "marker_enemy.png",
+                  color="#ff5040"),
+            text("TargetTxt", rect([0, 0.5], [46, 0], [96, 40], [0, 0.5]), "0", size=30,
+                 align="MiddleLeft")]),
+        image("MoneyFrame", rect([0, 1], [180, -58], [156, 44]), color="#00000090", children=[
+            text("Sign", rect([0, 0.5], [10, 0], [26, 40], [0, 0.5]), "$", size=30, color=GOLD,
+                 align="MiddleLeft"),
+            text("KillMoney", rect([0, 0.5], [38, 0], [112, 40], [0, 0.5]), "0", size=30,
+                 color=GOLD, align="MiddleLeft")]),
+        # The weapon in hand and its rounds, top right beside the pause button.
+        image("WeaponFrame", rect([1, 1], [-120, -20], [250, 96], [1, 1]), color="#00000070",
+              children=[
+                  image("GunImage", rect([0.5, 1], [0, -4], [200, 60], [0.5, 1]),
+                        "gun_pistol.png"),
+                  text("Ammo", rect([0.5, 0], [0, 2], [240, 32], [0.5, 0]), "12/48", size=26,
+                       align="MiddleCenter")]),
+    ]
+
+
+def pause_button():
+    return sprite_button("Pause", rect([1, 1], [-20, -20], [84, 84], [1, 1]), "button_pause.png",
+                         CONTROLLER, "GamePause")
+
+
+def objective_panel():
+    card = image("Card", rect([0.5, 0.5], [0, 0], [720, 380]), color=CARD, children=[
+        text("Title", rect([0.5, 1], [0, -24], [660, 44], [0.5, 1]), "OBJECTIVE", size=34,
+             color=GOLD, align="UpperCenter"),
+        text("Objective", rect([0.5, 1], [0, -84], [640, 140], [0.5, 1]), "", size=26,
+             align="UpperCenter"),
+        text("RewardLabel", rect([0.5, 0], [-4, 110], [240, 36], [1, 0]), "REWARD  $",
+             size=26, color=GOLD, align="MiddleRight"),
+        text("Reward", rect([0.5, 0], [4, 110], [200, 36], [0, 0]), "", size=30, color=GOLD,
+             align="MiddleLeft"),
+        image("Start", rect([0.5, 0], [0, 24], [260, 64], [0.5, 0]), color="#2e8b57", raycast=True,
+              extra=[comp("Button")],
+              children=[text("Label", stretch(), "START", size=28, align="MiddleCenter")]),
+        obj("Banner", [comp("Widget", **rect([0.5, 0], [0, -70], [640, 60], [0.5, 0]))]),
+    ])
+    p = "Canvas/LevelObjective"
+    return panel("LevelObjective", [card], color="#00000080", extra=[
+        comp("LevelObjective", _panel=p, _objectiveTxt=p + "/Card/Objective:Text",
+             _rewardTxt=p + "/Card/Reward:Text", CloseBtn=p + "/Card/Start:Button",
+             Banner_objective=p + "/Card/Banner")])
+
+
+def pause_panel():
+    p = "Canvas/LevelPause"
+    card = image("Card", rect([0.5, 0.5], [0, 0], [620, 460]), color=CARD, children=[
+        text("Title", rect([0.5, 1], [0, -24], [560, 50], [0.5, 1]), "PAUSED", size=40,
+             color=GOLD, align="UpperCenter"),
+        text("SensLabel", rect([0.5, 1], [-40, -104], [400, 36], [0.5, 1]), "AIM SENSITIVITY",
+             size=24, align="MiddleCenter"),
+        text("SensValue", rect([0.5, 1], [190, -104], [90, 36], [0.5, 1]), "3.0", size=26,
+             color=GOLD, align="MiddleCenter"),
+        slider(p + "/Card/SensSlider", rect([0.5, 1], [0, -160], [440, 20], [0.5, 1]), 0.5, 10,
+               3, p, "updateSliderValue"),
+        click_button("Resume", rect([0.5, 0], [0, 176], [300, 64], [0.5, 0]), "RESUME",
+                     CONTROLLER, "GamePause", color="#2e8b57"),
+        click_button("Replay", rect([0.5, 0], [-150, 96], [220, 56], [0.5, 0]), "RESTART",
+                     CONTROLLER, "OnReplayPressed"),
+        click_button("Home", rect([0.5, 0], [150, 96], [220, 56], [0.5, 0]), "MAIN MENU",
+                     CONTROLLER, "OnHomePressed"),
+        click_button("HowToPlay", rect([0.5, 0], [0, 26], [300, 52], [0.5, 0]), "HOW TO PLAY",
+                     CONTROLLER, "ShowTutorial", color="#34495ee6", size=22),
+    ])
+    return panel("LevelPause", [card], color="#000000a0", extra=[
+        comp("LevelPause", SenSlider=p + "/Card/SensSlider:Slider",
+             senTxt=p + "/Card/SensValue:Text")])
+
+
+def result_panel(name, title, colour, first, second, component):
+    p = "Canvas/" + name
+    card = image("Card", rect([0.5, 0.5], [0, 0], [620, 400]), color=CARD, children=[
+        text("Title", rect([0.5, 1], [0, -28], [560, 60], [0.5, 1]), title, size=46,
+             color=colour, align="UpperCenter"),
+        text("RewardLabel", rect([0.5, 0.5], [-4, 20], [260, 50], [1, 0.5]), "REWARD  $",
+             size=30, color=GOLD, align="MiddleRight"),
+        text("CashReward", rect([0.5, 0.5], [4, 20], [200, 50], [0, 0.5]), "0", size=40,
+             color=GOLD, align="MiddleLeft"),
+        first, second,
+    ])
+    return panel(name, [card], color="#000000b0", extra=[
+        comp(component, CashReward=p + "/Card/CashReward:Text", Button1=p + "/Card/" + first["name"],
+             Button2=p + "/Card/" + second["name"])])
+
+
+def complete_panel():
+    cont = click_button("Continue", rect([0.5, 0], [0, 110], [300, 64], [0.5, 0]), "CONTINUE",
+                        CONTROLLER, "OnContinueePressed", color="#2e8b57", active=False)
+    others = obj("MoreButtons", [comp("Widget", **rect([0.5, 0], [0, 28], [560, 60], [0.5, 0]))], [
+        click_button("Replay", rect([0, 0.5], [0, 0], [260, 56], [0, 0.5]), "REPLAY", CONTROLLER,
+                     "OnReplayPressed"),
+        click_button("Home", rect([1, 0.5], [0, 0], [260, 56], [1, 0.5]), "MAIN MENU", CONTROLLER,
+                     "OnHomePressed")], active=False)
+    return result_panel("LevelComplete", "MISSION COMPLETE", "#7ee081", cont, others,
+                        "LevelComplete")
+
+
+def failed_panel():
+    retry = click_button("Retry", rect([0.5, 0], [0, 110], [300, 64], [0.5, 0]), "RETRY",
+                         CONTROLLER, "OnReplayPressed", color="#b03a2a", active=False)
+    home = click_button("Home", rect([0.5, 0], [0, 28], [300, 56], [0.5, 0]), "MAIN MENU",
+                        CONTROLLER, "OnHomePressed", active=False)
+    return result_panel("LevelFailed", "MISSION FAILED", "#ff6b5a", retry, home, "LevelFailed")
+
+
+def tutorial_panel():
+    p = "Canvas/Tutorial"
+    lines = ("Left stick: move (push it all the way to run)\n"
+             "Right half of the screen: drag to look\n"
+             "Fire: hold to shoot.  Aim: tap to use the sights\n"
+             "Grenade, switch weapon and jump buttons on the right\n"
+             "Keyboard: WASD move, mouse fire, right button look (tap: sights),\n"
+             "space jump, G grenade, Q or wheel switch, E pick up, Esc pause")
+    card = image("Card", rect([0.5, 0.5], [0, 0], [820, 440]), color=CARD, children=[
+        text("Title", rect([0.5, 1], [0, -22], [760, 48], [0.5, 1]), "HOW TO PLAY", size=36,
+             color=GOLD, align="UpperCenter"),
+        text("Body", rect([0.5, 1], [0, -86], [760, 260], [0.5, 1]), lines, size=22,
+             align="UpperLeft"),
+        image("Close", rect([0.5, 0], [0, 24], [240, 60], [0.5, 0]), color="#2e8b57",
+              raycast=True, extra=[comp("Button")],
+              children=[text("Label", stretch(), "GOT IT", size=26, align="MiddleCenter")]),
+    ])
+    # Closing is the objective panel's own behaviour: it shuts the panel it sits on.
+    return panel("Tutorial", [card], color="#000000c0", extra=[
+        comp("LevelObjective", CloseBtn=p + "/Card/Close:Button")])
+
+
+def build_hud():
+    reward = text("KillReward", rect([0.5, 0.5], [0, 120], [300, 60]), "+100", size=44,
+                  color=GOLD, align="MiddleCenter", active=False)
+    children = [
+        indicators([ENEMY_MARKER, PICKUP_MARKER]),
+        *reticle_widgets(),
+        image("BloodImg", stretch(), "blood_overlay.png", color="#ffffffc0", active=False),
+        *hud_top(),
+        reward,
+        text("ItemInfo", rect([0.5, 0], [0, 300], [600, 36], [0.5, 0]), "", size=24,
+             align="MiddleCenter"),
+        touch_layout(),
+        # Above the look pad, which covers the right half of the screen: a tap on the button is
+        # the button's, not a drag of the view.
+        pause_button(),
+        image("VideoBtn", rect([1, 1], [-20, -120], [84, 84], [1, 1]), "button_plain.png",
+              raycast=True, active=False),
+        objective_panel(),
+        pause_panel(),
+        complete_panel(),
+        failed_panel(),
+        tutorial_panel(),
+    ]
+    hud = obj("Canvas", [comp("Canvas", referenceResolution=[1280, 720],
+                              scaleMode="ScaleWithScreenSize", matchWidthOrHeight=0.5)], children)
+    # The reticle, the hit marker and the scope overlay follow the weapon in hand.
+    hud["components"].append(comp("ShooterHud", switcher=RIG + ":WeaponSwitcher",
+                                  body=PLAYER + ":PlayerBody", hitMarker="Canvas/HitMarker",
+                                  scopeOverlay="Canvas/Scope", crosshair="Canvas/Crosshair",
+                                  reticle="Canvas/Crosshair:Image"))
+    return hud
