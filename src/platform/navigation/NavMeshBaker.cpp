@@ -14,6 +14,7 @@
 #include <thread>
 
 #include "platform/navigation/NavHash.h"
+#include "platform/navigation/NavMeshTileCheck.h"
 
 namespace rf {
 
@@ -27,9 +28,6 @@ constexpr int kMaxSolidTriangles = 256;
 constexpr int64_t kMaxGridCells = 4096LL * 4096LL;
 // A narrower tile would spend most of its cells on the border it shares with its neighbours.
 constexpr int kMinTileCells = 32;
-// Detour's 32-bit polygon references keep at least 10 bits for the salt; tiles and polygons
-// share the rest.
-constexpr unsigned kReferenceBits = 22;
 
 struct HeightfieldDeleter {
     void operator()(rcHeightfield* p) const { rcFreeHeightField(p); }
@@ -603,9 +601,7 @@ private:
             return failed("contours",
                           "no walkable area is left once the agent radius, height "
                           "and regionMinSize are applied");
-        const unsigned bits =
-            dtIlog2(dtNextPow2(count)) + dtIlog2(dtNextPow2(static_cast<unsigned>(most)));
-        if (bits > kReferenceBits)
+        if (!navGridFitsReferences(static_cast<int>(count), most))
             return failed("detour data", std::to_string(count) + " tiles of up to " +
                                              std::to_string(most) +
                                              " polygons are more than Detour can number; "
