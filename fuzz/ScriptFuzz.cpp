@@ -11,7 +11,7 @@
 
 #include "FuzzSupport.h"
 #include "game/GameTypes.h"
-#include "game/level/AutoPlayBot.h"
+#include "game/autoplay/AutoPlayBot.h"
 #include "platform/engine/Engine.h"
 #include "platform/engine/PlatformTypes.h"
 #include "platform/scenario/ScenarioRunner.h"
