@@ -153,7 +153,7 @@ def level_panel():
 
 def settings_panel():
     return page("Settings", header("SETTINGS") + [
-        settings_popup(SETTINGS_POPUP),
+        settings_popup(SETTINGS_POPUP, menu_path=MANAGER),
         obj("Links", [comp("Widget", **rect([0.5, 0], [0, 40], [520, 80], [0.5, 0]))], [
             button("Privacy", rect([0, 0.5], [0, 0], [250, 80], [0, 0.5]), "PRIVACY", MANAGER,
                    "OnButtonClick", "Privacy", color=QUIET, size=SIZE_BODY,
@@ -165,7 +165,8 @@ def settings_panel():
 
 
 def store_panel():
-    return page("Store", header("STORE") + [store_screen(STORE_SCREEN)])
+    # The store brings its own top bar (Back, title, balance); the page only dims the backdrop.
+    return page("Store", header("STORE")[:1] + [store_screen(STORE_SCREEN, MANAGER)])
 
 
 def exit_panel():

@@ -6,6 +6,7 @@
 #include "game/frontend/Rotate.h"
 #include "game/frontend/Rotate1.h"
 #include "game/frontend/RotateCameraOnTouch.h"
+#include "game/frontend/SettingsPopUp.h"
 #include "game/frontend/SimpleRotation.h"
 #include "game/frontend/SoundController.h"
 #include "game/frontend/UIManager.h"
@@ -18,8 +19,9 @@
 namespace game {
 
 void registerFrontendTypes(rf::TypeRegistry& registry) {
-    // Music and jingles.
+    // Music, jingles and the switches that gate them.
     registry.addComponent<SoundController>("SoundController");
+    registry.addComponent<SettingsPopUp>("SettingsPopUp");
     // The main menu and the loading screens.
     registry.addComponent<UIManager>("UIManager");
     registry.addComponent<loding>("loding");

@@ -26,9 +26,9 @@ void World::forEachObject(const std::function<void(Object&)>& visit, bool includ
     visitScene(sceneRecords_[0]);
 }
 
-// Something already marked for destruction is skipped with everything below it: a copy of a
-// kept singleton removes itself as it is created, and whoever looks for "the" one in the same
-// frame must get the survivor, not the copy that is about to go.
+// An object marked for destruction (by itself or with one above it) is as good as gone: a
+// caller looking for the one instance of a type on its first frame must not bind to a copy
+// that removes itself at the end of that frame.
 Component* World::findFirstIn(const Object& o, const TypeInfo& type) const {
     if (!o.activeInHierarchy_ || o.destroying_) return nullptr;
     for (ComponentId id : o.components_) {

@@ -21,10 +21,9 @@ public:
         return listeners_.add(std::move(listener));
     }
     bool removeListener(int32_t id) { return listeners_.remove(id); }
-    // Drops every listener added by code (the scene's onClick stays): for rebinding a button to
-    // new arguments, remove them all, then add the one that captures them.
-    void removeAllListeners() { listeners_.clear(); }
-    size_t listenerCount() const { return listeners_.size(); }
+    // Removes every listener added by code; those bound in the scene stay. Returns how many
+    // went.
+    size_t removeAllListeners() { return listeners_.clear(); }
     // Runs the click as a tap would (and does nothing when not interactable).
     void press();
 

@@ -284,6 +284,21 @@ TEST_F(SceneTest, KeptObjectsSurviveASwitchWithTheirComponents) {
     EXPECT_EQ(world->findAll<Probe>().size(), 4u);
 }
 
+// The scene's own objects are searched before the kept ones; a copy there that removes itself
+// must not stand in for the kept instance in the meantime.
+TEST_F(SceneTest, ASearchPassesOverASceneCopyOnItsWayOutToTheKeptOne) {
+    startMain();
+    world->keepAcrossLoads(*world->findByName("Root"));
+    ASSERT_TRUE(scenes().load("second"));
+    frame();
+    ASSERT_EQ(world->findFirst<Probe>(), probeAt("Other"));
+    world->destroy(*world->findByName("Other"));
+    EXPECT_EQ(world->findFirst<Probe>(), probeAt("Root"));
+    frame();
+    EXPECT_EQ(world->findByName("Other"), nullptr);
+    EXPECT_EQ(world->findFirst<Probe>(), probeAt("Root"));
+}
+
 TEST_F(SceneTest, AdditiveLoadKeepsTheActiveScene) {
     startMain();
     ASSERT_TRUE(scenes().load("second", true));

@@ -229,32 +229,34 @@ TEST_F(ButtonTest, CodeListenersCanBeRemovedEvenWhileBeingCalled) {
     EXPECT_EQ(late, 1);
 }
 
-// A row rebound to new values (a price that changed) must call with those values only: remove
-// them all, add one that captured its arguments. The scene's own listeners stay.
-TEST_F(ButtonTest, RemovingAllCodeListenersThenAddingOneRebindsTheButton) {
+// What a row that binds its button again does: every earlier code listener goes, the scene's
+// stay, and the one added afterwards keeps what it captured.
+TEST_F(ButtonTest, RemovingAllCodeListenersLeavesTheScenesAndTakesNewOnes) {
     button->onClick = {listener("hit")};
     std::vector<int> heard;
-    for (int price : {100, 250}) {
-        button->removeAllListeners();
-        button->addListener([&heard, price] { heard.push_back(price); });
-    }
-    EXPECT_EQ(button->listenerCount(), 1u);
+    for (int price : {100, 200}) button->addListener([&heard, price] { heard.push_back(price); });
+    EXPECT_EQ(button->removeAllListeners(), 2u);
+    const int price = 300;
+    button->addListener([&heard, price] { heard.push_back(price); });
     button->press();
-    EXPECT_EQ(heard, std::vector<int>{250});
+    EXPECT_EQ(heard, std::vector<int>{300});
     EXPECT_EQ(receiver->hits, 1);
 
-    // Also from inside a call: the others are not heard any more, the new one from the next.
+    // From inside a call: those after it in this call are skipped, the next call hears only
+    // what was added after the removal.
+    heard.clear();
+    button->removeAllListeners();
     button->addListener([&] {
         button->removeAllListeners();
-        button->addListener([&heard] { heard.push_back(1); });
+        button->addListener([&heard] { heard.push_back(400); });
     });
-    button->addListener([&heard] { heard.push_back(-1); });
-    heard.clear();
+    button->addListener([&heard] { heard.push_back(500); });
     button->press();
-    EXPECT_EQ(heard, std::vector<int>{250});
+    EXPECT_TRUE(heard.empty());
     button->press();
-    EXPECT_EQ(heard, (std::vector<int>{250, 1}));
+    EXPECT_EQ(heard, std::vector<int>{400});
     EXPECT_EQ(receiver->hits, 3);
+    EXPECT_EQ(button->removeAllListeners(), 1u);
 }
 
 // --- slider and toggle -----------------------------------------------------------------------
