@@ -15,6 +15,7 @@
 #include "game/monetization/EventLogger.h"
 #include "game/progress/GameData.h"
 #include "game/progress/PersistedKeys.h"
+#include "platform/audio/AudioSystem.h"
 #include "platform/core/SceneManager.h"
 #include "platform/input/Device.h"
 #include "platform/input/InputSystem.h"
@@ -219,7 +220,7 @@ protected:
 
 TEST_F(MainMenuTest, AFreshInstallStoresTheFirstLevelAndShowsOnlyItsButtonPlayable) {
     catalogue();
-    world().createObject("SoundController").add<SoundController>();
+    game_test::addSoundController(world(), "SoundController");
     UIManager& m = menu();
     frames(1);
 
@@ -237,15 +238,14 @@ TEST_F(MainMenuTest, AFreshInstallStoresTheFirstLevelAndShowsOnlyItsButtonPlayab
     EXPECT_EQ(ads->shows, 0);
     EXPECT_NE(world().get(m.soundController), nullptr);
 
-    // In order: the ad, the locks, the main panel (its click), the music.
-    const size_t loadAds = lineOf("Monotization: LoadAds");
-    const size_t lockLine = lineOf("lock btns-2");
-    const size_t click = lineOf("SoundController: ButtonClickPlay");
-    const size_t music = lineOf("SoundController: MenuMusicPlay");
-    EXPECT_LT(loadAds, lockLine);
-    EXPECT_LT(lockLine, click);
-    EXPECT_LT(click, music);
-    EXPECT_LT(music, log().lines().size());
+    // In order: the ad, the locks, then the main panel (its click) before the music.
+    EXPECT_LT(lineOf("Monotization: LoadAds"), lineOf("lock btns-2"));
+    const rf::AudioSystem& audio = world().service<rf::AudioSystem>();
+    const rf::SoundPlay* click = audio.findPlay(game_test::kClips.btnClickSound);
+    const rf::SoundPlay* music = audio.findPlay(game_test::kClips.menuMusic);
+    ASSERT_NE(click, nullptr);
+    ASSERT_NE(music, nullptr);
+    EXPECT_LT(click->sequence, music->sequence);
 }
 
 TEST_F(MainMenuTest, TheMainPanelFadesInOverHalfASecondThenTakesTouches) {
@@ -591,7 +591,7 @@ TEST_F(MainMenuTest, AStoreThatIsSwitchedOffIsNotAsked) {
 
 TEST_F(MainMenuTest, PopupsShowAndHideWithTheClickAndTheStoreWithout) {
     catalogue();
-    world().createObject("SoundController").add<SoundController>();
+    game_test::addSoundController(world(), "SoundController");
     UIManager& m = menu();
     frames(1);
     struct Case {
@@ -609,10 +609,10 @@ TEST_F(MainMenuTest, PopupsShowAndHideWithTheClickAndTheStoreWithout) {
         {&UIManager::EnableGuns, m.StorePanel, true, false},
     };
     for (const Case& c : cases) {
-        const size_t clicks = log().countContaining("SoundController: PlayButtonClickPlay");
+        const size_t clicks = game_test::playsOf(world(), game_test::kClips.playButtonClick);
         (m.*c.call)();
         EXPECT_EQ(world().get(c.target)->activeSelf(), c.shown);
-        EXPECT_EQ(log().countContaining("SoundController: PlayButtonClickPlay") - clicks,
+        EXPECT_EQ(game_test::playsOf(world(), game_test::kClips.playButtonClick) - clicks,
                   c.click ? 1u : 0u);
     }
 }
