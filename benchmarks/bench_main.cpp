@@ -78,6 +78,10 @@ const Comparison kComparisons[] = {
     {"hitscan_frame", 1.3, "ms/frame", 1.0},
     {"explosion", 1.3, "ms", 1.0},
     {"terrorists_200", 3.0, "ms/frame", 1.0, "terrorists_vs_crowd"},
+    // The longest frame of the pre-level screen while the level loads, against its median frame.
+    {"loading_hitch", 3.0, "ms", 1.0},
+    {"loading_hitch_warm", 3.0, "ms", 1.0},
+    {"menu_frame", 1.5, "ms/frame", 1.0},
     {"skinned_200", 1.5, "ms/frame", 1.0},
 };
 
@@ -116,6 +120,20 @@ const Workload kWorkloads[] = {
 // Figures of ours with nothing to compare them with, shown as measured.
 const Workload kFigures[] = {
     {"scene_parse_limit_ms", "scene_parse_limit", "ms"},  // a scene at the size and value limits
+    {"loading_longest_frame_ms", "loading_hitch", "ms"},  // navigation cache cold
+    {"loading_longest_frame_warm_ms", "loading_hitch_warm", "ms"},
+};
+
+// Other figures a benchmark published beside its median, by counter name.
+struct Counter {
+    const char* name;
+    const char* bench;
+    const char* counter;
+    const char* unit;
+};
+
+const Counter kCounters[] = {
+    {"level_first_picture_ms", "loading_hitch", "first_level_picture_ms", "ms"},
 };
 
 // Figures shown as a rate: their median frame time turned into frames per second.
@@ -187,6 +205,9 @@ void printSummary(const SummaryReporter& reporter) {
     }
     for (const Workload& f : kFigures) {
         if (const double* ms = reporter.medianMs(f.bench, kMedian)) printAbs(f.name, *ms, f.unit);
+    }
+    for (const Counter& c : kCounters) {
+        if (const double* v = reporter.counter(c.bench, c.counter)) printAbs(c.name, *v, c.unit);
     }
     for (const Workload& r : kRates) {
         const double* ms = reporter.medianMs(r.bench, kMedian);

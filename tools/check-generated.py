@@ -27,10 +27,12 @@ import zlib
 HERE = os.path.dirname(os.path.abspath(__file__))
 
 # Each generator and the committed folder its output folder stands for. Pictures have no place to
-# sign, so the sprites own their folder outright.
+# sign, so the sprites own their folder outright, less the folders inside it that another
+# generator owns.
 GENERATORS = [
     ("make-level.py", "assets/scenes", False),
     ("make-testrange.py", "assets/scenes", False),
+    ("make-frontend.py", "assets/scenes", False),
     ("make-terrorist-animator.py", "assets/animators", False),
     ("make-bench-scenes.py", "benchmarks/data", False),
     ("make-bot-testscene.py", "tests/data/autoplay", False),
@@ -38,6 +40,9 @@ GENERATORS = [
     ("make-blast-testscene.py", "tests/data/weapons", False),
     ("make-models.py", "assets/models", False),
     ("make-sprites.py", "assets/ui", True),
+    ("make-store-testscene.py", "tests/data/frontend/scenes", False),
+    # Renders with the built game: the program is $RIDGEFIRE_BINARY or a build of this tree.
+    ("render-store-guns.py", "assets/ui/store", True),
 ]
 
 
@@ -330,8 +335,13 @@ def check(root, scratch):
             if found:
                 differences.append((os.path.join(committed_dir, rel), script, found))
         committed_root = os.path.join(root, committed_dir)
+        others = [os.path.relpath(folder, committed_dir) + os.sep
+                  for other, folder, _ in GENERATORS
+                  if other != script and folder.startswith(committed_dir + "/")]
         for rel in sorted(files_under(committed_root)):
             path = os.path.join(committed_root, rel)
+            if any(rel.startswith(folder) for folder in others):
+                continue
             if rel not in made and (owns_folder or signed_by(path, script)):
                 differences.append((os.path.join(committed_dir, rel), script,
                                     "committed, but no longer generated"))

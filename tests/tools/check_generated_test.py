@@ -162,8 +162,11 @@ class DriftTest(unittest.TestCase):
 
     def setUp(self):
         self.root = tempfile.mkdtemp(prefix="rf-check-root-")
-        # The generators and every folder they write, so a new generator is copied too.
-        for part in ["tools"] + sorted({folder for _, folder, _ in check.GENERATORS}):
+        # The generators and every folder they write, so a new generator is copied too; a
+        # folder inside another comes with it.
+        folders = sorted({folder for _, folder, _ in check.GENERATORS})
+        for part in ["tools"] + [f for f in folders
+                                 if not any(f.startswith(o + "/") for o in folders)]:
             shutil.copytree(os.path.join(ROOT, part), os.path.join(self.root, part))
 
     def tearDown(self):
@@ -235,8 +238,14 @@ class DriftTest(unittest.TestCase):
         os.remove(os.path.join(self.root, "tests/data/autoplay/BotYard.json"))
         with open(os.path.join(self.root, "tools", "make-enemy-testscene.py"), "a") as f:
             f.write('\nsys.exit("the yard is wrong")\n')
+        # A picture left in a folder inside another generator's: it is the inner one's.
+        store = os.path.join(self.root, "assets", "ui", "store")
+        shutil.copy(os.path.join(store, "mp5.png"), os.path.join(store, "old.png"))
         code, out = self.run_check()
         self.assertEqual(code, 1, out)
+        self.assertIn("assets/ui/store/old.png: committed, but no longer generated\n"
+                      "    (run tools/render-store-guns.py", out)
+        self.assertEqual(out.count("old.png"), 1, out)
         self.assertIn("tests/data/autoplay/BotYard.json: generated, but not committed", out)
         self.assertIn("make-enemy-testscene.py: the generator failed:\nthe yard is wrong", out)
 
