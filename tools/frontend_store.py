@@ -21,8 +21,9 @@ store with something to spend; each further gun takes about two more wins (the s
 the third, the AK-47 after the fifth, the M4 after the seventh, the sniper rifle at the end),
 and unlocking every gun costs nearly the whole campaign.
 """
-from frontend_style import (GLASS, GLASS_LIGHT, GOLD, INK, INK_DIM, MIN_TOUCH, SAFE, SIZE_BODY,
-                            SIZE_BUTTON, SIZE_HEADING, SIZE_SMALL, button, card, label)
+from frontend_style import (BUTTON_SLICE, BUTTON_SPRITE, GLASS, GLASS_LIGHT, GOLD, INK, INK_DIM,
+                            MIN_TOUCH, SAFE, SIZE_BODY, SIZE_BUTTON, SIZE_HEADING, SIZE_SMALL,
+                            button, card, label, slice_of)
 from scenekit import comp, image, obj, rect, stretch
 
 # (ProductID, name, details, price, picture, tag, entry of BuyBtns or None), in screen order.
@@ -71,7 +72,9 @@ def _card(path, item, x, y):
     """One item's card at (x, y) from the grid's middle."""
     pid, name, details, price, picture, tag, _ = item
     c = path + "/" + pid
-    owned = image("Owned", rect([1, 0], [-10, 10], list(BUY), [1, 0]), color=SAFE + "40",
+    # Cut from the button's own picture, so no corner of it shows around the buy button.
+    owned = image("Owned", rect([1, 0], [-10, 10], list(BUY), [1, 0]), sprite=BUTTON_SPRITE,
+                  slice=slice_of(BUTTON_SLICE), color=SAFE + "40",
                   children=[label("Label", stretch(), "\u2713 OWNED", size=SIZE_SMALL + 3,
                                   color="#8fe3b0", bold=True)])
     buy = button("Buy", rect([1, 0], [-10, 10], list(BUY), [1, 0]), "BUY", None, None,

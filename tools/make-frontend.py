@@ -172,7 +172,7 @@ def store_panel():
 def exit_panel():
     return page("ExitMenu", [
         image("Shade", stretch(), color="#000000a0", raycast=True),
-        card("ExitPopup", centered(620, 330), [
+        card("ExitPopup", centered(620, 360), [
             image("Icon", rect([0.5, 1], [0, -30], [72, 72], [0.5, 1]), "icon_power.png",
                   color=GOLD),
             label("Question", rect([0.5, 1], [0, -112], [560, 50], [0.5, 1]),
@@ -311,7 +311,7 @@ def startup():
                        label("Presents", centered(900, 30, 0, -150), "presents",
                              size=SIZE_SMALL, color=INK_DIM)])
     canvas = loading_canvas([
-        title_block("Title", rect([0.5, 0.5], [0, 60], [900, 320]), emblem_size=170,
+        title_block("Title", rect([0.5, 0.5], [0, 60], [900, 320]), emblem_size=150,
                     title_size=96, tagline=TAGLINE),
         loading_bar_block("Loading the valley"),
         splash,
