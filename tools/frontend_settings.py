@@ -66,7 +66,9 @@ def settings_popup(path, active=False, menu_path=None):
     name = path.rsplit("/", 1)[-1]
     c = path + "/Card"
     close_size = MIN_TOUCH
-    leave = [(menu_path, "Back")] if menu_path else []
+    # In the menu the popup lives on the menu's Settings page and goes with it: its buttons
+    # only lead back, so a tap sounds the one click of the page change.
+    close = (menu_path, "Back") if menu_path else (path, "CloseBtnClick")
     body = card("Card", centered(*CARD_SIZE), color=CARD_COLOUR, children=[
         label("Title", rect([0.5, 1], [0, -26], [CARD_SIZE[0] - 2 * close_size, 56], [0.5, 1]),
               "SETTINGS", size=SIZE_HEADING, color=GOLD, bold=True),
@@ -75,10 +77,8 @@ def settings_popup(path, active=False, menu_path=None):
         _switch_row("MusicRow", -222, "Music", "Menu and level music, jingles",
                     path, "MusicBtnClick", SWITCH_PICTURES[2]),
         button("Close", rect([1, 1], [-12, -12], [close_size, close_size], [1, 1]), "X",
-               path, "CloseBtnClick", color="#ffffff1f", size=SIZE_HEADING - 4,
-               listeners=leave),
-        button("Done", rect([0.5, 0], [0, 30], [300, close_size], [0.5, 0]), "DONE",
-               path, "CloseBtnClick", listeners=leave),
+               *close, color="#ffffff1f", size=SIZE_HEADING - 4),
+        button("Done", rect([0.5, 0], [0, 30], [300, close_size], [0.5, 0]), "DONE", *close),
     ])
     popup = dimmer(name, [body], active=active, extra=[
         comp("SettingsPopUp", btnImgList=list(SWITCH_PICTURES),

@@ -16,19 +16,22 @@ object's full path in its scene.
       grenades, unlock all), the store's grant controls.
 
 Prices follow the campaign's rewards (assets/scenes/templates/Catalogue.json: 100, 150, ... 700,
-3400 in all, and a first balance of 15): the MP5 is bought after the first two wins, each
-further gun after about two more, and unlocking every gun costs nearly the whole campaign.
+3400 in all, and a first balance of 15): the first win buys the MP5, so a new player meets the
+store with something to spend; each further gun takes about two more wins (the shotgun after
+the third, the AK-47 after the fifth, the M4 after the seventh, the sniper rifle at the end),
+and unlocking every gun costs nearly the whole campaign.
 """
-from frontend_style import (GLASS, GLASS_LIGHT, GOLD, INK, INK_DIM, MIN_TOUCH, SAFE, SIZE_BODY,
-                            SIZE_BUTTON, SIZE_HEADING, SIZE_SMALL, button, card, label)
+from frontend_style import (BUTTON_SLICE, BUTTON_SPRITE, GLASS, GLASS_LIGHT, GOLD, INK, INK_DIM,
+                            MIN_TOUCH, SAFE, SIZE_BODY, SIZE_BUTTON, SIZE_HEADING, SIZE_SMALL,
+                            button, card, label, slice_of)
 from scenekit import comp, image, obj, rect, stretch
 
 # (ProductID, name, details, price, picture, tag, entry of BuyBtns or None), in screen order.
 ITEMS = [
-    ("mp5", "HK MP5", "Light and quick. Fast fire at close range.", 250, "mp5", "gun2", 0),
-    ("shotgun", "Pump Shotgun", "Devastating up close, a spread of pellets.", 400, "shotgun",
+    ("mp5", "HK MP5", "Light and quick. Fast fire at close range.", 100, "mp5", "gun2", 0),
+    ("shotgun", "Pump Shotgun", "Devastating up close, a spread of pellets.", 300, "shotgun",
      "gun1", 3),
-    ("ak47", "AK-47", "Rugged assault rifle with heavy rounds.", 600, "ak47", "gun3", 1),
+    ("ak47", "AK-47", "Rugged assault rifle with heavy rounds.", 550, "ak47", "gun3", 1),
     ("m4rifle", "M4 Carbine", "Accurate, steady fire at any range.", 800, "m4rifle", "gun4", 2),
     ("sniperrifle", "Sniper Rifle", "Scoped bolt action for one-shot kills.", 1000,
      "sniperrifle", "gun5", 4),
@@ -69,7 +72,9 @@ def _card(path, item, x, y):
     """One item's card at (x, y) from the grid's middle."""
     pid, name, details, price, picture, tag, _ = item
     c = path + "/" + pid
-    owned = image("Owned", rect([1, 0], [-10, 10], list(BUY), [1, 0]), color=SAFE + "40",
+    # Cut from the button's own picture, so no corner of it shows around the buy button.
+    owned = image("Owned", rect([1, 0], [-10, 10], list(BUY), [1, 0]), sprite=BUTTON_SPRITE,
+                  slice=slice_of(BUTTON_SLICE), color=SAFE + "40",
                   children=[label("Label", stretch(), "\u2713 OWNED", size=SIZE_SMALL + 3,
                                   color="#8fe3b0", bold=True)])
     buy = button("Buy", rect([1, 0], [-10, 10], list(BUY), [1, 0]), "BUY", None, None,

@@ -88,11 +88,11 @@ def main_panel():
                size=44, icon="icon_play.png"),
         button("Store", centered(250, 88, -135, -188), "STORE", MANAGER, "OpenMenu", "Store",
                color=QUIET, icon="icon_cart.png", listeners=[(MANAGER, "EnableGuns")]),
+        # The popups sit on their pages and show with them: one tap, one page change, one click.
         button("Settings", centered(250, 88, 135, -188), "SETTINGS", MANAGER, "OpenMenu",
-               "Settings", color=QUIET, icon="icon_gear.png",
-               listeners=[(MANAGER, "settingsPanel_On")]),
+               "Settings", color=QUIET, icon="icon_gear.png"),
         icon_button("Exit", top_right(-28, -24, 84, 84), "icon_power.png", MANAGER, "OpenMenu",
-                    "ExitMenu", listeners=[(MANAGER, "exitPanel_On")]),
+                    "ExitMenu"),
         obj("Links", [comp("Widget", **bottom_left(40, 40, 4 * 76 + 3 * 30, 76))], [
             icon_button(name, bottom_left(i * 106, 0, 76, 76), icon, MANAGER, "OnButtonClick",
                         argument, caption=caption)
@@ -153,7 +153,7 @@ def level_panel():
 
 def settings_panel():
     return page("Settings", header("SETTINGS") + [
-        settings_popup(SETTINGS_POPUP, menu_path=MANAGER),
+        settings_popup(SETTINGS_POPUP, active=True, menu_path=MANAGER),
         obj("Links", [comp("Widget", **rect([0.5, 0], [0, 40], [520, 80], [0.5, 0]))], [
             button("Privacy", rect([0, 0.5], [0, 0], [250, 80], [0, 0.5]), "PRIVACY", MANAGER,
                    "OnButtonClick", "Privacy", color=QUIET, size=SIZE_BODY,
@@ -172,7 +172,7 @@ def store_panel():
 def exit_panel():
     return page("ExitMenu", [
         image("Shade", stretch(), color="#000000a0", raycast=True),
-        card("ExitPopup", centered(620, 330), [
+        card("ExitPopup", centered(620, 360), [
             image("Icon", rect([0.5, 1], [0, -30], [72, 72], [0.5, 1]), "icon_power.png",
                   color=GOLD),
             label("Question", rect([0.5, 1], [0, -112], [560, 50], [0.5, 1]),
@@ -311,7 +311,7 @@ def startup():
                        label("Presents", centered(900, 30, 0, -150), "presents",
                              size=SIZE_SMALL, color=INK_DIM)])
     canvas = loading_canvas([
-        title_block("Title", rect([0.5, 0.5], [0, 60], [900, 320]), emblem_size=170,
+        title_block("Title", rect([0.5, 0.5], [0, 60], [900, 320]), emblem_size=150,
                     title_size=96, tagline=TAGLINE),
         loading_bar_block("Loading the valley"),
         splash,

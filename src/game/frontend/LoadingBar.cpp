@@ -14,9 +14,13 @@
 namespace game {
 
 std::string LoadingBar::percent(float fill) {
-    // nearbyint rounds in the current mode, which the game never leaves: to nearest, ties even.
-    const double whole = std::nearbyint(static_cast<double>(fill) * 100.0);
-    return std::to_string(static_cast<int64_t>(whole)) + "%";
+    // A fill written as 0.165 is held as 0.16500000656...: the product is first taken to a
+    // ten-thousandth, far above a float's error and far below a percent, so a half that reads
+    // as one is one. nearbyint rounds in the current mode, which the game never leaves: to
+    // nearest, ties even.
+    constexpr double kGrain = 1e4;
+    const double product = std::nearbyint(static_cast<double>(fill) * 100.0 * kGrain) / kGrain;
+    return std::to_string(static_cast<int64_t>(std::nearbyint(product))) + "%";
 }
 
 float LoadingBar::fill(const rf::World& world) const {

@@ -155,7 +155,13 @@ void UIManager::onFrame() {
         rf::PanelGroup* group = world().get(CurrentMenuCG);
         if (!group || group->fadeIn(changeSpeed * time().deltaTime())) canChange = false;
     }
-    if (world().service<rf::InputSystem>().wasKeyPressed("escape")) Back();
+    // Escape is the Back button, so it too waits while the waiting panel holds every tap.
+    if (world().service<rf::InputSystem>().wasKeyPressed("escape") && !waiting()) Back();
+}
+
+bool UIManager::waiting() const {
+    const rf::Object* panel = world().get(loadingPanel2);
+    return panel && panel->activeInHierarchy();
 }
 
 void UIManager::Back() {

@@ -95,6 +95,7 @@ public:
 
 private:
     SoundController* sound() const;
+    bool waiting() const;  // the waiting panel after a won level is up
     const Level* levelRecord(int32_t lvl) const;
     int32_t catalogueLevelCount() const;
     void hideLocks();

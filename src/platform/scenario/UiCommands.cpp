@@ -20,6 +20,17 @@ std::string describePoint(Vec2 p) {
     return text;
 }
 
+// Whether one of the two objects is the other or lies under it.
+bool related(const Object& a, const Object& b) {
+    for (const Object* o = &a; o; o = o->parent()) {
+        if (o == &b) return true;
+    }
+    for (const Object* o = &b; o; o = o->parent()) {
+        if (o == &a) return true;
+    }
+    return false;
+}
+
 Outcome runClick(ScenarioRunner& r, const ScriptStep& s) {
     World& world = r.world();
     const std::string& path = s.args[0].text;
@@ -30,11 +41,18 @@ Outcome runClick(ScenarioRunner& r, const ScriptStep& s) {
     if (!ui || !ui->rectOf(*object, &rect))
         return Outcome::failed("\"" + path + "\" is not on a canvas");
     const Vec2 at = rect.center();
-    if (!ui->clickTargetAt(at)) {
+    Component* target = ui->clickTargetAt(at);
+    if (!target) {
         Object* hit = ui->hitTest(at);
         const std::string what =
             hit ? "\"" + hit->path() + "\" takes touches there" : "no widget takes touches there";
         return Outcome::failed("nothing clickable at " + describePoint(at) + ": " + what);
+    }
+    // A finger there taps whatever is on top: the widget itself, the button it is part of, or
+    // a control inside it; anything else covers it.
+    if (!related(target->object(), *object)) {
+        return Outcome::failed("\"" + path + "\" is covered at " + describePoint(at) +
+                               ": a tap there clicks \"" + target->object().path() + "\"");
     }
     // A finger's tap: down in one frame, up in the next, through the event system.
     const uint64_t before = ui->clickCount();

@@ -248,9 +248,31 @@ struct PercentCase {
 
 TEST(LoadingBarTest, PercentagesRoundToTheNearestAndHalvesToTheEvenOne) {
     const PercentCase cases[] = {
-        {0.0f, "0%"},     {0.17f, "17%"},  {0.34f, "34%"},  {0.51f, "51%"},  {0.5f, "50%"},
-        {0.125f, "12%"},  {0.375f, "38%"}, {0.625f, "62%"}, {0.875f, "88%"}, {0.994f, "99%"},
-        {0.996f, "100%"}, {1.0f, "100%"},  {0.004f, "0%"},  {0.006f, "1%"}};
+        {0.0f, "0%"},
+        {0.17f, "17%"},
+        {0.34f, "34%"},
+        {0.51f, "51%"},
+        {0.5f, "50%"},
+        {0.125f, "12%"},
+        {0.375f, "38%"},
+        {0.625f, "62%"},
+        {0.875f, "88%"},
+        {0.994f, "99%"},
+        {0.996f, "100%"},
+        {1.0f, "100%"},
+        {0.004f, "0%"},
+        {0.006f, "1%"},
+        // Halves as written, whichever side of them the nearest float lies.
+        {0.005f, "0%"},
+        {0.015f, "2%"},
+        {0.025f, "2%"},
+        {0.145f, "14%"},
+        {0.155f, "16%"},
+        {0.165f, "16%"},
+        {0.335f, "34%"},
+        {0.345f, "34%"},
+        {0.995f, "100%"},
+        {0.985f, "98%"}};
     for (const PercentCase& c : cases) EXPECT_EQ(LoadingBar::percent(c.fill), c.text) << c.fill;
 }
 

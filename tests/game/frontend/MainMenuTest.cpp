@@ -499,6 +499,33 @@ TEST_F(MainMenuTest, AfterAWinTheMenuWaitsShowsOneAdAndOpensLevelSelection) {
     EXPECT_EQ(eventCount("ZQ Lets play"), 0u);
 }
 
+// The waiting panel takes every tap, and Escape, the desktop's Back button, waits with them: no
+// exit panel opens behind it, and level selection comes as it would.
+TEST_F(MainMenuTest, EscapeDoesNothingWhileTheWaitingPanelIsUp) {
+    catalogue();
+    GameplayController::next = true;
+    UIManager& m = menu();
+    frames(1);
+    rf::InputSystem& input = world().service<rf::InputSystem>();
+    for (double at : {1.0, 6.5}) {
+        SCOPED_TRACE(at);
+        seconds(at - (at > 1.0 ? 1.0 + 2.0 * kFrame : 0.0));
+        input.pressKey("escape");
+        frames(1);
+        input.releaseKey("escape");
+        frames(1);
+        EXPECT_EQ(m.currentMenu, "MainMenu");
+        EXPECT_EQ(ads->loads, 1);
+    }
+    seconds(1.0);
+    EXPECT_EQ(m.currentMenu, "LevelSelection");
+    input.pressKey("escape");
+    frames(1);
+    input.releaseKey("escape");
+    frames(1);
+    EXPECT_EQ(m.currentMenu, "MainMenu") << "and once it is gone, Escape goes back again";
+}
+
 // --- panels and Back --------------------------------------------------------------------------
 
 TEST_F(MainMenuTest, LevelSelectionOpenedByAButtonLogsAndShowsAnAd) {

@@ -715,6 +715,8 @@ TEST_F(AsyncLoadTest, SwitchesAskedForInOneFrameAreOneLoad) {
         {"an asynchronous load, then another scene at once", true, "big", false, "small", 3},
         {"a load at once, then another scene asynchronously", false, "small", true, "big", 3000},
         {"two asynchronous loads of two scenes", true, "small", true, "big", 3000},
+        {"two loads at once of two scenes", false, "big", false, "small", 3},
+        {"the same scene twice at once", false, "small", false, "small", 3},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);

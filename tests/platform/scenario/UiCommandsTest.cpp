@@ -87,6 +87,23 @@ TEST_F(UiCommandsTest, ClickFailsWhenAPanelAboveTakesTheTap) {
     EXPECT_EQ(counter_->clicks, 0);
 }
 
+// Another button over the one named would take the tap: the script names what it clicked.
+// A label inside the button, or the button a named label sits in, is the same control.
+TEST_F(UiCommandsTest, ClickFailsWhenAnotherButtonCoversTheOneNamed) {
+    Object& over = button("Over", {0, 0}).object();
+    engine_.world().createObject("Label", &over).add<Image>().raycastTarget = false;
+    EXPECT_EQ(run("click Canvas/Play\n"), ScenarioRunner::kFailed) << report();
+    EXPECT_NE(out_.str().find("\"Canvas/Play\" is covered at (640, 360): a tap there clicks "
+                              "\"Canvas/Over\""),
+              std::string::npos)
+        << report();
+    EXPECT_EQ(counter_->clicks, 0);
+    EXPECT_EQ(run("click Canvas/Over\nclick Canvas/Over/Label\n"
+                  "expect Counter:ClickCounter clicks == 2\n"),
+              ScenarioRunner::kPassed)
+        << report();
+}
+
 TEST_F(UiCommandsTest, ClickFailsOnWhatCannotBeClicked) {
     play_->interactable = false;
     engine_.world().createObject("Loose");
