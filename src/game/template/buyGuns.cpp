@@ -30,16 +30,19 @@ void buyGuns::onFirstFrame() {
     }
 }
 
+// Each purchase unlocks the gun after it in the row (the first gun is everyone's): "Gun1Bought"
+// the second gun's buttons, "Gun2Bought" the third's. The first frame and every check after a
+// purchase switch the same buttons, so a gun bought shows as owned at once and after a restart.
 void buyGuns::onFrame() {
     parts_.showNumber(moneyDisplay, "moneyDisplay", keys::read(prefs(), keys::HighScoreCoin));
     if (!checkGunsBtns) return;
     if (bought(keys::Gun1Bought)) {
-        parts_.setActive(gunsbuy1Btn, "gunsbuy1Btn", false);
-        parts_.setActive(gun1SelectBtn, "gun1SelectBtn", true);
-    }
-    if (bought(keys::Gun2Bought)) {
         parts_.setActive(gunsbuy2Btn, "gunsbuy2Btn", false);
         parts_.setActive(gun2SelectBtn, "gun2SelectBtn", true);
+    }
+    if (bought(keys::Gun2Bought)) {
+        parts_.setActive(gunsbuy3Btn, "gunsbuy3Btn", false);
+        parts_.setActive(gun3SelectBtn, "gun3SelectBtn", true);
     }
     checkGunsBtns = false;
 }

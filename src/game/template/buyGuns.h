@@ -14,10 +14,11 @@ class Text;
 
 namespace game {
 
-// The gun shop of the template flow: two guns bought once each for coins ("Gun1Bought",
-// "Gun2Bought"), their buy buttons giving way to select buttons, the Next button showing once
-// one is bought, and the balance shown every frame. A gun already bought is never charged
-// again.
+// The gun shop of the template flow: the first gun is everyone's, the second and third are
+// bought once each for coins ("Gun1Bought", "Gun2Bought"), their buy buttons giving way to
+// select buttons and their lock pictures going, the Next button showing once one is bought,
+// and the balance shown every frame. A gun already bought is never charged again.
+// gunsbuy1Btn and gun1SelectBtn belong to the first gun, which nothing here switches.
 class buyGuns : public rf::Component {
 public:
     static constexpr int32_t kGun1Price = 500;
