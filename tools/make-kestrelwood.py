@@ -207,6 +207,10 @@ def recruit_info(i):
         stat_bars(stats),
     ]
     if price:
+        # Under the buy button, shown once the button goes.
+        children.append(label("Unlocked", rect([1, 1], [-24, -16], [230, 60], [1, 1]),
+                              "UNLOCKED", size=SIZE_BODY, color=SAFE, align="MiddleRight",
+                              bold=True))
         children.append(button("Buy", rect([1, 1], [-20, -16], [230, 60], [1, 1]),
                                f"UNLOCK  {price}", RECRUITS, f"BuyButtonP{i}",
                                size=SIZE_BODY))
