@@ -12,8 +12,8 @@
 #include "platform/ui/Text.h"
 #include "platform/ui/Toggle.h"
 #include "platform/ui/UiListener.h"
-#include "platform/ui/WidgetAnimation.h"
 #include "platform/ui/Widget.h"
+#include "platform/ui/WidgetAnimation.h"
 
 namespace rf {
 

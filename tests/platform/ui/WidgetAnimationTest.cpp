@@ -130,12 +130,10 @@ TEST_P(RefusedClipTest, IsNotPlayedAndSaidOnce) {
 
 INSTANTIATE_TEST_SUITE_P(
     Clips, RefusedClipTest,
-    ::testing::Values(RefusedCase{"UnknownName", {{0, {}, 1}}, "missing", "no widget clip named"},
-                      RefusedCase{"KeysOutOfOrder",
-                                  {{0.5f, {}, 1}, {0.2f, {}, 1}},
-                                  "odd",
-                                  "out of time order"},
-                      RefusedCase{"NoKeys", {}, "odd", "has no keys"}),
+    ::testing::Values(
+        RefusedCase{"UnknownName", {{0, {}, 1}}, "missing", "no widget clip named"},
+        RefusedCase{"KeysOutOfOrder", {{0.5f, {}, 1}, {0.2f, {}, 1}}, "odd", "out of time order"},
+        RefusedCase{"NoKeys", {}, "odd", "has no keys"}),
     test::CaseName());
 
 }  // namespace
