@@ -205,6 +205,9 @@ def recruit_info(i):
         label("Blurb", rect([0, 1], [28, -70], [500, 56], [0, 1]), blurb, size=SIZE_SMALL + 1,
               color=INK, align="UpperLeft"),
         stat_bars(stats),
+        # Under the recruit's tab, above the card: the tab chosen.
+        image("TabMark", rect([1, 1], [-(2 - i) * 188 - 28, 2], [120, 5], [1, 0]),
+              color=GOLD),
     ]
     if price:
         # Under the buy button, shown once the button goes.
