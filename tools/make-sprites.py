@@ -13,6 +13,7 @@ import zlib
 
 sys.path.insert(0, os.path.dirname(__file__))
 import frontend_sprites
+import template_sprites
 from generator import output_folder, shown
 
 OUT = None  # the folder main() writes into
@@ -241,6 +242,7 @@ def main():
     front_end_icons()
     # The front end's pieces, icons and emblem.
     frontend_sprites.draw(sys.modules[__name__])
+    template_sprites.draw(sys.modules[__name__])
     print("wrote", shown(OUT))
 
 

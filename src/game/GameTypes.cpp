@@ -10,6 +10,7 @@ void registerTypes(rf::TypeRegistry& registry) {
     registerWeaponsTypes(registry);
     registerFrontendTypes(registry);
     registerMonetizationTypes(registry);
+    registerTemplateTypes(registry);
 }
 
 }  // namespace game

@@ -19,6 +19,7 @@ void registerEnemiesTypes(rf::TypeRegistry& registry);
 void registerWeaponsTypes(rf::TypeRegistry& registry);
 void registerFrontendTypes(rf::TypeRegistry& registry);
 void registerMonetizationTypes(rf::TypeRegistry& registry);
+void registerTemplateTypes(rf::TypeRegistry& registry);
 
 // The scenario runner's commands that check the game's own services (analytics events...).
 void addGameCommands(rf::ScenarioRunner& runner);

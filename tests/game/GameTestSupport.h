@@ -12,11 +12,15 @@
 #include "game/GameTypes.h"
 #include "game/autoplay/AutoPlayBot.h"
 #include "game/enemies/TerroristAI.h"
+#include "game/frontend/LevelSlectionManager.h"
 #include "game/frontend/SoundController.h"
 #include "game/level/GameplayController.h"
 #include "game/monetization/EventLogger.h"
 #include "game/progress/GameData.h"
 #include "game/progress/GameManager.h"
+#include "game/template/HorseController.h"
+#include "game/template/PlayerSelectionManger.h"
+#include "game/template/StartPanel.h"
 #include "platform/audio/AudioSource.h"
 #include "platform/audio/AudioSystem.h"
 #include "platform/engine/Engine.h"
@@ -43,6 +47,10 @@ inline void resetSharedState() {
     game::GameData::Instance = {};
     game::SoundController::instance_ = {};
     game::EventLogger::Instance().clearEvents();
+    game::StartPanel::first = true;
+    game::LevelSlectionManager::indexLevel = 0;
+    game::PlayerSelectionManger::playerNum = 0;
+    game::HorseController::horseSelect = false;
 }
 
 using rf::test::CaseName;

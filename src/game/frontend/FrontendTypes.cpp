@@ -2,6 +2,8 @@
 #include "game/frontend/ApplyNavmeshRunTime.h"
 #include "game/frontend/Ball.h"
 #include "game/frontend/DragHandeler.h"
+#include "game/frontend/LevelSlectionManager.h"
+#include "game/frontend/LockedLevels.h"
 #include "game/frontend/ManagerWeaponOrArmour.h"
 #include "game/frontend/Rotate.h"
 #include "game/frontend/Rotate1.h"
@@ -24,6 +26,8 @@ void registerFrontendTypes(rf::TypeRegistry& registry) {
     registry.addComponent<SettingsPopUp>("SettingsPopUp");
     // The main menu and the loading screens.
     registry.addComponent<UIManager>("UIManager");
+    registry.addComponent<LevelSlectionManager>("LevelSlectionManager");
+    registry.addComponent<LockedLevels>("LockedLevels");
     registry.addComponent<loding>("loding");
     registry.addComponent<loding1>("loding1");
     registry.addComponent<loding2>("loding2");

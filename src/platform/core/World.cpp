@@ -223,6 +223,13 @@ void World::setParent(Object& o, Object* parent, bool keepWorldPose) {
     refreshActive(o);
 }
 
+Object* World::reparentByName(std::string_view name, Object& parent, bool keepWorldPose) {
+    Object* o = findByName(name);
+    if (!o) return nullptr;
+    setParent(*o, &parent, keepWorldPose);
+    return o->parent() == &parent ? o : nullptr;
+}
+
 void World::keepAcrossLoads(Object& o) {
     Object* root = &o;
     while (Object* p = root->parent()) root = p;

@@ -113,6 +113,9 @@ public:
     void setActive(Object& object, bool active);
     void setEnabled(Component& component, bool enabled);
     void setParent(Object& object, Object* parent, bool keepWorldPose);
+    // Makes the first active object named `name` (findByName) a child of `parent`. Returns it,
+    // or null when no active object has that name or `parent` lies below it (logged).
+    Object* reparentByName(std::string_view name, Object& parent, bool keepWorldPose = true);
     void keepAcrossLoads(Object& object);
 
     // Destroyed at the end of this frame, or after `delay` scaled seconds.

@@ -143,6 +143,10 @@ void ScrollView::setNormalizedPosition(Vec2 position) {
     if (frame(&f)) publish(f);
 }
 
+void ScrollView::stopMovement() {
+    velocity_ = {};
+}
+
 void ScrollView::onBeginDrag(const PointerEvent& event) {
     Frame f;
     if (!isActiveAndEnabled() || !frame(&f)) return;
@@ -152,6 +156,7 @@ void ScrollView::onBeginDrag(const PointerEvent& event) {
     dragStartPointer_ = event.pressPosition;
     dragStartContent_ = f.widget->anchoredPosition;
     previousContent_ = dragStartContent_;
+    dragListeners_.call(ScrollDragPhase::Begin, event);
 }
 
 void ScrollView::onDrag(const PointerEvent& event) {
@@ -168,11 +173,13 @@ void ScrollView::onDrag(const PointerEvent& event) {
         if (offset.y != 0.0f) wanted.y += offset.y + rubberBand(-offset.y, view.y);
     }
     f.widget->anchoredPosition = wanted;
+    dragListeners_.call(ScrollDragPhase::Drag, event);
 }
 
 void ScrollView::onEndDrag(const PointerEvent& event) {
-    (void)event;
+    if (!dragging_) return;
     dragging_ = false;
+    dragListeners_.call(ScrollDragPhase::End, event);
 }
 
 }  // namespace rf

@@ -1,14 +1,21 @@
 #pragma once
 
+#include <cstdint>
+#include <functional>
+
 #include "platform/core/Component.h"
 #include "platform/core/Handle.h"
 #include "platform/core/Math.h"
 #include "platform/ui/UiEvents.h"
+#include "platform/ui/UiListener.h"
 #include "platform/ui/Widget.h"
 
 namespace rf {
 
 enum class ScrollMovement { Clamped, Elastic, Unrestricted };
+
+// The steps of a drag of a scroll view, as its drag listeners hear them.
+enum class ScrollDragPhase { Begin, Drag, End };
 
 // Drags `content` (a widget below this one) around inside this widget's rect, which also
 // clips what is drawn and touched below it. Clamped keeps the content covering the view,
@@ -16,6 +23,10 @@ enum class ScrollMovement { Clamped, Elastic, Unrestricted };
 // Unrestricted lets it go anywhere. With inertia a flick keeps going, slowing by
 // decelerationRate (the share of speed kept after a second). normalizedPosition runs 0..1
 // from the left and from the bottom; writing it moves the content.
+//
+// Components that page or snap the content listen to its drags (addDragListener): each
+// listener hears a drag's begin, every move and its end, after the view has moved the content
+// for it, so it reads where the finger left the content.
 class ScrollView : public Component, public DragHandler {
 public:
     ObjectRef content;
@@ -35,6 +46,14 @@ public:
     void setNormalizedPosition(Vec2 position);
     Vec2 velocity() const { return velocity_; }
     bool isDragging() const { return dragging_; }
+    // Stops the content where it is: no more inertia from the last flick.
+    void stopMovement();
+
+    using DragListener = std::function<void(ScrollDragPhase, const PointerEvent&)>;
+    int32_t addDragListener(DragListener listener) {
+        return dragListeners_.add(std::move(listener));
+    }
+    bool removeDragListener(int32_t id) { return dragListeners_.remove(id); }
 
     void onBeginDrag(const PointerEvent& event) override;
     void onDrag(const PointerEvent& event) override;
@@ -62,6 +81,7 @@ private:
     Vec2 dragStartPointer_;
     Vec2 dragStartContent_;
     Vec2 previousContent_;
+    ListenerList<ScrollDragPhase, const PointerEvent&> dragListeners_;
 };
 
 }  // namespace rf

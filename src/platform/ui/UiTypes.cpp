@@ -13,6 +13,7 @@
 #include "platform/ui/Toggle.h"
 #include "platform/ui/UiListener.h"
 #include "platform/ui/Widget.h"
+#include "platform/ui/WidgetAnimation.h"
 
 namespace rf {
 
@@ -33,6 +34,8 @@ void registerUiTypes(TypeRegistry& registry) {
     registry.addEnum<ScrollMovement>("ScrollMovement",
                                      {{"Clamped", 0}, {"Elastic", 1}, {"Unrestricted", 2}});
     registry.addRecord<UiListener>("UiListener");
+    registry.addRecord<WidgetKey>("WidgetKey");
+    registry.addRecord<WidgetClip>("WidgetClip");
 
     registry.addComponent<Canvas>("Canvas");
     registry.addComponent<Widget>("Widget");
@@ -46,6 +49,7 @@ void registerUiTypes(TypeRegistry& registry) {
     registry.addComponent<ScrollView>("ScrollView");
     registry.addComponent<GridLayout>("GridLayout");
     registry.addComponent<SceneLink>("SceneLink");
+    registry.addComponent<WidgetAnimation>("WidgetAnimation");
 }
 
 }  // namespace rf

@@ -210,6 +210,27 @@ TEST_F(ObjectModelTest, AnObjectCannotGoUnderItsOwnDescendant) {
     EXPECT_TRUE(logged("own descendant"));
 }
 
+TEST_F(ObjectModelTest, ReparentingByNameMovesTheFirstActiveObjectOfThatName) {
+    Object& holder = make("Holder");
+    holder.setLocalPosition({5, 0, 0});
+    Object& asleep = make("Rig");
+    asleep.setActive(false);
+    Object& rig = make("Rig");
+    rig.setLocalPosition({1, 2, 3});
+    Object& inner = make("Inner", &rig);
+
+    EXPECT_EQ(world->reparentByName("Rig", holder), &rig);
+    EXPECT_EQ(rig.parent(), &holder);
+    EXPECT_TRUE(approxEqual(rig.position(), Vec3{1, 2, 3}, 1e-4f));  // the world pose kept
+    EXPECT_EQ(asleep.parent(), nullptr);
+
+    // None of that name awake, and a parent below the object itself: nothing moves.
+    EXPECT_EQ(world->reparentByName("Nobody", holder), nullptr);
+    EXPECT_EQ(world->reparentByName("Holder", inner), nullptr);
+    EXPECT_EQ(holder.parent(), nullptr);
+    EXPECT_TRUE(logged("own descendant"));
+}
+
 TEST_F(ObjectModelTest, ReparentingUnderAnInactiveParentDeactivates) {
     Object& off = make("Off");
     off.setActive(false);

@@ -4,6 +4,8 @@
 #include <ostream>
 #include <sstream>
 #include <string>
+#include <utility>
+#include <vector>
 
 #include "UiFixture.h"
 #include "platform/ui/Button.h"
@@ -423,6 +425,44 @@ TEST_F(ScrollTest, ContentOutsideTheViewIsClippedAndUntouchable) {
     const auto& batches = drawn.batches;
     ASSERT_FALSE(batches.empty());
     EXPECT_EQ(batches.back().clip, (Vec4{440, 210, 400, 300}));
+}
+
+TEST_F(ScrollTest, DragListenersHearEachStepAfterTheContentMoved) {
+    std::vector<std::pair<ScrollDragPhase, float>> heard;
+    const int32_t id = scroll->addDragListener([&](ScrollDragPhase phase, const PointerEvent&) {
+        heard.emplace_back(phase, contentWidget->anchoredPosition.y);
+    });
+    drag({640, 360}, {640, 460});
+    ASSERT_GE(heard.size(), 3u);
+    EXPECT_EQ(heard.front().first, ScrollDragPhase::Begin);
+    EXPECT_EQ(heard.back().first, ScrollDragPhase::End);
+    for (size_t i = 1; i + 1 < heard.size(); ++i) EXPECT_EQ(heard[i].first, ScrollDragPhase::Drag);
+    EXPECT_GT(heard[heard.size() - 2].second, 90.0f);  // the last move had moved the content
+    EXPECT_NEAR(heard.back().second, 100.0f, 0.01f);
+
+    EXPECT_TRUE(scroll->removeDragListener(id));
+    heard.clear();
+    drag({640, 460}, {640, 360});
+    EXPECT_TRUE(heard.empty());
+}
+
+TEST_F(ScrollTest, StopMovementEndsAFlick) {
+    scroll->inertia = true;
+    scroll->movementType = ScrollMovement::Unrestricted;
+    input().touchDown(1, {640, 360});
+    frame();
+    for (int i = 1; i <= 4; ++i) {
+        input().touchMove(1, {640, 360.0f + 40.0f * static_cast<float>(i)});
+        frame();
+    }
+    input().touchUp(1, {640, 520});
+    frame();
+    ASSERT_GT(scroll->velocity().y, 0.0f);
+    scroll->stopMovement();
+    const float at = contentWidget->anchoredPosition.y;
+    for (int i = 0; i < 10; ++i) frame();
+    EXPECT_EQ(scroll->velocity(), Vec2{});
+    EXPECT_FLOAT_EQ(contentWidget->anchoredPosition.y, at);
 }
 
 }  // namespace
