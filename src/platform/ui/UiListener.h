@@ -16,8 +16,12 @@ class Component;
 
 // A listener bound in a scene: `operation` is sent to the components of `target` with
 // `argument` (null for none). Value listeners (sliders, toggles) pass the new value instead.
+// With a `targetTag` the target is instead the active object carrying that tag when the
+// listener is called: a control can then reach an object made at run time, which no scene
+// path names.
 struct UiListener {
     ObjectRef target;
+    std::string targetTag;
     std::string operation;
     Json argument;
 
