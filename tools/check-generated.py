@@ -34,6 +34,7 @@ GENERATORS = [
     ("make-testrange.py", "assets/scenes", False),
     ("make-frontend.py", "assets/scenes", False),
     ("make-terrorist-animator.py", "assets/animators", False),
+    ("make-intro-animators.py", "assets/animators", False),
     ("make-bench-scenes.py", "benchmarks/data", False),
     ("make-bot-testscene.py", "tests/data/autoplay", False),
     ("make-enemy-testscene.py", "tests/data/enemies", False),

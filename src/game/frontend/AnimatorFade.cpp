@@ -44,7 +44,7 @@ void FlightPath::place(float t) {
     const size_t to = std::min(from + 1, last);
     const float f = std::clamp(span - static_cast<float>(from), 0.0f, 1.0f);
     const float eased = f * f * (3.0f - 2.0f * f);
-    object().setPosition(rf::lerp(points[from], points[to], eased));
+    object().setLocalPosition(rf::lerp(points[from], points[to], eased));
     if (angles.size() == points.size()) {
         object().setRotation(
             rf::slerp(rf::Quat::fromEuler(angles[from]), rf::Quat::fromEuler(angles[to]), eased));

@@ -25,8 +25,9 @@ public:
 };
 
 // A scripted flight driven by its object's animator: once the bool `parameter` is true the
-// object moves through `points` (and turns through `angles`, Euler degrees, one per point),
-// `segmentSeconds` from one to the next, easing in and out of each, and stays at the last.
+// object moves (relative to its parent) through `points` (and turns through `angles`, Euler
+// degrees, one per point), `segmentSeconds` from one to the next, easing in and out of each, and
+// stays at the last.
 class FlightPath : public rf::Component {
 public:
     std::string parameter = "flyNow";
