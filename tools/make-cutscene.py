@@ -36,9 +36,9 @@ def layout(index):
 # The drop: high enough for the free fall (about 200 m before the parachute opens by itself)
 # and a descent under the canopy.
 DROP_HEIGHT = 330.0
-# The drop is this far short of the level's start, toward the valley's south edge, so the
-# parachute comes down on open ground beside the start point.
-DROP_OFFSET_Z = -6.0
+# The drop is this far ahead of the level's start (its players face north, +Z), so the
+# parachute comes down on the open ground in front of the start point.
+DROP_OFFSET_Z = 5.0
 # Rotor speeds, in degrees a frame: at 60 frames a second about 230 and 900 turns a minute.
 MAIN_ROTOR_DEGREES = 23
 TAIL_ROTOR_DEGREES = 54
@@ -78,7 +78,25 @@ def valley():
         pads.append(obj(f"Landing{i:02d}", [comp("BoxCollider", walkable=True)], tag="Terrain",
                         position=add(LEVEL_ORIGINS[i], [0, top - 0.48, 0]),
                         scale=[size[0], 1, size[2]]))
-    return obj("Valley", children=places + [obj("Terrain", children=pads)])
+    return obj("Valley", children=[floor()] + places + [obj("Terrain", children=pads)])
+
+
+def floor():
+    """The valley's floor between the places, and the ridges that close it in to the north,
+    east and west (the south opens onto the airfield's plain)."""
+    parts = [obj("Floor", [comp("MeshRenderer", mesh="box", color="#6f7d4a", castShadows=False)],
+                 position=[0, -1.2, 0], scale=[3400, 1, 1400]),
+             obj("Plain", [comp("MeshRenderer", mesh="box", color="#7a8650", castShadows=False)],
+                 position=[0, -1.25, -900], scale=[3400, 1, 800])]
+    ridges = [("North", [0, -2, 1150], [3600, 1, 1]), ("West", [-1900, -2, 0], [1, 1, 1]),
+              ("East", [1900, -2, 0], [1, 1, 1]), ("NorthWest", [-1400, -2, 900], [1, 1, 1]),
+              ("NorthEast", [1400, -2, 900], [1, 1, 1])]
+    for n, (name, position, _) in enumerate(ridges):
+        parts.append(obj(f"Ridge{name}", [comp(
+            "MeshRenderer", mesh="terrain", color="#7d7458", castShadows=False,
+            terrainSize=1200, terrainHeight=260, terrainResolution=48, terrainSeed=11 + n)],
+            position=position))
+    return obj("Ground", children=parts)
 
 
 def clouds():
@@ -191,8 +209,8 @@ def jump_helicopter():
     body = obj("Body", [comp("MeshRenderer", mesh="helicopter.glb"), spin], blades)
     jumper_path = root + "/Jumper"
     chute_path = jumper_path + "/Parachute"
-    wind = comp("Particles", preset="Smoke", rate=26, lifetime=1.6, speed=1.5, size=0.9,
-                customColors=True, startColor="#ffffff70", endColor="#ffffff00")
+    wind = comp("Particles", preset="Smoke", rate=14, lifetime=1.4, speed=1.0, size=0.45,
+                customColors=True, startColor="#ffffff48", endColor="#ffffff00")
     fall_view = obj("FallView", [], [
         camera("Camera", [0, 3.2, -4.6], [42, 0, 0], fov=62, listener_too=False),
         obj("Wind", [wind], position=[0, -6, 0], rotation=[-90, 0, 0]),
@@ -202,9 +220,9 @@ def jump_helicopter():
         {"type": "Rigidbody", "enabled": False, "fields": {"freezeRotation": True, "drag": 1.0}},
         {"type": "RemoveableScript", "enabled": False, "fields": {}},
     ], [
-        figure("Hanging", controller="Parachutist", animator_on=False),
+        figure("Hanging", controller="Parachutist", pose="Hang", animator_on=False),
         obj("Canopy", [comp("MeshRenderer", mesh="parachute.glb")], position=[0, 1.6, 0]),
-        camera("Camera", [2.4, 5.0, -9.5], [14, -12, 0], fov=58),
+        camera("Camera", [3.0, 4.2, -11.5], [10, -14, 0], fov=58),
     ], active=False, position=[0, 0, 0])
     jumper = obj("Jumper", [
         comp("CapsuleCollider", radius=0.35, height=1.8, center=[0, 0.9, 0]),
@@ -214,7 +232,8 @@ def jump_helicopter():
         {"type": "RemoveableScript", "enabled": False, "fields": {}},
     ], [fall_view, parachute], tag="Flyer", position=[DOOR_SIDE * 1.25, 0.35, 0.4],
         rotation=[0, -90, 0])
-    cabin = camera("CabinView", [DOOR_SIDE * -0.4, 1.55, -1.2], [24, -58, 0], fov=64)
+    # Outside, ahead of the door and above it, looking back at the jumper and down the valley.
+    cabin = camera("CabinView", [DOOR_SIDE * 5.2, 3.4, 5.4], [22, 139, 0], fov=60)
     assert jumper_path and chute_path
     return obj(root, [], [body, jumper, cabin], tag="helicop", active=False,
                position=add(AIRFIELD, [0, 300, 0]))
