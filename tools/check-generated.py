@@ -44,6 +44,7 @@ GENERATORS = [
     ("make-store-testscene.py", "tests/data/frontend/scenes", False),
     # Renders with the built game: the program is $RIDGEFIRE_BINARY or a build of this tree.
     ("render-store-guns.py", "assets/ui/store", True),
+    ("render-intro-slides.py", "assets/ui/intro", True),
 ]
 
 

@@ -88,14 +88,15 @@ def floor():
                  position=[0, -1.2, 0], scale=[3400, 1, 1400]),
              obj("Plain", [comp("MeshRenderer", mesh="box", color="#7a8650", castShadows=False)],
                  position=[0, -1.25, -900], scale=[3400, 1, 800])]
-    ridges = [("North", [0, -2, 1150], [3600, 1, 1]), ("West", [-1900, -2, 0], [1, 1, 1]),
-              ("East", [1900, -2, 0], [1, 1, 1]), ("NorthWest", [-1400, -2, 900], [1, 1, 1]),
-              ("NorthEast", [1400, -2, 900], [1, 1, 1])]
-    for n, (name, position, _) in enumerate(ridges):
-        parts.append(obj(f"Ridge{name}", [comp(
-            "MeshRenderer", mesh="terrain", color="#7d7458", castShadows=False,
-            terrainSize=1200, terrainHeight=260, terrainResolution=48, terrainSeed=11 + n)],
-            position=position))
+    # Half-sunk ellipsoids: x, z, width, height, depth.
+    hills = [(-1500 + k * 300, 1050 + (k % 3) * 140, 560 + (k % 4) * 80, 300 + (k % 5) * 60, 420)
+             for k in range(11)]
+    hills += [(side * 1750, -400 + k * 320, 420, 260 + (k % 3) * 60, 520)
+              for side in (-1, 1) for k in range(5)]
+    for n, (x, z, w, h, d) in enumerate(hills):
+        parts.append(obj(f"Hill{n:02d}", [comp("MeshRenderer", mesh="sphere", color="#6d6a4c",
+                                              castShadows=False)],
+                         position=[x, -h * 0.22, z], scale=[w, h, d]))
     return obj("Ground", children=parts)
 
 
