@@ -91,6 +91,9 @@ def main_panel():
         button("Settings", centered(250, 88, 135, -188), "SETTINGS", MANAGER, "OpenMenu",
                "Settings", color=QUIET, icon="icon_gear.png",
                listeners=[(MANAGER, "settingsPanel_On")]),
+        # The intro flies in to the level last chosen (the first one on a fresh install).
+        button("Intro", centered(250, 76, 0, -290), "INTRO", MANAGER, "PlayGame", color=QUIET,
+               size=SIZE_BODY, icon="icon_play.png"),
         icon_button("Exit", top_right(-28, -24, 84, 84), "icon_power.png", MANAGER, "OpenMenu",
                     "ExitMenu", listeners=[(MANAGER, "exitPanel_On")]),
         obj("Links", [comp("Widget", **bottom_left(40, 40, 4 * 76 + 3 * 30, 76))], [
