@@ -62,6 +62,34 @@ def start_of(index):
     return add(LEVEL_ORIGINS[index], start.get("position", [0, 0, 0]))
 
 
+PAD_SIZE = 40.0  # the landing ground round each drop point, metres across
+PAD_RISE = 0.02  # above whatever covers the ground there (a forecourt, a square)
+
+
+def landing_spot(index):
+    """Where the parachute comes down: under the drop point."""
+    start = start_of(index)
+    return start[0], start[2] + DROP_OFFSET_Z
+
+
+def ground_top(index, x, z):
+    """The top of the highest low surface (the ground and what is laid on it, under a metre
+    and a half) under the spot, in the scene."""
+    origin = LEVEL_ORIGINS[index]
+    top = origin[1]
+    for c in layout(index)["children"]:
+        if "position" not in c or "scale" not in c or c.get("rotation", [0, 0, 0]) != [0, 0, 0]:
+            continue
+        if not any(k["type"] == "BoxCollider" for k in c.get("components", [])):
+            continue
+        (px, py, pz), (sx, sy, sz) = c["position"], c["scale"]
+        inside = abs(origin[0] + px - x) <= sx / 2 and abs(origin[2] + pz - z) <= sz / 2
+        surface = origin[1] + py + sy / 2
+        if inside and surface - origin[1] <= 1.5:
+            top = max(top, surface)
+    return round(top, 3)
+
+
 def valley():
     """The ten places, without their people or pickups and under the intro's own sky, and the
     ground the parachute lands on: one "Terrain" pad over each place's ground."""
@@ -72,12 +100,10 @@ def valley():
         places.append({"template": f"Level{i:02d}Layout", "position": LEVEL_ORIGINS[i],
                        "inactive": [n for n in ("Terrorists", "Pickups", "Atmosphere")
                                     if n in present]})
-        ground = next(c for c in layout(i)["children"] if c["name"] == "Ground")
-        size = ground["scale"]
-        top = ground["position"][1] + size[1] / 2
+        x, z = landing_spot(i)
         pads.append(obj(f"Landing{i:02d}", [comp("BoxCollider", walkable=True)], tag="Terrain",
-                        position=add(LEVEL_ORIGINS[i], [0, top - 0.48, 0]),
-                        scale=[size[0], 1, size[2]]))
+                        position=[x, ground_top(i, x, z) + PAD_RISE - 0.5, z],
+                        scale=[PAD_SIZE, 1, PAD_SIZE]))
     return obj("Valley", children=[floor()] + places + [obj("Terrain", children=pads)])
 
 

@@ -15,6 +15,7 @@ namespace {
 
 constexpr const char* kHelicopterTag = "helicop";
 constexpr const char* kFlyerTag = "Flyer";
+constexpr const char* kDropSuffix = " Drop";
 
 // A falling body: the scene's own (switched off until now) when it has one, else a new one.
 rf::Rigidbody& fallingBody(rf::Object& o) {
@@ -89,6 +90,8 @@ void CutSceneController::placeDropHelicopter() {
     original->setActive(false);
     rf::Object& copy = point ? world().copy(*original, point->position(), point->rotation())
                              : world().copy(*original);
+    // Named apart from the template, so a path names the one that flies.
+    copy.setName(original->name() + kDropSuffix);
     copy.setActive(true);
     dropHelicopter = copy.ref();
 }
@@ -109,24 +112,21 @@ void CutSceneController::takeOff(rf::Object* jumper) {
 }
 
 rf::Routine CutSceneController::jumpAndFly() {
-    // The jumper and its helicopter as they are now: the parachute may open (and hide both,
-    // and take the jumper's tag) before the later steps come.
+    // Everything the jump touches, as it is now: the parachute may open before the later steps
+    // (it hides the helicopter, takes the jumper out of it and takes the jumper's tag).
     rf::Object* helicop = find_.tagged(*this, kHelicopterTag, "the jump helicopter");
     rf::Object* jumper = find_.child(*this, helicop, kJumperChild, "the jumper");
-    jumpHelicopter_ = helicop ? helicop->ref() : rf::ObjectRef{};
-    jumper_ = jumper ? jumper->ref() : rf::ObjectRef{};
+    rf::Object* hidden = find_.child(*this, helicop, kHiddenOnJumpChild, "hidden on the jump");
+    rf::Object* view = find_.child(*this, jumper, kFallViewChild, "shown in the fall");
+    const rf::ObjectRef jumperRef = jumper ? jumper->ref() : rf::ObjectRef{};
+    const rf::ObjectRef hiddenRef = hidden ? hidden->ref() : rf::ObjectRef{};
+    const rf::ObjectRef viewRef = view ? view->ref() : rf::ObjectRef{};
     takeOff(jumper);
     co_await rf::seconds(kTakeOffSeconds);
-    find_.setBool(*this, world().get(jumper_), "helifly", true);
+    if (rf::Object* j = world().get(jumperRef)) find_.setBool(*this, j, "helifly", true);
     co_await rf::seconds(kLeaveSeconds);
-    if (rf::Object* h = world().get(jumpHelicopter_)) {
-        if (rf::Object* hidden = find_.child(*this, h, kHiddenOnJumpChild, "hidden on the jump"))
-            hidden->setActive(false);
-    }
-    if (rf::Object* j = world().get(jumper_)) {
-        if (rf::Object* view = find_.child(*this, j, kFallViewChild, "shown in the fall"))
-            view->setActive(true);
-    }
+    if (rf::Object* h = world().get(hiddenRef)) h->setActive(false);
+    if (rf::Object* v = world().get(viewRef)) v->setActive(true);
     co_await rf::seconds(kFreeFallSeconds);
     if (!openParachuteClick) openParachuteButton();
 }

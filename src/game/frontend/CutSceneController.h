@@ -73,8 +73,6 @@ private:
     void releaseParachute(rf::Object& parachute);
 
     IntroLookups find_;
-    rf::ObjectRef jumper_;  // the jumper and its helicopter, as they were at the jump
-    rf::ObjectRef jumpHelicopter_;
 };
 
 }  // namespace game

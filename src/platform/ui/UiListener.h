@@ -21,9 +21,9 @@ class Component;
 // path names.
 struct UiListener {
     ObjectRef target;
-    std::string targetTag;
     std::string operation;
     Json argument;
+    std::string targetTag;
 
     static void describe(TypeBuilder<UiListener>& t);
 };
