@@ -11,9 +11,9 @@ import sys
 
 sys.path.insert(0, os.path.dirname(__file__))
 from frontend_style import (ACTION, GOLD, INK, INK_DIM, QUIET, SIZE_BODY, SIZE_HEADING,
-                            SIZE_SMALL, button, canvas_fields, centered, label)
+                            SIZE_SMALL, button, canvas_fields, label)
 from generator import ROOT, output_folder, write_json
-from scenekit import box, comp, image, listener, obj, rect, stretch
+from scenekit import box, comp, image, obj, rect, stretch
 
 SCENES = os.path.join(ROOT, "assets", "scenes")
 LEVEL_COUNT = 10
@@ -234,8 +234,6 @@ def jump_helicopter():
     root = "FlyHelicopter"
     spin, blades = rotors(root + "/Body")
     body = obj("Body", [comp("MeshRenderer", mesh="helicopter.glb"), spin], blades)
-    jumper_path = root + "/Jumper"
-    chute_path = jumper_path + "/Parachute"
     wind = comp("Particles", preset="Smoke", rate=14, lifetime=1.4, speed=1.0, size=0.45,
                 customColors=True, startColor="#ffffff48", endColor="#ffffff00")
     fall_view = obj("FallView", [], [
@@ -261,7 +259,6 @@ def jump_helicopter():
         rotation=[0, -90, 0])
     # Outside, ahead of the door and above it, looking back at the jumper and down the valley.
     cabin = camera("CabinView", [DOOR_SIDE * 5.2, 3.4, 5.4], [22, 139, 0], fov=60)
-    assert jumper_path and chute_path
     return obj(root, [], [body, jumper, cabin], tag="helicop", active=False,
                position=add(AIRFIELD, [0, 300, 0]))
 
@@ -350,7 +347,8 @@ def slideshow():
     slides = []
     for n, (picture, title, words) in enumerate(SLIDES, start=1):
         slides.append(image(f"Image{n}", stretch(), f"intro/{picture}", active=False, children=[
-            image("Band", rect([0.5, 0], [0, 0], [0, 190], [0.5, 0]) | {"anchorMax": [1, 0]},
+            image("Band", rect([0.5, 0], [0, 0], [0, 190], [0.5, 0]) | {"anchorMin": [0, 0],
+                                                                         "anchorMax": [1, 0]},
                   color="#0b0e12c8"),
             label("Title", rect([0, 0], [64, 104], [1100, 56], [0, 0]), title,
                   size=SIZE_HEADING, color=GOLD, align="MiddleLeft", bold=True),
@@ -367,7 +365,7 @@ def slideshow():
 
 
 def bars():
-    """The wide screen's black bars at the top and bottom."""
+    """The wide screen's black bars at the top and bottom, and the operation's name."""
     return obj("Letterbox", [comp("Widget", **stretch())], [
         image("Top", rect([0.5, 1], [0, 0], [0, 64], [0.5, 1]) | {"anchorMax": [1, 1],
                                                                    "anchorMin": [0, 1]},
@@ -375,6 +373,8 @@ def bars():
         image("Bottom", rect([0.5, 0], [0, 0], [0, 64], [0.5, 0]) | {"anchorMax": [1, 0],
                                                                       "anchorMin": [0, 0]},
               color="#000000"),
+        label("Caption", rect([0, 1], [40, -14], [900, 36], [0, 1]), "OPERATION RIDGEFIRE",
+              size=SIZE_SMALL, color=GOLD, align="MiddleLeft", bold=True),
     ])
 
 
@@ -399,10 +399,8 @@ def canvas():
         slideshow(),                                                        # 4: landing panel
         button("SkipButton", rect([1, 1], [-32, -84], [210, 76], [1, 1]), "SKIP", me,
                "SkipButton", color=QUIET, size=SIZE_BODY, active=False),    # 5
-        label("Caption", rect([0, 1], [40, -14], [900, 36], [0, 1]), "OPERATION RIDGEFIRE",
-              size=SIZE_SMALL, color=GOLD, align="MiddleLeft", bold=True),  # 6
         image("Fade", stretch(), color="#00000000", extra=[
-            comp("Animator", controller="Fade"), comp("AnimatorFade", seconds=0.6)]),  # 7
+            comp("Animator", controller="Fade"), comp("AnimatorFade", seconds=0.6)]),  # 6
     ]
     return obj(CANVAS, [canvas_fields()], children)
 

@@ -23,7 +23,7 @@ struct UiListener {
     ObjectRef target;
     std::string operation;
     Json argument;
-    std::string targetTag;
+    std::string targetTag = {};
 
     static void describe(TypeBuilder<UiListener>& t);
 };
