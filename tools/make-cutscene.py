@@ -156,6 +156,12 @@ def sky():
     ]
 
 
+def loop(clip, volume):
+    """A sound that plays as long as its object is active, heard alike from every view."""
+    return comp("AudioSource", clip=clip, loop=True, playOnAwake=True, volume=volume,
+                spatialBlend=0)
+
+
 def camera(name, position, rotation, fov=55, active=True, depth=0, listener_too=False,
            far=2400):
     comps = [comp("Camera", fieldOfView=fov, nearClip=0.2, farClip=far, depth=depth,
@@ -223,7 +229,8 @@ def airfield_helicopter():
     angles = [[0, 0, 0], [-4, 0, 0], [8, -6, 4], [10, -8, 2], [9, 2, -3], [8, 4, 0], [6, 0, 0]]
     flight = comp("FlightPath", parameter="flyNow", points=points, angles=angles,
                   segmentSeconds=3.4)
-    return obj("Helicopter", [comp("Animator", controller="Helicopter"), flight],
+    return obj("Helicopter", [comp("Animator", controller="Helicopter"), flight,
+                              loop("rotor_loop", 0.55)],
                [body, door, seated, chase], position=start)
 
 
@@ -236,7 +243,7 @@ def jump_helicopter():
     body = obj("Body", [comp("MeshRenderer", mesh="helicopter.glb"), spin], blades)
     wind = comp("Particles", preset="Smoke", rate=14, lifetime=1.4, speed=1.0, size=0.45,
                 customColors=True, startColor="#ffffff48", endColor="#ffffff00")
-    fall_view = obj("FallView", [], [
+    fall_view = obj("FallView", [loop("wind_loop", 0.9)], [
         camera("Camera", [0, 3.2, -4.6], [42, 0, 0], fov=62, listener_too=False),
         obj("Wind", [wind], position=[0, -6, 0], rotation=[-90, 0, 0]),
     ], active=False)
@@ -244,6 +251,7 @@ def jump_helicopter():
         comp("CapsuleCollider", radius=0.35, height=1.8, center=[0, 0.9, 0]),
         {"type": "Rigidbody", "enabled": False, "fields": {"freezeRotation": True, "drag": 1.0}},
         {"type": "RemoveableScript", "enabled": False, "fields": {}},
+        loop("wind_loop", 0.35),
     ], [
         figure("Hanging", controller="Parachutist", pose="Hang", animator_on=False),
         obj("Canopy", [comp("MeshRenderer", mesh="parachute.glb")], position=[0, 1.6, 0]),
@@ -259,7 +267,8 @@ def jump_helicopter():
         rotation=[0, -90, 0])
     # Outside, ahead of the door and above it, looking back at the jumper and down the valley.
     cabin = camera("CabinView", [DOOR_SIDE * 5.2, 3.4, 5.4], [22, 139, 0], fov=60)
-    return obj(root, [], [body, jumper, cabin], tag="helicop", active=False,
+    return obj(root, [loop("rotor_loop", 0.75)], [body, jumper, cabin], tag="helicop",
+               active=False,
                position=add(AIRFIELD, [0, 300, 0]))
 
 
@@ -407,7 +416,8 @@ def canvas():
 
 def director():
     drops = [f"DropPoints/Drop{i:02d}" for i in range(LEVEL_COUNT)]
-    return obj(CONTROLLER, [comp(
+    # The one listener: every sound of the intro is heard as the views change.
+    return obj(CONTROLLER, [comp("AudioListener"), comp(
         "CutSceneController", playerPositions=drops, flyHelicopter="FlyHelicopter",
         fadeImage=CANVAS + "/Fade", helicopterCamera="Helicopter/HelicopterCamera",
         helicopter="Helicopter", jumpButton=CANVAS + "/JumpButton",
