@@ -36,6 +36,7 @@ GENERATORS = [
     ("make-kestrelwood.py", "assets/scenes", False),
     ("make-terrorist-animator.py", "assets/animators", False),
     ("make-horse-animator.py", "assets/animators", False),
+    ("make-intro-animators.py", "assets/animators", False),
     ("make-bench-scenes.py", "benchmarks/data", False),
     ("make-bot-testscene.py", "tests/data/autoplay", False),
     ("make-enemy-testscene.py", "tests/data/enemies", False),
@@ -45,6 +46,7 @@ GENERATORS = [
     ("make-store-testscene.py", "tests/data/frontend/scenes", False),
     # Renders with the built game: the program is $RIDGEFIRE_BINARY or a build of this tree.
     ("render-store-guns.py", "assets/ui/store", True),
+    ("render-intro-slides.py", "assets/ui/intro", True),
 ]
 
 

@@ -91,6 +91,9 @@ def main_panel():
         # The popups sit on their pages and show with them: one tap, one page change, one click.
         button("Settings", centered(250, 88, 135, -188), "SETTINGS", MANAGER, "OpenMenu",
                "Settings", color=QUIET, icon="icon_gear.png"),
+        # The intro flies in to the level last chosen (the first one on a fresh install).
+        button("Intro", centered(250, 76, 0, -290), "INTRO", MANAGER, "PlayGame", color=QUIET,
+               size=SIZE_BODY, icon="icon_play.png"),
         icon_button("Exit", top_right(-28, -24, 84, 84), "icon_power.png", MANAGER, "OpenMenu",
                     "ExitMenu"),
         obj("Links", [comp("Widget", **bottom_left(40, 40, 4 * 76 + 3 * 30, 76))], [

@@ -143,6 +143,16 @@ gen st2.wav 0.18 brownnoise lowpass 700 fade l 0 0.18 0.17
 gen st2_tap.wav 0.04 pinknoise highpass 1200 fade l 0 0.04 0.039
 mixdown footstep_2.wav -v 1 st2.wav -v 0.4 st2_tap.wav
 
+# Loops for the intro: a helicopter's rotors (the blades' slap over the turbine's hum) and the
+# rush of air in a free fall, with slow gusts. Whole periods of every tremolo, so they loop.
+gen r_slap.wav 4 brownnoise lowpass 420 tremolo 12 95
+gen r_hum.wav 4 sine 52 sine 104 remix - tremolo 12 30
+gen r_whine.wav 4 sine 1650 gain -18
+mixdown rotor_loop.wav -v 1 r_slap.wav -v 0.45 r_hum.wav -v 0.2 r_whine.wav
+gen w_rush.wav 4 pinknoise lowpass 1100 highpass 120 tremolo 0.5 45
+gen w_hiss.wav 4 whitenoise bandpass 2600 0.8q tremolo 0.75 60
+mixdown wind_loop.wav -v 1 w_rush.wav -v 0.25 w_hiss.wav
+
 # --- interface --------------------------------------------------------------------------------
 
 gen ui.wav 0.05 sine 1250 fade l 0 0.05 0.045

@@ -303,7 +303,7 @@ void UIManager::LoadingPanel_On() {
 void UIManager::PlayGame() {
     std::string error;
     if (!world().scenes().load(kCutScene, false, &error)) {
-        log().warning(where() + ": PlayGame: the intro is not here yet (" + error + ")");
+        log().warning(where() + ": PlayGame: the intro did not load (" + error + ")");
     }
 }
 

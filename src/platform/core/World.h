@@ -124,6 +124,9 @@ public:
     // A live copy with children and components; references inside the copied hierarchy point
     // into the copy.
     Object& copy(const Object& original, Object* parent = nullptr);
+    // The same copy as a root placed at a world pose: it is there before any of its callbacks
+    // run, so nothing of it (a body, a camera) ever sees the original's place.
+    Object& copy(const Object& original, Vec3 position, Quat rotation);
 
     // --- search (the scene-wide ones skip inactive objects) --------------------------------
     // findFirst also skips whatever is marked for destruction (the component, its object or
@@ -227,6 +230,8 @@ private:
     };
 
     Object& newObject(std::string name);
+    Object& copyPlaced(const Object& original, Object* parent, const Vec3* position,
+                       const Quat* rotation);
     void attach(Object& object, Object* parent, uint32_t sceneId);
     void detach(Object& object);
     SceneRecord* sceneRecord(uint32_t id);

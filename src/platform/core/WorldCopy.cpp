@@ -7,6 +7,15 @@ namespace rf {
 // --- copy ------------------------------------------------------------------------------------
 
 Object& World::copy(const Object& original, Object* parent) {
+    return copyPlaced(original, parent, nullptr, nullptr);
+}
+
+Object& World::copy(const Object& original, Vec3 position, Quat rotation) {
+    return copyPlaced(original, nullptr, &position, &rotation);
+}
+
+Object& World::copyPlaced(const Object& original, Object* parent, const Vec3* position,
+                          const Quat* rotation) {
     std::unordered_map<Handle, ObjectId> objectMap;
     std::unordered_map<Handle, ComponentId> componentMap;
     std::vector<std::pair<Component*, Component*>> pairs;  // original, copy
@@ -37,6 +46,9 @@ Object& World::copy(const Object& original, Object* parent) {
         return dst;
     };
     Object& root = mirror(original, nullptr);
+    // A staged root has no parent yet: its local pose is its world pose.
+    if (position) root.localPosition_ = *position;
+    if (rotation) root.localRotation_ = *rotation;
 
     Remap remap;
     remap.object = [&](ObjectId id) {

@@ -6,6 +6,7 @@ namespace rf {
 
 void UiListener::describe(TypeBuilder<UiListener>& t) {
     t.field("target", &UiListener::target)
+        .field("targetTag", &UiListener::targetTag)
         .field("operation", &UiListener::operation)
         .field("argument", &UiListener::argument);
 }
@@ -13,16 +14,17 @@ void UiListener::describe(TypeBuilder<UiListener>& t) {
 void callSceneListeners(const Component& owner, std::string_view event,
                         const std::vector<UiListener>& listeners, const Json* value) {
     World& world = owner.world();
-    auto complain = [&](size_t i, const char* why) {
+    auto complain = [&](size_t i, const std::string& why) {
         world.log().error(world.componentPath(owner) + " " + std::string(event) + "[" +
                           std::to_string(i) + "]: " + why);
     };
     // By index and by copy: an operation may change the very list being walked.
     for (size_t i = 0; i < listeners.size(); ++i) {
         const UiListener l = listeners[i];
-        Object* target = world.get(l.target);
+        Object* target = l.targetTag.empty() ? world.get(l.target) : world.findByTag(l.targetTag);
         if (!target) {
-            complain(i, "the listener has no live target");
+            complain(i, l.targetTag.empty() ? "the listener has no live target"
+                                            : "no active object is tagged \"" + l.targetTag + "\"");
             continue;
         }
         if (l.operation.empty()) {

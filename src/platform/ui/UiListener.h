@@ -16,10 +16,14 @@ class Component;
 
 // A listener bound in a scene: `operation` is sent to the components of `target` with
 // `argument` (null for none). Value listeners (sliders, toggles) pass the new value instead.
+// With a `targetTag` the target is instead the active object carrying that tag when the
+// listener is called: a control can then reach an object made at run time, which no scene
+// path names.
 struct UiListener {
     ObjectRef target;
     std::string operation;
     Json argument;
+    std::string targetTag = {};
 
     static void describe(TypeBuilder<UiListener>& t);
 };

@@ -7,6 +7,7 @@
 
 #include "../GameTestSupport.h"
 #include "game/GameTypes.h"
+#include "game/frontend/HelicopterWingsRotation.h"
 #include "game/frontend/Rotate.h"
 #include "game/frontend/Rotate1.h"
 #include "game/frontend/SimpleRotation.h"
@@ -116,6 +117,28 @@ TEST_F(SpinningPropsTest, OwnAxisSpinFollowsTheParentAlong) {
     EXPECT_LT(rf::length(o.up() - upBefore), 1e-3f);
     EXPECT_TRUE(sameRotation(o.localRotation(), Quat::fromEuler({10.0f, 0.0f, 0.0f}) *
                                                     Quat::angleAxis(-60.0f, {0, 1, 0})));
+}
+
+// The rotors turn a fixed angle a frame, whatever the frame's length: the main one about its
+// own z axis, the tail one about its own x axis, both under a turned airframe.
+TEST_F(SpinningPropsTest, RotorsTurnByFramesNotBySeconds) {
+    rf::Object& body = prop({0.0f, 40.0f, 8.0f});
+    rf::Object& main = engine.world().createObject("MainRotor", &body);
+    main.setLocalEulerAngles({-90.0f, 0.0f, 0.0f});
+    rf::Object& tail = engine.world().createObject("TailRotor", &body);
+    tail.setLocalEulerAngles({0.0f, 0.0f, 15.0f});
+    auto& rotors = body.add<game::HelicopterWingsRotation>();
+    rotors.HeliCopterWing1 = main.ref();
+    rotors.HeliCopterWing2 = tail.ref();
+    rotors.yAxisSpeed = 23;
+    rotors.xAxisSpeed = -54;
+
+    for (double seconds : {0.1, 0.01, 1.0}) engine.world().runFrame(seconds);
+
+    EXPECT_TRUE(sameRotation(main.localRotation(), Quat::fromEuler({-90.0f, 0.0f, 0.0f}) *
+                                                       Quat::angleAxis(69.0f, {0, 0, 1})));
+    EXPECT_TRUE(sameRotation(tail.localRotation(), Quat::fromEuler({0.0f, 0.0f, 15.0f}) *
+                                                       Quat::angleAxis(-162.0f, {1, 0, 0})));
 }
 
 }  // namespace

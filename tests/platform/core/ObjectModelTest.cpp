@@ -20,8 +20,12 @@ struct Holder : Component {
     std::vector<ObjectRef> marks;
     int32_t hits = 0;  // runtime state
     bool createdWithTarget = false;
+    Vec3 createdAt;
 
-    void onCreate() { createdWithTarget = world().get(target) != nullptr; }
+    void onCreate() {
+        createdWithTarget = world().get(target) != nullptr;
+        createdAt = object().position();
+    }
 
     static void describe(TypeBuilder<Holder>& t) {
         t.field("count", &Holder::count)
@@ -174,6 +178,34 @@ TEST_F(ObjectModelTest, CopyUnderAParent) {
     EXPECT_FALSE(hidden.activeInHierarchy());
     EXPECT_FALSE(hidden.get<Holder>()->isActiveAndEnabled());
     EXPECT_FALSE(hidden.get<Holder>()->createdWithTarget);
+}
+
+// A copy placed at a pose is a root standing there before its first callback, whatever the
+// original's parent and pose; an inactive original gives an inactive copy.
+TEST_F(ObjectModelTest, CopyAtAPoseIsARootThereFromItsFirstCallback) {
+    Object& rack = make("Rack");
+    rack.setLocalPosition({5, 0, 0});
+    rack.setLocalEulerAngles({0, 90, 0});
+    Object& gun = make("Gun", &rack);
+    gun.setLocalPosition({1, 0, 0});
+    make("Barrel", &gun).setLocalPosition({0, 0, 2});
+    gun.add<Holder>();
+    const Vec3 gunWas = gun.position();
+
+    Object& copy = world->copy(gun, Vec3{10, 20, 30}, Quat::fromEuler({0, 180, 0}));
+    EXPECT_EQ(copy.parent(), nullptr);
+    EXPECT_EQ(copy.path(), "Gun");
+    EXPECT_LT(distance(copy.position(), Vec3{10, 20, 30}), 1e-4f);
+    EXPECT_LT(distance(copy.child(0)->position(), Vec3{10, 20, 28}), 1e-4f);
+    EXPECT_LT(distance(copy.get<Holder>()->createdAt, Vec3{10, 20, 30}), 1e-4f);
+    EXPECT_LT(distance(gun.position(), gunWas), 1e-4f);
+
+    gun.setActive(false);
+    Object& later = world->copy(gun, Vec3{0, 7, 0}, Quat::identity());
+    EXPECT_FALSE(later.activeSelf());
+    EXPECT_FALSE(later.get<Holder>()->createdWithTarget);
+    later.setActive(true);
+    EXPECT_LT(distance(later.get<Holder>()->createdAt, Vec3{0, 7, 0}), 1e-4f);
 }
 
 // ---------------------------------------------------------------------------------------------

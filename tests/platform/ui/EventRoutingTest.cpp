@@ -209,6 +209,31 @@ TEST_F(ButtonTest, BrokenSceneListenersAreLoggedAndSkipped) {
     EXPECT_GE(log.countContaining("nosuch"), 1u);
 }
 
+// A tagged listener reaches whichever active object carries the tag at the time of the tap:
+// one made after the button was bound, and none at all (logged) once it is gone.
+TEST_F(ButtonTest, TaggedListenersFindTheirTargetWhenCalled) {
+    UiListener tagged;
+    tagged.operation = "hit";
+    tagged.targetTag = "Flyer";
+    button->onClick = {tagged};
+    tap(kCentre);
+    EXPECT_EQ(receiver->hits, 0);
+    EXPECT_GE(log.countContaining("onClick[0]: no active object is tagged \"Flyer\""), 1u);
+
+    Object& early = world->createObject("Early");
+    early.setTag("Flyer");
+    Receiver& first = early.add<Receiver>();
+    tap(kCentre);
+    EXPECT_EQ(first.hits, 1);
+
+    early.setActive(false);
+    Object& late = world->copy(early);
+    late.setActive(true);
+    tap(kCentre);
+    EXPECT_EQ(first.hits, 1);
+    EXPECT_EQ(late.get<Receiver>()->hits, 1);
+}
+
 TEST_F(ButtonTest, CodeListenersCanBeRemovedEvenWhileBeingCalled) {
     int first = 0, second = 0, late = 0;
     const int32_t a = button->addListener([&] { ++first; });
