@@ -1,6 +1,51 @@
 #include "platform/physics/MeshCollider.h"
 
+#include "platform/core/Log.h"
+#include "platform/core/Object.h"
+#include "platform/core/SceneManager.h"
+#include "platform/core/Terrain.h"
+#include "platform/core/World.h"
+#include "platform/image/ImageDecode.h"
+
 namespace rf {
+
+void MeshCollider::onEnable() {
+    if (terrain) {
+        std::string error;
+        if (!buildTerrain(&error))
+            world().log().error("MeshCollider on \"" + object().name() +
+                                "\": terrainHeightmap: " + error + "; the ground is flat");
+    }
+    Collider::onEnable();
+}
+
+bool MeshCollider::buildTerrain(std::string* error) {
+    TerrainDesc desc;
+    desc.size = terrainSize;
+    desc.height = terrainHeight;
+    desc.resolution = terrainResolution;
+    desc.seed = static_cast<uint32_t>(terrainSeed);
+    HeightSamples map;
+    bool ok = true;
+    if (!terrainHeightmap.empty()) {
+        ImageData picture;
+        std::string path = terrainHeightmap;
+        if (path.front() != '/') path = world().scenes().assetsDir() + "/textures/" + path;
+        if (loadImageFile(path, &picture, error)) {
+            map = heightSamplesOf(picture.width, picture.height, picture.rgba);
+        } else {
+            ok = false;
+            desc.height = 0.0f;
+        }
+    }
+    std::vector<Vec3> points;
+    std::vector<uint32_t> triangles;
+    terrainSurface(desc, &map, &points, &triangles);
+    vertices = std::move(points);
+    indices.assign(triangles.begin(), triangles.end());
+    markMeshChanged();
+    return ok;
+}
 
 bool MeshCollider::triangleValid(size_t triangle) const {
     const size_t first = triangle * 3;
@@ -59,7 +104,14 @@ void MeshCollider::appendTriangles(std::vector<Vec3>& outVertices,
 void MeshCollider::describe(TypeBuilder<MeshCollider>& t) {
     t.base<Collider>();
     t.field("vertices", &MeshCollider::vertices, FieldLimits::count(kMaxVertices))
-        .field("indices", &MeshCollider::indices, FieldLimits::count(kMaxIndices));
+        .field("indices", &MeshCollider::indices, FieldLimits::count(kMaxIndices))
+        .field("terrain", &MeshCollider::terrain)
+        .field("terrainSize", &MeshCollider::terrainSize, FieldLimits::range(0.01, 100000.0))
+        .field("terrainHeight", &MeshCollider::terrainHeight, FieldLimits::range(-10000.0, 10000.0))
+        .field("terrainResolution", &MeshCollider::terrainResolution,
+               FieldLimits::range(1, kMaxTerrainResolution))
+        .field("terrainSeed", &MeshCollider::terrainSeed)
+        .field("terrainHeightmap", &MeshCollider::terrainHeightmap);
     t.op("markMeshChanged", &MeshCollider::markMeshChanged);
 }
 

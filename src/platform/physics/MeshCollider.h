@@ -1,5 +1,7 @@
 #pragma once
 
+#include <string>
+
 #include "platform/physics/Collider.h"
 
 namespace rf {
@@ -7,6 +9,11 @@ namespace rf {
 // Static triangle-mesh geometry in the object's local space: three indices per triangle.
 // Triangles naming a vertex that does not exist are dropped (and logged once). A mesh on a
 // non-kinematic Rigidbody is not simulated: it is treated as kinematic, with an error.
+//
+// With `terrain` on, the triangles are a terrain's instead, made when the collider is enabled
+// from the same shape a MeshRenderer draws (core/Terrain.h) with the same fields: what the
+// player walks on and shoots at is exactly what is drawn, and the navigation mesh bakes over
+// it. A heightmap that cannot be read is logged, naming the object, and leaves it flat.
 class MeshCollider : public Collider {
 public:
     // What a scene may author inline; bigger meshes come from model files.
@@ -15,6 +22,18 @@ public:
 
     std::vector<Vec3> vertices;
     std::vector<int32_t> indices;
+
+    bool terrain = false;
+    float terrainSize = 100.0f;
+    float terrainHeight = 8.0f;
+    int32_t terrainResolution = 64;
+    int32_t terrainSeed = 0;
+    std::string terrainHeightmap;  // PNG under <assets>/textures/; empty for noise
+
+    void onEnable();
+    // Fills `vertices` and `indices` from the terrain fields; false (flat ground, `error` set)
+    // when the heightmap cannot be read.
+    bool buildTerrain(std::string* error);
 
     // Editing the arrays in place without changing their sizes: call this so the physics world
     // rebuilds the shape. Changing a size is noticed on its own.

@@ -16,12 +16,27 @@ inline const void* byteOffset(size_t offset) {
     return reinterpret_cast<const void*>(offset);
 }
 
-// Uploads RGBA8 rows (top first) with mipmaps; v = 0 is the top row.
+// How a picture goes to the GPU. Surface textures are sRGB-encoded colour, decoded to linear by
+// the sampler before it filters, and repeat with a full mipmap chain; overlay pictures are
+// drawn as they are, clamped, without mipmaps.
+enum class TextureUse { Surface, Overlay, Data };
+
+// GL_EXT_texture_filter_anisotropic, where the driver has it: ground seen at a glancing angle
+// stays sharp without a finer mip level everywhere.
+inline constexpr GLenum kMaxAnisotropy = 0x84FF;
+inline constexpr GLenum kTextureAnisotropy = 0x84FE;
+inline constexpr float kSurfaceAnisotropy = 4.0f;
+
+// Uploads RGBA8 rows (top first); v = 0 is the top row. `anisotropy` above 1 is applied to
+// surface textures only.
 inline void uploadImage(GLuint texture, int32_t width, int32_t height, const uint8_t* rgba,
-                        bool mipmaps) {
+                        TextureUse use, float anisotropy = 1.0f) {
+    const bool surface = use == TextureUse::Surface;
+    const bool mipmaps = use != TextureUse::Overlay;
     glBindTexture(GL_TEXTURE_2D, texture);
     glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
-    glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, width, height, 0, GL_RGBA, GL_UNSIGNED_BYTE, rgba);
+    glTexImage2D(GL_TEXTURE_2D, 0, surface ? GL_SRGB8_ALPHA8 : GL_RGBA8, width, height, 0, GL_RGBA,
+                 GL_UNSIGNED_BYTE, rgba);
     if (mipmaps) glGenerateMipmap(GL_TEXTURE_2D);
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER,
                     mipmaps ? GL_LINEAR_MIPMAP_LINEAR : GL_LINEAR);
@@ -29,6 +44,8 @@ inline void uploadImage(GLuint texture, int32_t width, int32_t height, const uin
     const GLint wrap = mipmaps ? GL_REPEAT : GL_CLAMP_TO_EDGE;
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, wrap);
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, wrap);
+    if (surface && anisotropy > 1.0f)
+        glTexParameterf(GL_TEXTURE_2D, kTextureAnisotropy, anisotropy);
 }
 
 }  // namespace rf

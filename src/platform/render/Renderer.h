@@ -134,10 +134,12 @@ private:
     void buildDecals();
     void buildParticles(const ViewSetup& view);
     const GpuMesh* resolveMesh(MeshRenderer& renderer);
-    uint32_t resolveTexture(MeshRenderer& renderer);
-    const GpuMesh* meshFor(const std::string& key, const std::string& source,
-                           const TerrainDesc* terrain, const std::string& heightmap);
-    uint32_t textureFor(const std::string& file);
+    uint32_t resolveTexture(MeshRenderer& renderer, const GpuMesh& mesh, int32_t* layers);
+    const GpuMesh* meshFor(const std::string& key, const std::string& source);
+    const GpuMesh* terrainFor(const std::string& key, const TerrainDesc& desc,
+                              const std::string& heightmap, const std::string& splat, bool layered,
+                              float tile);
+    uint32_t textureFor(const std::string& file, bool layered);
     std::string assetPath(const char* folder, const std::string& file) const;
 
     World& world_;
