@@ -8,7 +8,6 @@
 #include "platform/image/ImageDecode.h"
 #include "platform/render/Renderer.h"
 #include "platform/scenario/ScenarioRunner.h"
-#include "platform/image/ImageDecode.h"
 #include "support/QuietEngine.h"
 #include "support/TempDir.h"
 
@@ -53,9 +52,31 @@ TEST_F(RenderCommandsTest, ScreenshotWritesTheCurrentFrame) {
     EXPECT_GT(picture.rgba[6], picture.rgba[4]) << "the blue clear colour in the corner";
 }
 
+TEST_F(RenderCommandsTest, ScreenshotTakesTheSizeItIsGiven) {
+    if (!engine_.world().service<Renderer>().ensureContext())
+        GTEST_SKIP() << engine_.world().service<Renderer>().lastError();
+    const std::string path = file("wide.png");
+    ASSERT_EQ(run("load box\nframes 1\nscreenshot " + path + " 240 108\n"), ScenarioRunner::kPassed)
+        << err_.str();
+    ImageData picture;
+    std::string error;
+    ASSERT_TRUE(loadImageFile(path, &picture, &error)) << error;
+    EXPECT_EQ(picture.width, 240);
+    EXPECT_EQ(picture.height, 108);
+}
+
 TEST_F(RenderCommandsTest, ScreenshotErrorsStopTheScript) {
     EXPECT_EQ(run("screenshot\n"), ScenarioRunner::kError);
     EXPECT_NE(err_.str().find("screenshot FILE"), std::string::npos) << err_.str();
+
+    // A size is two whole numbers within the writer's limits, checked before anything runs.
+    for (const char* size : {"640", "640 0", "0 480", "640 x", "64.5 48", "9000 100"}) {
+        err_.str("");
+        EXPECT_EQ(run(std::string("load box\nscreenshot ") + file("bad.png") + " " + size + "\n"),
+                  ScenarioRunner::kError)
+            << size;
+        EXPECT_NE(err_.str().find("shot.scn:2:"), std::string::npos) << size << ": " << err_.str();
+    }
 
     err_.str("");
     EXPECT_EQ(run("load box\nscreenshot /no/such/folder/frame.png\nframes 1\n"),
