@@ -19,7 +19,8 @@ void MeshCollider::onEnable() {
     Collider::onEnable();
 }
 
-bool MeshCollider::buildTerrain(std::string* error) {
+bool MeshCollider::terrainTriangles(std::vector<Vec3>* points, std::vector<uint32_t>* triangles,
+                                    std::string* error) const {
     TerrainDesc desc;
     desc.size = terrainSize;
     desc.height = terrainHeight;
@@ -38,9 +39,14 @@ bool MeshCollider::buildTerrain(std::string* error) {
             desc.height = 0.0f;
         }
     }
+    terrainSurface(desc, &map, points, triangles);
+    return ok;
+}
+
+bool MeshCollider::buildTerrain(std::string* error) {
     std::vector<Vec3> points;
     std::vector<uint32_t> triangles;
-    terrainSurface(desc, &map, &points, &triangles);
+    const bool ok = terrainTriangles(&points, &triangles, error);
     vertices = std::move(points);
     indices.assign(triangles.begin(), triangles.end());
     markMeshChanged();
@@ -79,26 +85,51 @@ ColliderShape MeshCollider::shape() const {
     return s;
 }
 
-void MeshCollider::appendTriangles(std::vector<Vec3>& outVertices,
-                                   std::vector<int32_t>& outIndices) const {
-    const Placement at = placement();
+namespace {
+
+// Mesh vertices placed in the world, and the triangles that `valid` keeps, turned back over
+// where a mirroring scale turned them inside out.
+template <class Index, class Valid>
+void appendPlaced(const Collider::Placement& at, const std::vector<Vec3>& points,
+                  const std::vector<Index>& triangles, Valid valid, std::vector<Vec3>& outVertices,
+                  std::vector<int32_t>& outIndices) {
     const size_t base = outVertices.size();
-    for (Vec3 v : vertices) {
+    for (Vec3 v : points) {
         const Vec3 s{v.x * at.scale.x, v.y * at.scale.y, v.z * at.scale.z};
         outVertices.push_back(at.origin + at.rotation * s);
     }
-    // A mirroring scale turns every triangle inside out: swap two corners back.
     const bool mirrored = at.scale.x * at.scale.y * at.scale.z < 0.0f;
     const auto corner = [&](size_t k) {
-        return static_cast<int32_t>(base + static_cast<size_t>(indices[k]));
+        return static_cast<int32_t>(base + static_cast<size_t>(triangles[k]));
     };
-    for (size_t t = 0; t < indices.size() / 3; ++t) {
-        if (!triangleValid(t)) continue;
+    for (size_t t = 0; t < triangles.size() / 3; ++t) {
+        if (!valid(t)) continue;
         const size_t k = t * 3;
         outIndices.push_back(corner(k));
         outIndices.push_back(corner(mirrored ? k + 2 : k + 1));
         outIndices.push_back(corner(mirrored ? k + 1 : k + 2));
     }
+}
+
+}  // namespace
+
+void MeshCollider::appendTriangles(std::vector<Vec3>& outVertices,
+                                   std::vector<int32_t>& outIndices) const {
+    if (terrain && vertices.empty()) {
+        // Asked before the collider was first enabled (the navigation mesh bakes the scene as
+        // it is being built): the same surface, made for the asking. A picture that cannot be
+        // read is said once, when the collider is enabled.
+        std::vector<Vec3> points;
+        std::vector<uint32_t> triangles;
+        std::string ignored;
+        terrainTriangles(&points, &triangles, &ignored);
+        appendPlaced(
+            placement(), points, triangles, [](size_t) { return true; }, outVertices, outIndices);
+        return;
+    }
+    appendPlaced(
+        placement(), vertices, indices, [this](size_t t) { return triangleValid(t); }, outVertices,
+        outIndices);
 }
 
 void MeshCollider::describe(TypeBuilder<MeshCollider>& t) {

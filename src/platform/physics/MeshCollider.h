@@ -34,6 +34,9 @@ public:
     // Fills `vertices` and `indices` from the terrain fields; false (flat ground, `error` set)
     // when the heightmap cannot be read.
     bool buildTerrain(std::string* error);
+    // The terrain's surface in the object's space, from the fields as they are now.
+    bool terrainTriangles(std::vector<Vec3>* points, std::vector<uint32_t>* triangles,
+                          std::string* error) const;
 
     // Editing the arrays in place without changing their sizes: call this so the physics world
     // rebuilds the shape. Changing a size is noticed on its own.
