@@ -32,6 +32,7 @@ GENERATORS = [
     ("make-blast-testscene.py", "tests/data/weapons", False),
     ("make-models.py", "assets/models", False),
     ("make-sprites.py", "assets/ui", True),
+    ("make-terrain.py", "assets/textures/terrain", True),
 ]
 
 

@@ -236,7 +236,7 @@ def player(position, yaw, input_component, weapons, grenade, extra_body=(), came
     children = list(weapons) + ([grenade] if grenade else [])
     camera = obj("FPS Camera",
                  [comp("Camera", fieldOfView=65, nearClip=0.05, farClip=500, useSky=True,
-                       skyTop="#5f8fc9", skyHorizon="#e8dcc0"),
+                       skyTop="#5f8fc9", skyHorizon="#e8dcc0", cloudCover=0.45),
                   comp("AudioListener"),
                   comp("SmoothMouseLook", body=name),
                   comp("PlayerCamera")] + list(camera_extra),
