@@ -91,8 +91,8 @@ def stall():
     m.box("table", (-1.5, 0.0, -1.0), (1.5, 1.0, 1.0), "wood", metres=1.5)
     for x in (-1.5, 1.45):
         for z in (-1.25, 1.2):
-            m.box("pole", (x, 1.0, z), (x + 0.06, 2.35, z + 0.06), "wood_dark", collider="none")
-    m.box("goods", (-1.2, 1.0, -0.6), (1.2, 1.2, 0.6), "straw", collider="none")
+            m.box("pole", (x, 1.0, z), (x + 0.06, 2.35, z + 0.06), "wood_dark")
+    m.box("goods", (-1.2, 1.0, -0.6), (1.2, 1.2, 0.6), "straw")
     return m
 
 
@@ -111,7 +111,7 @@ def storage_tank():
     m = Model("storage_tank")
     m.cylinder("tank", (0, 0, 0), 4.0, 8.0, "paint_white", segments=18, cap_swatch="steel")
     m.cylinder("roof", (0, 8.0, 0), 4.05, 0.6, "steel", segments=18, top_radius=0.5)
-    m.box("ladder", (-0.3, 0.0, 3.95), (0.3, 8.2, 4.15), "steel", collider="none")
+    m.box("ladder", (-0.3, 0.0, 3.95), (0.3, 8.2, 4.15), "steel")
     return m
 
 
@@ -146,7 +146,7 @@ def electrical_box():
     m = Model("electrical_box")
     m.box("cabinet", (-1.25, 0.0, -1.25), (1.25, 2.5, 1.25), "paint_green", metres=2.5)
     for z in (-0.8, -0.3, 0.2, 0.7):
-        m.box("fin", (1.25, 0.3, z), (1.45, 2.2, z + 0.12), "steel", collider="none")
+        m.box("fin", (1.25, 0.3, z), (1.45, 2.2, z + 0.12), "steel")
     m.box("sign", (-0.4, 1.5, 1.25), (0.4, 2.0, 1.27), "hazard", collider="none")
     return m
 
@@ -158,7 +158,7 @@ def cart():
     for x in (-1.15, 1.0):
         m.cylinder("wheel", (x, 0.55, 0.0), 0.55, 0.15, "wood_dark", axis="x", segments=10)
     for x in (-0.7, 0.6):
-        m.box("shaft", (x, 0.75, 1.5), (x + 0.1, 0.85, 2.6), "wood_dark", collider="none")
+        m.box("shaft", (x, 0.75, 1.5), (x + 0.1, 0.85, 2.6), "wood_dark")
     return m
 
 

@@ -38,11 +38,11 @@ def jeep():
     m = Model("jeep")
     m.box("tub", (-0.9, 0.4, -1.9), (0.9, 1.15, 1.0), "paint_olive", metres=1.8)
     m.box("bonnet", (-0.85, 0.4, 1.0), (0.85, 1.05, 2.0), "paint_olive", metres=1.7)
-    m.box("windscreen", (-0.85, 1.15, 0.9), (0.85, 1.65, 0.98), "glass", collider="none")
-    m.box("seat", (-0.7, 1.15, -0.6), (0.7, 1.5, 0.1), "canvas", collider="none")
+    m.box("windscreen", (-0.85, 1.15, 0.9), (0.85, 1.65, 0.98), "glass")
+    m.box("seat", (-0.7, 1.15, -0.6), (0.7, 1.5, 0.1), "canvas")
     for x in (-0.85, 0.75):
-        m.box("bar", (x, 1.15, -1.2), (x + 0.1, 1.8, -1.1), "steel", collider="none")
-    m.box("bar", (-0.85, 1.7, -1.2), (0.85, 1.8, -1.1), "steel", collider="none")
+        m.box("bar", (x, 1.15, -1.2), (x + 0.1, 1.8, -1.1), "steel")
+    m.box("bar", (-0.85, 1.7, -1.2), (0.85, 1.8, -1.1), "steel")
     m.cylinder("spare", (-0.35, 0.85, -2.15), 0.35, 0.25, "rubber", axis="z", segments=10,
                cap_swatch="steel")
     wheels(m, [(-0.8, 1.35), (0.8, 1.35), (-0.8, -1.3), (0.8, -1.3)], 0.4, 0.32)
@@ -55,7 +55,7 @@ def tractor():
     m.box("body", (-0.6, 0.6, -1.2), (0.6, 1.6, 1.7), "paint_green", metres=1.2)
     m.box("cab", (-0.85, 1.6, -1.4), (0.85, 3.0, -0.1), "glass", metres=1.7)
     m.box("roof", (-0.95, 3.0, -1.5), (0.95, 3.15, 0.0), "paint_green", metres=1.9)
-    m.cylinder("exhaust", (0.4, 1.6, 1.2), 0.06, 1.2, "steel", segments=6, collider="none")
+    m.cylinder("exhaust", (0.4, 1.6, 1.2), 0.06, 1.2, "steel", segments=6)
     for x in (-1.35, 0.95):
         m.cylinder("rear", (x, 0.85, -0.9), 0.85, 0.4, "rubber", axis="x", segments=12,
                    cap_swatch="paint_yellow")
@@ -87,8 +87,8 @@ def forklift():
     m.box("body", (-0.7, 0.35, -1.2), (0.7, 1.3, 0.8), "paint_yellow", metres=1.4)
     m.box("counterweight", (-0.7, 0.35, -1.4), (0.7, 1.2, -1.2), "steel")
     for x in (-0.65, 0.55):
-        m.box("guard", (x, 1.3, -0.9), (x + 0.1, 2.3, -0.8), "steel", collider="none")
-        m.box("guard", (x, 1.3, 0.5), (x + 0.1, 2.3, 0.6), "steel", collider="none")
+        m.box("guard", (x, 1.3, -0.9), (x + 0.1, 2.3, -0.8), "steel")
+        m.box("guard", (x, 1.3, 0.5), (x + 0.1, 2.3, 0.6), "steel")
     m.box("roof", (-0.7, 2.3, -0.95), (0.7, 2.4, 0.65), "steel")
     m.box("mast", (-0.6, 0.1, 0.85), (0.6, 3.2, 1.0), "steel")
     for x in (-0.45, 0.3):
