@@ -38,7 +38,7 @@ const GpuMesh* RenderDevice::addMesh(const std::string& key, const MeshData* dat
     if (usableImage(&data->texture)) {
         m->texture = makeTexture();
         uploadImage(m->texture.get(), data->texture.width, data->texture.height,
-                    data->texture.rgba.data(), TextureUse::Surface, anisotropy_);
+                    data->texture.rgba.data(), TextureUse::Surface);
     }
     glBindVertexArray(m->vertexArray.get());
     glBindBuffer(GL_ARRAY_BUFFER, m->vertices.get());
@@ -82,8 +82,7 @@ GLuint RenderDevice::addTexture(const std::string& key, const ImageData* image) 
         return 0;
     }
     GlName t = makeTexture();
-    uploadImage(t.get(), image->width, image->height, image->rgba.data(), TextureUse::Surface,
-                anisotropy_);
+    uploadImage(t.get(), image->width, image->height, image->rgba.data(), TextureUse::Surface);
     const GLuint name = t.get();
     textures_[key] = std::move(t);
     return name;
@@ -109,7 +108,6 @@ GLuint RenderDevice::addLayeredTexture(const std::string& key, const ImageData* 
     glTexParameteri(GL_TEXTURE_2D_ARRAY, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
     glTexParameteri(GL_TEXTURE_2D_ARRAY, GL_TEXTURE_WRAP_S, GL_REPEAT);
     glTexParameteri(GL_TEXTURE_2D_ARRAY, GL_TEXTURE_WRAP_T, GL_REPEAT);
-    if (anisotropy_ > 1.0f) glTexParameterf(GL_TEXTURE_2D_ARRAY, kTextureAnisotropy, anisotropy_);
     glBindTexture(GL_TEXTURE_2D_ARRAY, 0);
     const GLuint name = t.get();
     layerCounts_[name] = count;

@@ -1,10 +1,8 @@
 #include "platform/render/RenderDevice.h"
 
-#include <algorithm>
 #include <atomic>
 #include <cmath>
 #include <cstddef>
-#include <cstring>
 #include <vector>
 
 #include "platform/render/OverlayDrawList.h"
@@ -87,12 +85,6 @@ RenderDevice::~RenderDevice() = default;
 
 bool RenderDevice::init(std::string* error) {
     generation_ = nextGeneration.fetch_add(1);
-    const auto* extensions = reinterpret_cast<const char*>(glGetString(GL_EXTENSIONS));
-    if (extensions && std::strstr(extensions, "GL_EXT_texture_filter_anisotropic")) {
-        GLfloat most = 1.0f;
-        glGetFloatv(kMaxAnisotropy, &most);
-        anisotropy_ = std::min(most, kSurfaceAnisotropy);
-    }
     // The richest variant up front, so a broken lit source fails here rather than mid-frame;
     // the others are built the first time a frame asks for them.
     if (!litProgram(kLitVariants - 1, error)) return false;

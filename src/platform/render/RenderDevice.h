@@ -205,7 +205,6 @@ private:
     GLuint overlayTexture(const ImageData* image);
 
     uint64_t generation_ = 0;
-    float anisotropy_ = 1.0f;  // for surface textures; 1 where the driver cannot filter so
     std::array<LitProgram, kLitVariants> lit_{};
     uint64_t litPass_ = 0;
     GlName shadowProgram_;

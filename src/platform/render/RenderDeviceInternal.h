@@ -21,16 +21,9 @@ inline const void* byteOffset(size_t offset) {
 // drawn as they are, clamped, without mipmaps.
 enum class TextureUse { Surface, Overlay, Data };
 
-// GL_EXT_texture_filter_anisotropic, where the driver has it: ground seen at a glancing angle
-// stays sharp without a finer mip level everywhere.
-inline constexpr GLenum kMaxAnisotropy = 0x84FF;
-inline constexpr GLenum kTextureAnisotropy = 0x84FE;
-inline constexpr float kSurfaceAnisotropy = 4.0f;
-
-// Uploads RGBA8 rows (top first); v = 0 is the top row. `anisotropy` above 1 is applied to
-// surface textures only.
+// Uploads RGBA8 rows (top first); v = 0 is the top row.
 inline void uploadImage(GLuint texture, int32_t width, int32_t height, const uint8_t* rgba,
-                        TextureUse use, float anisotropy = 1.0f) {
+                        TextureUse use) {
     const bool surface = use == TextureUse::Surface;
     const bool mipmaps = use != TextureUse::Overlay;
     glBindTexture(GL_TEXTURE_2D, texture);
@@ -44,8 +37,6 @@ inline void uploadImage(GLuint texture, int32_t width, int32_t height, const uin
     const GLint wrap = mipmaps ? GL_REPEAT : GL_CLAMP_TO_EDGE;
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, wrap);
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, wrap);
-    if (surface && anisotropy > 1.0f)
-        glTexParameterf(GL_TEXTURE_2D, kTextureAnisotropy, anisotropy);
 }
 
 }  // namespace rf
