@@ -101,10 +101,13 @@ GLuint RenderDevice::addLayeredTexture(const std::string& key, const ImageData* 
     glBindTexture(GL_TEXTURE_2D_ARRAY, t.get());
     glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
     // The layers lie one below the other, so the whole picture is the array's data as it is.
-    glTexImage3D(GL_TEXTURE_2D_ARRAY, 0, GL_SRGB8_ALPHA8, side, side, count, 0, GL_RGBA,
-                 GL_UNSIGNED_BYTE, image->rgba.data());
+    // Kept as stored: the terrain's program decodes its blend of them itself.
+    glTexImage3D(GL_TEXTURE_2D_ARRAY, 0, GL_RGBA8, side, side, count, 0, GL_RGBA, GL_UNSIGNED_BYTE,
+                 image->rgba.data());
     glGenerateMipmap(GL_TEXTURE_2D_ARRAY);
-    glTexParameteri(GL_TEXTURE_2D_ARRAY, GL_TEXTURE_MIN_FILTER, GL_LINEAR_MIPMAP_LINEAR);
+    // The nearest mip level, filtered within it: four layers a pixel over most of the screen
+    // make the ground the costliest surface, and its repeats blur the steps between levels.
+    glTexParameteri(GL_TEXTURE_2D_ARRAY, GL_TEXTURE_MIN_FILTER, GL_LINEAR_MIPMAP_NEAREST);
     glTexParameteri(GL_TEXTURE_2D_ARRAY, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
     glTexParameteri(GL_TEXTURE_2D_ARRAY, GL_TEXTURE_WRAP_S, GL_REPEAT);
     glTexParameteri(GL_TEXTURE_2D_ARRAY, GL_TEXTURE_WRAP_T, GL_REPEAT);

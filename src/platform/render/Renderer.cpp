@@ -73,7 +73,11 @@ ShadowFit fitSunShadow(const ViewSetup& v, float nearClip, float reach, Vec3 sun
     return fit;
 }
 
+// Batches by mesh and texture, the terrain after everything else: standing on it, most of
+// what is drawn hides some of it, and the depth test then spares those pixels its shading.
 bool batchOrder(const DrawItem* a, const DrawItem* b) {
+    const bool aGround = a->layers > 0, bGround = b->layers > 0;
+    if (aGround != bGround) return bGround;
     if (a->mesh != b->mesh) return std::less<const GpuMesh*>()(a->mesh, b->mesh);
     return a->texture < b->texture;
 }

@@ -116,25 +116,44 @@ in vec2 vUv;
 uniform sampler2DArray uLayers;
 uniform sampler2D uNoise;
 uniform float uLayerCount;
+const float kLayerFar = 70.0;  // metres
 in vec2 vUv;
 in vec4 vWeights;
 
 // The layers blended by their weights, each weight sharpened by the layer's own relief (its
-// alpha) so grass gives way to dirt along clumps rather than in a smooth smear.
-vec4 terrainColor() {
+// alpha) so grass gives way to dirt along clumps rather than in a smooth smear. A layer with no
+// share across a triangle is not sampled at all: most of the ground shows one or two kinds, and
+// the texture reads are what the ground's pixels cost.
+vec4 terrainLayer(float layer, float weight) {
+    return weight > 0.0 ? texture(uLayers, vec3(vUv, min(layer, uLayerCount - 1.0)))
+                        : vec4(0.0);
+}
+
+vec4 terrainColor(float distance) {
     vec4 w = max(vWeights, vec4(0.0));
-    vec4 a = texture(uLayers, vec3(vUv, 0.0));
-    vec4 b = texture(uLayers, vec3(vUv, min(1.0, uLayerCount - 1.0)));
-    vec4 c = texture(uLayers, vec3(vUv, min(2.0, uLayerCount - 1.0)));
-    vec4 d = texture(uLayers, vec3(vUv, min(3.0, uLayerCount - 1.0)));
+    if (distance > kLayerFar) {
+        // Far off only the kind with the largest share is read: the blend's detail is smaller
+        // than a pixel there, and the far ground fills much of the view.
+        float layer = w.x >= max(w.y, max(w.z, w.w)) ? 0.0 : w.y >= max(w.z, w.w) ? 1.0
+                    : w.z >= w.w ? 2.0 : 3.0;
+        vec3 far = texture(uLayers, vec3(vUv, min(layer, uLayerCount - 1.0))).rgb;
+        return vec4(far * far * (0.75 + 0.5 * texture(uNoise, vWorld.xz * 0.013).r), 1.0);
+    }
+    vec4 a = terrainLayer(0.0, w.x);
+    vec4 b = terrainLayer(1.0, w.y);
+    vec4 c = terrainLayer(2.0, w.z);
+    vec4 d = terrainLayer(3.0, w.w);
     vec4 h = vec4(a.a, b.a, c.a, d.a) + w * 1.5;
     float top = max(max(h.x, h.y), max(h.z, h.w));
     vec4 k = max(h - (top - 0.35), vec4(0.0)) * step(vec4(0.001), w);
     k /= max(dot(k, vec4(1.0)), 1e-4);
+    // The layers are sampled as stored (sRGB) and the blend decoded at once, squared: close to
+    // the sampler's own decoding at a quarter of its cost on the ground's many pixels.
     vec3 rgb = a.rgb * k.x + b.rgb * k.y + c.rgb * k.z + d.rgb * k.w;
+    rgb *= rgb;
     // Broad patches of lighter and darker ground, so the repeats do not show from afar.
-    float patches = texture(uNoise, vWorld.xz * 0.011).r * 0.6 + texture(uNoise, vWorld.xz * 0.043).r * 0.4;
-    return vec4(rgb * (0.78 + 0.42 * patches), 1.0);
+    float patches = texture(uNoise, vWorld.xz * 0.013).r;
+    return vec4(rgb * (0.75 + 0.5 * patches), 1.0);
 }
 #endif
 
@@ -200,20 +219,27 @@ vec3 softClip(vec3 c) {
 }
 
 void main() {
+#if defined(FOG_LINEAR) || defined(FOG_EXP)
+    // Past the fog's end nothing of the surface shows: skip its textures and light (the far
+    // hills are much of the ground's pixels).
+    float fog = fogAmount(length(vWorld - uCameraPosition));
+    if (fog >= 0.999 && uTransparent < 0.5) {
+        fragColor = vec4(pow(uFogColor, vec3(1.0 / 2.2)), 1.0);
+        return;
+    }
+#endif
 #if defined(TERRAIN)
-    vec4 base = terrainColor() * vColor;
+    vec4 base = terrainColor(length(vWorld - uCameraPosition)) * vColor;
 #elif defined(TEXTURED)
     vec4 base = texture(uTexture, vUv) * vColor;
 #else
     vec4 base = vColor;
 #endif
-    // Low-poly look: lean the smooth normal towards the face's own.
     vec3 n = normalize(vNormal);
+#ifndef TERRAIN
+    // Low-poly look: lean the smooth normal towards the face's own (not the ground's: it rolls).
     vec3 face = normalize(cross(dFdx(vWorld), dFdy(vWorld)));
     if (dot(face, n) < 0.0) face = -face;
-#ifdef TERRAIN
-    n = normalize(mix(n, face, uFlatness * 0.3));
-#else
     n = normalize(mix(n, face, uFlatness));
 #endif
 
@@ -231,7 +257,7 @@ void main() {
 #endif
     vec3 color = softClip(base.rgb * light + base.rgb * vEmissive);
 #if defined(FOG_LINEAR) || defined(FOG_EXP)
-    color = mix(color, uFogColor, fogAmount(length(vWorld - uCameraPosition)));
+    color = mix(color, uFogColor, fog);
 #endif
     fragColor = vec4(pow(color, vec3(1.0 / 2.2)), uTransparent > 0.5 ? base.a : 1.0);
 }
