@@ -76,6 +76,7 @@ const Comparison kComparisons[] = {
     {"hitscan_frame", 1.3, "ms/frame", 1.0},
     {"explosion", 1.3, "ms", 1.0},
     {"terrorists_200", 3.0, "ms/frame", 1.0, "terrorists_vs_crowd"},
+    {"level_render", 1.5, "ms/frame", 1.0},
 };
 
 // A goal on a figure of ours alone, read in milliseconds: there is nothing to divide it by.
