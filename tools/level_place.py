@@ -119,8 +119,9 @@ class Place:
                      terrainResolution=t.cells, terrainHeightmap=terrain_file(self.index, "height"))
         return obj("Ground", [
             comp("MeshCollider", walkable=True, terrain=True, **shape),
+            # Gentle ground throws next to no shadow worth a pass of the shadow map.
             comp("MeshRenderer", mesh="terrain", color=self.ground_args["color"],
-                 texture=GROUND_TEXTURE, textureTile=GROUND_TILE,
+                 castShadows=False, texture=GROUND_TEXTURE, textureTile=GROUND_TILE,
                  terrainSplat=terrain_file(self.index, "splat"), **shape)])
 
     def flat_places(self):

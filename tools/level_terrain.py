@@ -9,12 +9,13 @@ Pure Python (the generators run without numpy), and only arithmetic that rounds 
 every machine: the pictures are compared pixel by pixel."""
 import math
 
-CELL = 2.5       # metres between grid points, at most
-MAX_CELLS = 140  # a side
+CELL = 6.0       # metres between grid points, at most
+MAX_CELLS = 64   # a side
 FLAT_NEAR = 5.0  # metres around anything kept flat before the ground may rise
 RISE_OVER = 16.0  # metres over which it comes up to the full relief
 BEYOND = 3.0     # metres outside the boundary before the hills start
 HILLS_OVER = 34.0
+MIN_SHARE = 0.2  # of a point's ground kinds, below which one is left out
 
 
 def smooth(t):
@@ -159,7 +160,9 @@ class Terrain:
                 hz = (levels[min(i + 1, n - 1)][j] - levels[max(i - 1, 0)][j]) * k / (2 * step)
                 slope = math.sqrt(hx * hx + hz * hz)
                 r += smooth((slope - 0.25) / 0.35) * 2.0
-                total = g + e + gr + r
-                row.append(tuple(min(255, round(v / total * 255)) for v in (g, e, gr, r)))
+                # A small share goes: each kind shown costs the ground's pixels a texture read.
+                kinds = [v if v >= MIN_SHARE * (g + e + gr + r) else 0.0 for v in (g, e, gr, r)]
+                total = sum(kinds)
+                row.append(tuple(min(255, round(v / total * 255)) for v in kinds))
             out.append(row)
         return out

@@ -178,23 +178,27 @@ def planks_wall():
     return finish(c)
 
 
+GROUND = 256  # pixels a side of each ground kind: the ground is most of every frame's pixels
+
+
 def ground():
-    """The terrain's four kinds, each 512 pixels square, covering 4 m: grass, dry earth,
+    """The terrain's four kinds, each GROUND pixels square, covering 4 m: grass, dry earth,
     gravel and rock; alpha is each kind's relief."""
+    n_ = GROUND
     layers = []
-    n = value_noise(SIZE, 16, 1101, octaves=5, persistence=0.6)
-    blades = value_noise(SIZE, 128, 1102, octaves=2)
+    n = value_noise(n_, 16, 1101, octaves=5, persistence=0.6)
+    blades = value_noise(n_, 64, 1102, octaves=2)
     layers.append(finish(colourise(n * 0.55 + blades * 0.45, "#3e5a24", "#86a850"),
                          relief=0.35 + 0.5 * blades))
-    n = value_noise(SIZE, 10, 1103, octaves=6)
-    fine = value_noise(SIZE, 96, 1104, octaves=2)
+    n = value_noise(n_, 10, 1103, octaves=6)
+    fine = value_noise(n_, 48, 1104, octaves=2)
     layers.append(finish(colourise(n * 0.6 + fine * 0.4, "#7a6448", "#c0a880"),
                          relief=0.3 + 0.4 * n))
-    pebbles = value_noise(SIZE, 64, 1105, octaves=2)
-    n = value_noise(SIZE, 12, 1106, octaves=4)
+    pebbles = value_noise(n_, 32, 1105, octaves=2)
+    n = value_noise(n_, 12, 1106, octaves=4)
     g = np.clip((pebbles - 0.45) * 3, 0, 1)
     layers.append(finish(colourise(n * 0.4 + g * 0.6, "#7a7268", "#cdc4b4"), relief=g))
-    layers.append(rock(SIZE, 1107, dark="#5e5850", light="#a49a8c"))
+    layers.append(rock(n_, 1107, dark="#5e5850", light="#a49a8c"))
     return np.concatenate(layers, axis=0)
 
 
