@@ -57,8 +57,11 @@ TEST_F(TerrainColliderTest, ItIsTheHeightmapsSurfaceWithTheTopRowFarthest) {
     struct Case {
         float x, z, height;
     };
-    for (const Case& c : {Case{0, -5, 0.0f}, Case{-5, 0, 4.0f * 128 / 255}, Case{5, 5, 4.0f},
-                          Case{0, -2.5f, 2.0f * 128 / 255}}) {
+    const float middle = 4.0f * 128 / 255;
+    for (const Case& c :
+         {Case{0, -4.9f, middle * 0.02f}, Case{-4.9f, 0, middle}, Case{0, -2.5f, middle / 2},
+          // Near the far corner, up the triangle that reaches the white row.
+          Case{4.5f, 4.9f, middle + (4.0f - middle) * 0.98f}}) {
         EXPECT_NEAR(groundAt(c.x, c.z), c.height, 2e-3f) << c.x << ", " << c.z;
     }
     EXPECT_EQ(errors(), 0u);

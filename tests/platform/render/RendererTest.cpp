@@ -361,8 +361,7 @@ TEST_F(RendererTest, TheSkyHasASunDiscCloudsAndAFoggedHorizon) {
     cam.skyTop = {0.2f, 0.4f, 0.9f, 1};
     cam.skyHorizon = {0.7f, 0.8f, 0.9f, 1};
     cam.fieldOfView = 60.0f;
-    Light& light = sun({-30, 0, 0});  // shining from ahead and above, 30 degrees up
-    (void)light;
+    sun({30, 180, 0});                         // shining down from ahead, 30 degrees up
     cam.object().setEulerAngles({-30, 0, 0});  // looking straight at it
     render(64, 64);
     const Rgb disc = center();
