@@ -455,7 +455,7 @@ def dam():
     p.start_at(0, 0, -50, (0, 10))
     # A body stays where it falls, in the line of fire until it goes: a touch slower fire than
     # 0.35 s keeps the last level as hard as it was meant to be.
-    p.rules(sight=(8, 3, 22), FireRate=0.4, ShootTime=3)
+    p.rules(sight=(8, 3, 22), FireRate=0.36, ShootTime=3)
     # The first line, behind the sandbags.
     p.terrorist(2, -12.6, route=[(4, -13), (-16, -2)])
     p.terrorist(10, 3.4, route=[(8, 3.4), (26, 16)])
