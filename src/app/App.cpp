@@ -38,16 +38,17 @@ constexpr int kExitBadData = 2;  // shares the code of bad usage, as the usage t
 constexpr double kDefaultRunSeconds = 10.0;
 constexpr uint64_t kDefaultFps = 60;
 constexpr uint64_t kMaxFps = 10000;
-constexpr int32_t kWindowWidth = 1280;
-constexpr int32_t kWindowHeight = 720;
-constexpr int32_t kScreenshotWidth = 1280;
-constexpr int32_t kScreenshotHeight = 720;
+constexpr int32_t kDefaultWidth = 1280;
+constexpr int32_t kDefaultHeight = 720;
+constexpr int32_t kMinSide = 64;
+constexpr int32_t kMaxSide = 8192;
 
 constexpr const char* kUsage =
     R"(usage: ridgefire [options]
        ridgefire prefs dump [--prefs PATH]
 
-Runs the game in a 1280x720 window, or headless where there is no display.
+Runs the game in a window (1280x720 unless --size says otherwise), or headless where
+there is no display.
 
   --headless           run without a window (and without sound or a real clock)
   --scene NAME|INDEX   the scene to start in (default: build index 0)
@@ -62,8 +63,10 @@ Runs the game in a 1280x720 window, or headless where there is no display.
                        until the script's first load
   --assets DIR         the assets folder (default: the built-in one, or $RIDGEFIRE_ASSETS)
   --autoplay           a bot plays the level scene (for tests and balancing)
-  --screenshot FILE    after the run, render a 1280x720 picture of the final state
-                       offscreen and write it to FILE as a PNG
+  --size WxH           the screen's size in pixels (default 1280x720): the window's, or
+                       the one a headless run lays its UI out for and takes pictures at
+  --screenshot FILE    after the run, render a picture of the final state at the
+                       screen's size offscreen and write it to FILE as a PNG
   --help               show this and quit
   --version            print the version and quit
 
@@ -89,6 +92,8 @@ struct Options {
     std::string script;
     std::string assets;
     std::string screenshot;
+    int32_t width = kDefaultWidth;
+    int32_t height = kDefaultHeight;
 };
 
 bool fail(std::string* error, std::string message) {
@@ -148,6 +153,18 @@ private:
     std::optional<std::string_view> inlineValue_;
 };
 
+// "1920x1080": two whole numbers from kMinSide to kMaxSide.
+bool parseSize(std::string_view text, int32_t* width, int32_t* height) {
+    const size_t x = text.find('x');
+    if (x == std::string_view::npos) return false;
+    uint64_t w = 0, h = 0;
+    if (!parseWhole(text.substr(0, x), &w) || !parseWhole(text.substr(x + 1), &h)) return false;
+    if (w < kMinSide || h < kMinSide || w > kMaxSide || h > kMaxSide) return false;
+    *width = static_cast<int32_t>(w);
+    *height = static_cast<int32_t>(h);
+    return true;
+}
+
 bool parseNumberOption(ArgReader& args, std::string_view option, uint64_t* out,
                        std::string* error) {
     std::string text;
@@ -201,6 +218,14 @@ bool parseOption(ArgReader& args, std::string_view arg, Options* o, std::string*
     if (arg == "--script") return args.value(arg, &o->script, error);
     if (arg == "--assets") return args.value(arg, &o->assets, error);
     if (arg == "--screenshot") return args.value(arg, &o->screenshot, error);
+    if (arg == "--size") {
+        if (!args.value(arg, &text, error)) return false;
+        if (!parseSize(text, &o->width, &o->height))
+            return fail(error, "--size takes WIDTHxHEIGHT, each " + std::to_string(kMinSide) +
+                                   " to " + std::to_string(kMaxSide) + " pixels, got \"" + text +
+                                   "\"");
+        return true;
+    }
     if (arg.starts_with("-")) return fail(error, "unknown option " + std::string(arg));
     return fail(error, "unexpected argument \"" + std::string(arg) + "\"");
 }
@@ -325,10 +350,24 @@ void attachWindow(Engine& engine, std::unique_ptr<Window> window) {
     });
 }
 
-// The last frame as a picture; false (with the reason on `err`) when none can be made.
+// Headless, the screen is only a size: the input's, the device's and the UI's, which lays itself
+// out for it and so for the pictures taken. Made here, before the first frame, as a window's
+// services are.
+void setHeadlessScreen(Engine& engine, int32_t width, int32_t height) {
+    World& world = engine.world();
+    world.service<InputSystem>().setScreenSize(width, height);
+    world.service<Device>().setHeadlessScreen(width, height);
+    world.service<UiSystem>().setScreenSize(width, height);
+}
+
+// The last frame as a picture at the screen's size; false (with the reason on `err`) when none
+// can be made.
 bool writeScreenshot(Engine& engine, const std::string& path, std::ostream& err) {
-    Renderer& renderer = engine.world().service<Renderer>();
-    if (renderer.screenshot(path, kScreenshotWidth, kScreenshotHeight)) return true;
+    World& world = engine.world();
+    Renderer& renderer = world.service<Renderer>();
+    const Vec2 screen = world.service<UiSystem>().screenSize();
+    if (renderer.screenshot(path, static_cast<int32_t>(screen.x), static_cast<int32_t>(screen.y)))
+        return true;
     err << "ridgefire: --screenshot " << path << ": " << renderer.lastError() << "\n";
     return false;
 }
@@ -337,7 +376,7 @@ int runGame(const Options& o, std::ostream& out, std::ostream& err) {
     std::unique_ptr<Window> window;
     if (!o.headless) {
         std::string error;
-        window = Window::open("Ridgefire", kWindowWidth, kWindowHeight, &error);
+        window = Window::open("Ridgefire", o.width, o.height, &error);
         if (!window) {
             err << "ridgefire: " << error << "; no display, so this run is headless\n";
         }
@@ -355,7 +394,11 @@ int runGame(const Options& o, std::ostream& out, std::ostream& err) {
     config.headless = !windowed;
     Engine engine(config, registerAllTypes);
     game::AutoPlayBot::engaged = o.autoplay;
-    if (windowed) attachWindow(engine, std::move(window));
+    if (windowed) {
+        attachWindow(engine, std::move(window));
+    } else if (o.width != kDefaultWidth || o.height != kDefaultHeight) {
+        setHeadlessScreen(engine, o.width, o.height);
+    }
     int code =
         o.script.empty() ? runPlain(engine, o, windowed, out, err) : runScript(engine, o, out, err);
     // A run that could not even start has no final state worth a picture.
