@@ -305,7 +305,9 @@ def radio_station():
     p.barrel("Barrel0", 24.6, 3.6, color="#b03a2a", explosive=True)
     p.barrel("Barrel1", -17.2, -3.4, color="#b03a2a", explosive=True)
     p.start_at(0, 0, -44, (0, 10))
-    p.rules(sight=(7, 3, 18), FireRate=0.7, ShootTime=2.5)
+    # The station's models give more cover than its bare boxes did: its men fire faster to
+    # keep the level as hard as it was.
+    p.rules(sight=(7, 3, 18), FireRate=0.45, ShootTime=2.5)
     blue = "#3a4d6b"
     # The commander at the station door, tougher than his men, and the two he has already
     # called: they come running from behind the buildings.
