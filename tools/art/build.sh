@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # Rebuilds every model the Blender scripts make: runs each tools/art/make_*.py headless in
 # Blender, writing into assets/models/ (or the folder given), and the tiling textures
-# (make_textures.py, numpy alone) into assets/textures/ (or textures/ in the folder given).
+# (make_textures.py, run in Blender for its numpy) into assets/textures/ (or textures/ in the
+# folder given).
 # Installs Blender (Debian's package, with numpy for its glTF exporter) when it is missing.
 #   tools/art/build.sh [OUTPUT_DIR]
 #   tools/art/build.sh --check    rebuilds into a scratch folder and compares every model and
@@ -44,7 +45,8 @@ for script in "$here"/make_*.py; do
 done
 echo "== make_textures.py" >&2
 mkdir -p "$textures_out"
-if ! python3 "$here/make_textures.py" "$textures_out" > /dev/null; then
+if ! blender -b --factory-startup --python-use-system-env --python-exit-code 1 \
+    --python "$here/make_textures.py" -- "$textures_out" > /dev/null; then
     echo "tools/art/build.sh: make_textures.py failed" >&2
     status=1
 fi

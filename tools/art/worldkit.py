@@ -501,6 +501,10 @@ class Model:
             if flat_bottom is not None:
                 p[1] = max(p[1], flat_bottom)
             out.append(tuple(p))
+        # Drawn as the hull of its bumped points: lumpy, but without dents, so the collider
+        # that is its hull stands exactly where it shows.
+        if rough > 0:
+            out, faces = convex_hull(out)
         self.add(label, collider, swatch, out, faces, metres=max(radii) * 2, smooth=False)
         self._fix_winding(self.parts[-1], centre)
 
@@ -521,6 +525,47 @@ class Model:
 
     def triangles(self):
         return sum(sum(len(f) - 2 for f in p.faces) for p in self.parts)
+
+
+def convex_hull(points, eps=1e-6):
+    """The convex hull of `points`: (its corners, its triangles facing out). Points on or
+    inside the hull so far are passed over, so coplanar ones (a flat bottom) add no slivers."""
+    pts = np.array(points, np.float64)
+    n = len(pts)
+    a = int(np.argmin(pts[:, 0]))
+    b = int(np.argmax(np.linalg.norm(pts - pts[a], axis=1)))
+    line = pts[b] - pts[a]
+    off_line = np.linalg.norm(np.cross(pts - pts[a], line), axis=1)
+    c = int(np.argmax(off_line))
+    normal = np.cross(pts[b] - pts[a], pts[c] - pts[a])
+    d = int(np.argmax(np.abs((pts - pts[a]) @ normal)))
+    inside = (pts[a] + pts[b] + pts[c] + pts[d]) / 4
+
+    def facing(f):
+        p, q, r = (pts[i] for i in f)
+        m = np.cross(q - p, r - p)
+        return f if np.dot(m, p - inside) > 0 else (f[0], f[2], f[1])
+
+    faces = [facing(f) for f in ((a, b, c), (a, b, d), (a, c, d), (b, c, d))]
+    for i in range(n):
+        if i in (a, b, c, d):
+            continue
+        visible = []
+        for f in faces:
+            p, q, r = (pts[k] for k in f)
+            m = np.cross(q - p, r - p)
+            length = np.linalg.norm(m)
+            if length > 0 and np.dot(m / length, pts[i] - p) > eps:
+                visible.append(f)
+        if not visible:
+            continue
+        edges = {(f[k], f[(k + 1) % 3]) for f in visible for k in range(3)}
+        horizon = [(u, v) for (u, v) in edges if (v, u) not in edges]
+        faces = [f for f in faces if f not in visible] + [(u, v, i) for (u, v) in horizon]
+    used = sorted({k for f in faces for k in f})
+    index = {k: j for j, k in enumerate(used)}
+    corners = [tuple(float(x) for x in pts[k]) for k in used]
+    return corners, [tuple(index[k] for k in f) for f in faces]
 
 
 def icosphere(detail):
