@@ -78,6 +78,7 @@ const Comparison kComparisons[] = {
     {"hitscan_frame", 1.3, "ms/frame", 1.0},
     {"explosion", 1.3, "ms", 1.0},
     {"terrorists_200", 3.0, "ms/frame", 1.0, "terrorists_vs_crowd"},
+    {"level_render", 1.5, "ms/frame", 1.0},
     // The longest frame of the pre-level screen while the level loads, against its median frame.
     {"loading_hitch", 3.0, "ms", 1.0},
     {"loading_hitch_warm", 3.0, "ms", 1.0},

@@ -43,6 +43,7 @@ GENERATORS = [
     ("make-blast-testscene.py", "tests/data/weapons", False),
     ("make-models.py", "assets/models", False),
     ("make-sprites.py", "assets/ui", True),
+    ("make-terrain.py", "assets/textures/terrain", True),
     ("make-store-testscene.py", "tests/data/frontend/scenes", False),
     # Renders with the built game: the program is $RIDGEFIRE_BINARY or a build of this tree.
     ("render-store-guns.py", "assets/ui/store", True),

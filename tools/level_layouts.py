@@ -2,33 +2,38 @@
 one's ground and buildings, start pose, atmosphere, terrorists with their routes and rules, and
 the pickups lying about. A level's difficulty lives here, not in the code that builds the
 scene."""
+import math
+
 from level_place import Place
 
 
 def quarry():
     p = Place(0, "Quarry")
     p.air("#7a7468", "#e3d2b0", 50, 230)
-    p.ground(130, "#b9a27a")
-    p.perimeter(58, 14, "#8c8378", thickness=6)
+    p.ground(130, "#b9a27a", relief=1.2, hills=16, biome=(0.15, 0.7, 1.0, 0.35))
+    p.perimeter(58, 14, "#8c8378", thickness=6, skin="rock")
     # Terraced faces cut into the north and east walls.
     for i, (x, z, w, d, h) in enumerate([(-30, 48, 50, 10, 7), (25, 50, 60, 8, 4),
                                          (48, 10, 10, 60, 5), (-50, -20, 8, 40, 3)]):
-        p.solid(f"Terrace{i}", [x, h / 2, z], [w, h, d], "#9d9284")
+        p.solid(f"Terrace{i}", [x, h / 2, z], [w, h, d], "#9d9284", skin="rock")
     for i, (x, z, s, yaw, c) in enumerate([(-14, 2, 5, 20, "#9a948a"), (14, -4, 6, -15, "#857f74"),
                                            (-4, 24, 7, 35, "#a39b8e"), (20, 22, 4, 10, "#7d776d"),
                                            (-24, -18, 4, -30, "#8f897e"), (26, -24, 3, 45, "#9a948a")]):
-        p.solid(f"RockPile{i}", [x, s * 0.35, z], [s, s * 0.7, s * 0.8], c, yaw=yaw)
-        p.decor(f"Gravel{i}", [x + s * 0.5, 0, z - s * 0.4], [s * 0.9, s * 0.35, s * 0.9],
-                "#c2b08c", mesh="sphere")
+        p.prop(f"RockPile{i}", ("rock_round.glb", "rock_tall.glb")[i % 2], x, z, yaw=yaw,
+               fit=(s, s * 0.7, s * 0.8), color=c)
+        p.prop(f"Gravel{i}", "rock_flat.glb", x + s * 0.5, z - s * 0.4, yaw=yaw + 40,
+               fit=(s * 0.8, s * 0.3, s * 0.8), color="#d8c8a8")
     # The excavator and the conveyor that fed the crusher.
-    p.solid("ExcavatorBody", [30, 1.6, 6], [4, 2.2, 3], "#d9a21b")
-    p.solid("ExcavatorCab", [29, 3.4, 6], [2, 1.6, 2.4], "#c48f12")
-    p.solid("ExcavatorTracks", [30, 0.45, 6], [5, 0.9, 3.6], "#3a3a38")
-    p.decor("ExcavatorArm", [33.5, 3.5, 6], [4.5, 0.5, 0.5], "#d9a21b", rotation=(0, 0, -35))
-    p.solid("Conveyor", [-30, 3, 20], [22, 0.6, 1.6], "#6a6a66", yaw=-25)
-    p.solid("Crusher", [-40, 3, 26], [6, 6, 6], "#7b6d5d")
-    p.solid("Hut", [-30, 1.5, -38], [6, 3, 4], "#8a8f7a")
-    p.solid("HutRoof", [-30, 3.15, -38], [6.6, 0.3, 4.6], "#5a5040")
+    p.prop("Excavator", "excavator.glb", 29.5, 6, yaw=90)
+    p.solid("Conveyor", [-30, 3, 20], [22, 0.6, 1.6], "#8a8a86", yaw=-25, skin="metal")
+    for i, along in enumerate((-8, 0, 8)):
+        # Legs under the belt: a turn by yaw takes the belt's length (x) towards -z.
+        a = math.radians(-25)
+        p.solid(f"ConveyorLeg{i}", [-30 + along * math.cos(a), 1.35, 20 - along * math.sin(a)],
+                [0.4, 2.7, 0.4], "#5a5a56", skin="metal")
+    p.solid("Crusher", [-40, 3, 26], [6, 6, 6], "#9b8d7d", skin="industrial")
+    p.solid("Hut", [-30, 1.5, -38], [6, 3, 4], "#b8bfa6", skin="planks")
+    p.solid("HutRoof", [-30, 3.15, -38], [6.6, 0.3, 4.6], "#8a8070", skin="metal")
     for i, (x, z) in enumerate([(-8, -30), (-6.8, -30.6), (6, -28)]):
         p.barrel(f"Drum{i}", x, z, color="#6a7d3a")
     p.crate("Crate0", 8, -30, 1.2)
@@ -50,24 +55,28 @@ def quarry():
 def farm():
     p = Place(1, "Hollis Farm")
     p.air("#6e7a6a", "#d8e2cf", 60, 240)
-    p.ground(140, "#6f9a45")
-    p.perimeter(62, 1.3, "#7a5a3a", thickness=0.3)
-    p.solid("Yard", [0, 0.02, 4], [40, 0.04, 34], "#a08a62")
-    p.building("Farmhouse", -16, 14, 12, 9, 5.5, "#e8e0d0", "#8a3a2a", pitched=True)
-    p.solid("Porch", [-16, 0.2, 8.5], [8, 0.4, 2.4], "#9a7a55")
-    p.building("Barn", 18, 18, 12, 16, 7, "#a33b2b", "#5a3a30", pitched=True)
-    p.decor("BarnDoor", [18, 2.2, 9.95], [5, 4.2, 0.1], "#ece4d4")
-    p.cylinder("Silo", [28, 6, 30], 5, 12, "#a9aeb0")
-    p.decor("SiloCap", [28, 12.2, 30], [5.2, 1.4, 5.2], "#8a9094", mesh="sphere")
-    for i, x in enumerate(range(-40, 41, 8)):
-        p.decor(f"FenceRail{i}", [x, 0.8, -20], [8, 0.12, 0.12], "#7a5a3a")
-        p.solid(f"FencePost{i}", [x - 4, 0.55, -20], [0.18, 1.1, 0.18], "#6a4a2a")
+    p.ground(140, "#6f9a45", relief=1.8, hills=14, biome=(1.0, 0.35, 0.1, 0.05))
+    p.perimeter(62, 1.3, "#b0906a", thickness=0.3, skin="planks")
+    p.solid("Yard", [0, 0.02, 4], [40, 0.04, 34], "#d8c8a8", skin="paving")
+    p.building("Farmhouse", -16, 14, 12, 9, 5.5, "#f0e8d8", "#b05a40", pitched=True)
+    p.solid("Porch", [-16, 0.2, 8.5], [8, 0.4, 2.4], "#c8a880", skin="planks")
+    p.building("Barn", 18, 18, 12, 16, 7, "#c0503a", "#7a5a50", pitched=True, skin="planks",
+               roof_skin="metal")
+    p.decor("BarnDoor", [18, 2.2, 9.95], [5, 4.2, 0.1], "#ece4d4", skin="planks")
+    p.prop("Silo", "silo.glb", 28, 30, color="#c9ced0")
+    # The fence across the farm, open at the gate in the middle.
+    for i, x in enumerate([-42, -38, -34, -30, -26, -22, -18, -14, -10, -6, 6, 10, 14, 18, 22,
+                           26, 30, 34, 38, 42]):
+        p.prop(f"Fence{i}", "fence_wood.glb", x, -20)
     for i, (x, z) in enumerate([(6, -6), (8, -4.5), (-4, 30), (-2.4, 31.2), (30, -8)]):
-        p.cylinder(f"HayBale{i}", [x, 0.7, z], 1.4, 1.4, "#d8c065", lying=True)
-    p.solid("TractorBody", [4, 1.2, -10], [2, 1.4, 3.4], "#3f7f3a")
-    p.solid("TractorCab", [4, 2.5, -9.2], [1.8, 1.4, 1.6], "#356b31")
+        p.prop(f"HayBale{i}", "haybale.glb", x, z)
+    p.prop("Tractor", "tractor.glb", 4, -9.8, yaw=180)
     for i, (x, z) in enumerate([(-45, 30), (-38, 40), (40, 42), (-50, -40), (45, -35), (-30, -50)]):
         p.tree(f"Tree{i}", x, z, 7 + (i % 3))
+    # A copse beyond the fence at the back, and a few trees along it.
+    for i, (x, z) in enumerate([(-56, 52), (-48, 56), (-20, 57), (10, 56), (50, 55), (57, 30),
+                                (-57, -10), (57, -20)]):
+        p.tree(f"Edge{i}", x, z, 8 + (i % 2), crown="#3f6a34" if i % 3 == 0 else "#4f7a3a")
     p.barrel("Barrel0", -8.8, 8.4, color="#b03a2a", explosive=True)
     p.start_at(2, 0, -48, (2, 0))
     p.rules(sight=(6, 3, 16), FireRate=0.9, ShootTime=2.5)
@@ -90,33 +99,28 @@ def farm():
 def water_tower():
     p = Place(2, "Water Tower")
     p.air("#7a7660", "#e6d9b8", 70, 260)
-    p.ground(200, "#9aa260")
-    p.perimeter(95, 6, "#8a7e62", thickness=4)
-    # The tower: four legs, the tank and the walkway round its top, where the rifle waits.
+    p.ground(200, "#9aa260", relief=1.0, hills=18, biome=(0.8, 0.8, 0.15, 0.1))
+    p.perimeter(95, 6, "#a89e82", thickness=4, skin="rock")
+    # The tower: four legs, the tank and the walkway in front of it at the top, where the rifle
+    # waits; the rail in front is pipes, and shots from the ridge come through between them.
     top = 14.0
-    for i, (x, z) in enumerate([(-2.2, -2.2), (2.2, -2.2), (-2.2, 2.2), (2.2, 2.2)]):
-        p.solid(f"TowerLeg{i}", [x, 4, z - 60], [0.4, 8, 0.4], "#5a5550")
-    p.cylinder("TowerTank", [0, 11, -62], 6, 6, "#8fa3ad")
-    p.solid("Walkway", [0, top - 0.2, -59], [7, 0.4, 4], "#6a6560")
-    # The rails in front are a handhold, not cover: shots from the ridge come through them.
-    p.decor("RailFront", [0, top + 0.5, -57.1], [7, 1.0, 0.1], "#4a4540")
-    p.solid("RailLeft", [-3.45, top + 0.5, -59], [0.1, 1.0, 4], "#4a4540")
-    p.solid("RailRight", [3.45, top + 0.5, -59], [0.1, 1.0, 4], "#4a4540")
-    p.decor("TankRoof", [0, 14.6, -62], [6.4, 1.2, 6.4], "#7a8d96", mesh="sphere")
+    p.prop("WaterTower", "water_tower.glb", 0, -60, color="#b8c8d0")
     # The ridge road across the valley and its lookouts, just inside the reach of their rifles
     # from the tower.
     r = 30.0
-    p.solid("Ridge", [0, 2, r], [160, 4, 16], "#8a7a5a")
-    p.solid("RidgeRoad", [0, 4.05, r], [160, 0.1, 6], "#5c5850")
-    p.solid("RidgeBack", [0, 5, r + 12], [160, 10, 8], "#7d6d52")
+    p.solid("Ridge", [0, 2, r], [160, 4, 16], "#a89a7a", skin="rock")
+    p.solid("RidgeRoad", [0, 4.05, r], [160, 0.1, 6], "#9a9894", skin="asphalt")
+    p.solid("RidgeBack", [0, 5, r + 12], [160, 10, 8], "#9d8d72", skin="rock")
     for i, x in enumerate([-50, -20, 25, 55]):
-        p.solid(f"RoadBlock{i}", [x + 4, 4.6, r - 3], [2.6, 1.0, 0.8], "#c9c2b0")
-    p.solid("Shack", [-8, 5.5, r + 5], [5, 3, 4], "#8a6a4a")
-    p.solid("Truck", [12, 5.3, r + 1], [2.4, 2.4, 5], "#4a5a3a")
+        p.barrier(f"RoadBlock{i}", x + 4, r - 3, 2.6, height=1.0, depth=0.8, y=4.1)
+    p.solid("Shack", [-8, 5.5, r + 5], [5, 3, 4], "#b89a7a", skin="planks")
+    p.solid("ShackRoof", [-8, 7.15, r + 5], [5.6, 0.3, 4.6], "#8a8070", skin="metal")
+    p.prop("Truck", "truck_cargo.glb", 12, r + 1, y=4.1, scale=0.85)
     for i, (x, z) in enumerate([(-40, -20), (-25, 0), (30, -10), (50, 10), (-60, 15), (60, -40)]):
         p.tree(f"Tree{i}", x, z, 6 + (i % 4))
     for i, (x, z, s) in enumerate([(-15, -10, 3), (18, 5, 2.5), (40, -30, 4)]):
-        p.solid(f"Boulder{i}", [x, s * 0.3, z], [s, s * 0.6, s], "#8f8a7e", yaw=25 * i)
+        p.prop(f"Boulder{i}", ("rock_round.glb", "rock_flat.glb", "rock_tall.glb")[i], x, z,
+               yaw=25 * i, fit=(s, s * 0.6, s))
     p.start_at(0, top, -58, (0, r))
     p.rules(sight=(6, 3, 16), FireRate=0.7, ShootTime=3)
     road = 4.1
@@ -135,24 +139,23 @@ def water_tower():
 def fuel_depot():
     p = Place(3, "Fuel Depot")
     p.air("#6f6a66", "#d9cdb8", 50, 220)
-    p.ground(140, "#b8a57e")
-    p.solid("Forecourt", [0, 0.03, 0], [70, 0.06, 60], "#5a5a5e")
-    p.perimeter(60, 2.5, "#9c9c96", thickness=0.4)
-    p.building("Shop", -20, 22, 16, 10, 4.5, "#e8e6e0", "#c0392b")
+    p.ground(140, "#b8a57e", relief=1.0, hills=12, biome=(0.3, 1.0, 0.6, 0.1))
+    p.solid("Forecourt", [0, 0.03, 0], [70, 0.06, 60], "#b0b0b4", skin="asphalt")
+    p.perimeter(60, 2.5, "#c8c8c2", thickness=0.4, skin="concrete")
+    p.building("Shop", -20, 22, 16, 10, 4.5, "#f0eee8", "#c0392b", skin="industrial")
     p.decor("ShopStripe", [-20, 3.4, 16.9], [16, 0.7, 0.1], "#c0392b")
     for i, (x, z) in enumerate([(-6, 0), (6, 0), (-6, 8), (6, 8)]):
-        p.solid(f"CanopyPillar{i}", [x, 2.6, z], [0.5, 5.2, 0.5], "#d0d0d0")
-    p.solid("Canopy", [0, 5.45, 4], [18, 0.5, 14], "#f0f0f0")
+        p.solid(f"CanopyPillar{i}", [x, 2.6, z], [0.5, 5.2, 0.5], "#e0e0e0", skin="concrete")
+    p.solid("Canopy", [0, 5.45, 4], [18, 0.5, 14], "#f4f4f4", skin="metal")
     p.decor("CanopyBand", [0, 5.45, -3.05], [18.02, 0.6, 0.1], "#c0392b")
     for i, x in enumerate([-3, 3]):
         for j, z in enumerate([1, 7]):
-            p.solid(f"Pump{i}{j}", [x, 0.9, z], [0.9, 1.8, 0.6], "#c0392b")
+            p.prop(f"Pump{i}{j}", "fuel_pump.glb", x, z)
     for i, (x, z) in enumerate([(22, -6), (26, 14)]):
-        p.solid(f"TankerCab{i}", [x + 5.5, 1.5, z], [2.5, 3, 2.5], "#2e5e8a")
-        p.solid(f"TankerChassis{i}", [x + 1, 0.5, z], [11, 0.6, 2.2], "#3a3a3a")
-        p.cylinder(f"TankerTank{i}", [x, 2.1, z], 2.6, 8, "#dcdcdc", lying=True)
+        # Nose towards +x, the cab where it stood.
+        p.prop(f"Tanker{i}", "tanker.glb", x + 1.5, z, yaw=90)
     for i, (x, z) in enumerate([(-30, -20), (-22, -26)]):
-        p.cylinder(f"StorageTank{i}", [x, 4, z], 8, 8, "#e0ddd2")
+        p.prop(f"StorageTank{i}", "storage_tank.glb", x, z, color="#f0ede2")
     for i, (x, z) in enumerate([(14, -14), (14.8, -13.3), (-12, -8), (30, 26)]):
         p.barrel(f"FuelDrum{i}", x, z, color="#b03a2a", explosive=True)
     p.crate("Crate0", -10, 14, 1.2)
@@ -183,8 +186,8 @@ def fuel_depot():
 def market():
     p = Place(4, "Market Square")
     p.air("#76706a", "#e0d4c0", 45, 200)
-    p.ground(140, "#a89a86")
-    p.solid("Square", [0, 0.03, 0], [44, 0.06, 44], "#bfb29c")
+    p.ground(140, "#a89a86", relief=0.8, hills=14, biome=(0.45, 1.0, 0.5, 0.1))
+    p.solid("Square", [0, 0.03, 0], [44, 0.06, 44], "#e0d6c4", skin="paving")
     facades = ["#d9b38c", "#c97b5a", "#e0d6a8", "#8fa8b8", "#b8c9a0", "#d8a0a0"]
     roofs = ["#7a3a2a", "#5a4a3a", "#8a4a30"]
     n = 0
@@ -197,21 +200,17 @@ def market():
             h = 6 + (n % 3) * 1.5
             w, d = (11, 9) if dz else (9, 11)
             p.building(f"House{n}", x, z, w, d, h, facades[n % len(facades)],
-                       roofs[n % len(roofs)], pitched=True)
+                       roofs[n % len(roofs)], pitched=True, skin="plaster")
             n += 1
-    p.perimeter(64, 8, "#8a7e70", thickness=4)
-    p.cylinder("Fountain", [0, 0.5, 0], 6, 1, "#cfc8b8")
-    p.cylinder("FountainPillar", [0, 1.6, 0], 0.8, 2.2, "#cfc8b8")
-    p.decor("FountainWater", [0, 1.02, 0], [5.4, 0.05, 5.4], "#5a8fb0", mesh="cylinder")
+    p.perimeter(64, 8, "#a89e90", thickness=4, skin="brick")
+    p.prop("Fountain", "fountain.glb", 0, 0)
     for i, (x, z, c) in enumerate([(-12, 8, "#c0392b"), (-12, -6, "#2e86c1"), (12, 8, "#f1c40f"),
                                    (12, -6, "#27ae60"), (0, 14, "#8e44ad")]):
-        p.solid(f"Stall{i}", [x, 0.5, z], [3, 1, 2], "#8a6a48")
-        p.solid(f"StallAwning{i}", [x, 2.4, z], [3.4, 0.15, 2.6], c)
-        for j, sx in enumerate([-1.5, 1.5]):
-            p.solid(f"StallPole{i}{j}", [x + sx, 1.2, z - 1.2], [0.1, 2.4, 0.1], "#6a4a2a")
+        p.prop(f"Stall{i}", "stall.glb", x, z)
+        p.solid(f"StallAwning{i}", [x, 2.4, z], [3.4, 0.15, 2.6], c, skin="planks")
     p.crate("Crate0", -15, 12, 1.0)
     p.crate("Crate1", 16, -10, 1.2, yaw=15)
-    p.solid("Cart", [6, 0.7, -12], [2, 1, 3], "#7a5a3a")
+    p.prop("Cart", "cart.glb", 6, -12)
     p.barrel("Barrel0", 13.6, -11, color="#b03a2a", explosive=True)
     p.barrel("Barrel1", -16.5, 10.6, color="#b03a2a", explosive=True)
     p.start_at(0, 0, -50, (0, 0))
@@ -242,31 +241,26 @@ def market():
 def church_tower():
     p = Place(5, "Church Tower")
     p.air("#6e6a72", "#d8cfd8", 70, 260)
-    p.ground(200, "#8a9a6a")
-    p.perimeter(95, 6, "#7a7468", thickness=4)
-    p.solid("Street", [0, 0.03, 10], [12, 0.06, 150], "#7a7670")
+    p.ground(200, "#8a9a6a", relief=1.0, hills=16, biome=(1.0, 0.45, 0.2, 0.1))
+    p.perimeter(95, 6, "#9a9488", thickness=4, skin="brick")
+    p.solid("Street", [0, 0.03, 10], [12, 0.06, 150], "#a8a49e", skin="asphalt")
     # The church: the nave and the tower, with the belfry floor and its parapet.
     belfry = 18.0
-    p.building("Nave", 0, -68, 10, 20, 9, "#d8d0c0", "#5a5a60", pitched=True)
-    p.solid("Tower", [0, belfry / 2, -56], [5, belfry, 5], "#cfc6b4")
+    p.building("Nave", 0, -68, 10, 20, 9, "#e8e0d0", "#7a7a80", pitched=True, skin="brick",
+               roof_skin="tiles")
+    p.solid("Tower", [0, belfry / 2, -56], [5, belfry, 5], "#e0d8c8", skin="brick")
     # An open arch toward the street: the rifle shows there, and so does the shooter.
-    p.decor("BelfryParapetN", [0, belfry + 0.15, -53.6], [5, 0.3, 0.2], "#bfb6a4")
-    p.solid("BelfryParapetW", [-2.4, belfry + 0.5, -56], [0.2, 1.0, 5], "#bfb6a4")
-    p.solid("BelfryParapetE", [2.4, belfry + 0.5, -56], [0.2, 1.0, 5], "#bfb6a4")
-    for i, (x, z) in enumerate([(-2.3, -58.3), (2.3, -58.3)]):
-        p.solid(f"BelfryPost{i}", [x, belfry + 2, z], [0.4, 4, 0.4], "#bfb6a4")
-    p.solid("BelfryRoof", [0, belfry + 4.2, -56], [5.6, 0.4, 5.6], "#5a5a60")
-    p.decor("Spire", [0, belfry + 6.5, -56], [2.5, 4.2, 2.5], "#4a4a52", mesh="capsule")
+    p.prop("Belfry", "belfry.glb", 0, -56, y=belfry, color="#e8e0d0")
     # The convoy road between flat-roofed houses, with the shooters on their roofs.
     houses = [(-16, 0, 10, 10, 7), (16, 5, 10, 12, 8), (-18, 22, 12, 10, 6),
               (18, 28, 10, 10, 9), (-14, 45, 10, 12, 7), (15, 50, 12, 10, 6),
               (-30, 10, 8, 8, 5), (32, 15, 8, 8, 5)]
     colours = ["#d9c8a8", "#c4a484", "#e0d8c0", "#b8a890"]
     for i, (x, z, w, d, h) in enumerate(houses):
-        p.building(f"House{i}", x, z, w, d, h, colours[i % 4], "#8a8070")
-        p.solid(f"House{i}Parapet", [x, h + 0.6, z - d / 2 + 0.1], [w, 0.6, 0.2], "#a89a80")
+        p.building(f"House{i}", x, z, w, d, h, colours[i % 4], "#a8a090")
+        p.solid(f"House{i}Parapet", [x, h + 0.6, z - d / 2 + 0.1], [w, 0.6, 0.2], "#c8baa0")
     for i in range(3):
-        p.solid(f"ConvoyTruck{i}", [1.5, 1.4, 5 + 9 * i], [2.4, 2.8, 6], "#4a5a3a")
+        p.prop(f"ConvoyTruck{i}", "truck_cargo.glb", 1.5, 5 + 9 * i, yaw=180)
     p.start_at(0, belfry, -55, (0, 30))
     p.rules(sight=(6, 3, 16), FireRate=0.7, ShootTime=3)
     # Each shooter keeps to its own roof behind the parapet, running along it when alerted.
@@ -285,25 +279,25 @@ def church_tower():
 def radio_station():
     p = Place(6, "Radio Station")
     p.air("#6a7068", "#d2dcd0", 50, 220)
-    p.ground(150, "#7f9460")
-    p.perimeter(64, 3, "#8a8f88", thickness=0.4)
-    p.solid("Compound", [0, 0.03, 8], [60, 0.06, 50], "#9a9890")
-    p.building("Station", 0, 22, 18, 10, 7, "#b7b2a6", "#6a6a66")
-    p.building("Annex", -20, 16, 8, 8, 4, "#a8a398", "#5a5a56")
-    p.solid("Mast", [16, 20, 26], [0.7, 40, 0.7], "#c0392b")
+    p.ground(150, "#7f9460", relief=1.6, hills=16, biome=(1.0, 0.5, 0.25, 0.1))
+    p.perimeter(64, 3, "#b0b4ae", thickness=0.4, skin="concrete")
+    p.solid("Compound", [0, 0.03, 8], [60, 0.06, 50], "#c8c6c0", skin="concrete")
+    p.building("Station", 0, 22, 18, 10, 7, "#d7d2c6", "#8a8a86", skin="industrial")
+    p.building("Annex", -20, 16, 8, 8, 4, "#c8c3b8", "#7a7a76", skin="industrial")
+    p.solid("Mast", [16, 20, 26], [0.7, 40, 0.7], "#c0392b", skin="metal")
     for i in range(5):
         p.decor(f"MastBand{i}", [16, 4 + i * 8, 26], [0.75, 1.2, 0.75], "#f0f0f0")
     p.decor("MastLight", [16, 40.4, 26], [0.8, 0.8, 0.8], "#ff3020", mesh="sphere", emissive=1)
     for i, (x, z, yaw) in enumerate([(-10, 30, 20), (8, 32, -30)]):
-        p.decor(f"Dish{i}", [x, 9, z], [3, 0.3, 3], "#e8e8e8", mesh="cylinder",
-                rotation=(-45, yaw, 0))
-        p.solid(f"DishPost{i}", [x, 8, z], [0.3, 2, 0.3], "#8a8a8a")
-    p.solid("Generator", [22, 1, 6], [4, 2, 2.5], "#5a6a4a")
-    p.solid("GateHouse", [-5.5, 1.5, -16], [3, 3, 3], "#a8a398")
-    p.solid("GateBar", [0, 1, -16], [8, 0.2, 0.2], "#f0c020")
+        # On the station's roof (7 m), looking up at the sky.
+        p.prop(f"Dish{i}", "dish.glb", x, z, y=7.0, yaw=yaw + 180)
+    p.prop("Generator", "electrical_box.glb", 22, 6, fit=(4, 2, 2.5))
+    p.solid("GateHouse", [-5.5, 1.5, -16], [3, 3, 3], "#c8c3b8", skin="plaster")
+    p.solid("GateHouseRoof", [-5.5, 3.15, -16], [3.6, 0.3, 3.6], "#7a7a76", skin="metal")
+    p.solid("GateBar", [0, 1, -16], [8, 0.2, 0.2], "#f0c020", skin="metal")
     for i, (x, z, w) in enumerate([(-14, -4, 6), (12, -6, 5), (-4, 6, 4), (20, 14, 4),
                                    (-22, 4, 5)]):
-        p.solid(f"Sandbags{i}", [x, 0.5, z], [w, 1.0, 1.2], "#b5a27a")
+        p.sandbags(f"Sandbags{i}", x, z, w)
     p.crate("Crate0", 6, 12, 1.2)
     p.crate("Crate1", 7.3, 12.2, 1.0, yaw=30)
     for i, (x, z) in enumerate([(-40, -30), (40, -35), (-45, 40), (45, 45)]):
@@ -311,7 +305,9 @@ def radio_station():
     p.barrel("Barrel0", 24.6, 3.6, color="#b03a2a", explosive=True)
     p.barrel("Barrel1", -17.2, -3.4, color="#b03a2a", explosive=True)
     p.start_at(0, 0, -44, (0, 10))
-    p.rules(sight=(7, 3, 18), FireRate=0.7, ShootTime=2.5)
+    # The station's models give more cover than its bare boxes did: its men fire faster to
+    # keep the level as hard as it was.
+    p.rules(sight=(7, 3, 18), FireRate=0.45, ShootTime=2.5)
     blue = "#3a4d6b"
     # The commander at the station door, tougher than his men, and the two he has already
     # called: they come running from behind the buildings.
@@ -339,21 +335,24 @@ def radio_station():
 def warehouse_yard():
     p = Place(7, "Warehouse Yard")
     p.air("#6c6c70", "#cfd0d4", 45, 210)
-    p.ground(150, "#8a8a85")
-    p.perimeter(64, 4, "#6e6e6a", thickness=0.4)
-    p.building("WarehouseA", -26, 26, 20, 16, 9, "#6d7b8a", "#4a5560")
-    p.building("WarehouseB", 26, 28, 18, 14, 8, "#8a6d5a", "#5a4a40")
-    p.building("Office", 30, -30, 10, 8, 5, "#c8c4b8", "#6a6a66")
+    p.ground(150, "#8a8a85", relief=0.8, hills=12, biome=(0.3, 0.6, 1.0, 0.1))
+    p.solid("Yard", [0, 0.03, 0], [110, 0.06, 110], "#c0c0bc", skin="concrete")
+    p.perimeter(64, 4, "#9e9e9a", thickness=0.4, skin="concrete")
+    p.building("WarehouseA", -26, 26, 20, 16, 9, "#8d9baa", "#6a7580", skin="industrial",
+               roof_skin="metal")
+    p.building("WarehouseB", 26, 28, 18, 14, 8, "#aa8d7a", "#7a6a60", skin="industrial",
+               roof_skin="metal")
+    p.building("Office", 30, -30, 10, 8, 5, "#d8d4c8", "#8a8a86", skin="plaster")
     colours = ["#b03a2a", "#2e5e8a", "#3f7f3a", "#d07a20", "#7a7a7a"]
     containers = [(-14, 2, 0, 0), (-14, 2, 2.6, 0), (14, 0, 0, 90), (4, 12, 0, 0), (-24, -8, 0, 90),
                   (20, 12, 0, 0), (20, 12, 2.6, 0), (-26, -26, 0, 0)]
     for i, (x, z, y, yaw) in enumerate(containers):
-        p.solid(f"Container{i}", [x, y + 1.3, z], [6, 2.6, 2.4], colours[i % len(colours)], yaw=yaw)
+        p.prop(f"Container{i}", "container.glb", x, z, y=y, yaw=yaw,
+               color=colours[i % len(colours)])
     for i, (x, z) in enumerate([(-6, 6), (-5, 7.3), (8, -6), (9.2, -6.4), (-2, 20), (12, 22)]):
         p.crate(f"Crate{i}", x, z, 1.1, yaw=17 * i)
     p.crate("CrateTop", -5.5, 6.6, 0.9, y=1.1)
-    p.solid("Forklift", [2, 1, -6], [1.4, 2, 2.4], "#e0b020")
-    p.solid("ForkliftMast", [2, 1.6, -4.6], [1.2, 3.2, 0.2], "#3a3a3a")
+    p.prop("Forklift", "forklift.glb", 2, -5.8)
     for i, (x, z) in enumerate([(-34, -20), (-33.2, -20.6), (34, 8)]):
         p.barrel(f"Drum{i}", x, z, color="#2f5d8a")
     for i, (x, z) in enumerate([(-12, 4.6), (7, -4.6)]):
@@ -395,23 +394,25 @@ def warehouse_yard():
 def cliff_road():
     p = Place(8, "Cliff Road")
     p.air("#6a6e74", "#cfd8e0", 80, 280)
-    p.ground(220, "#7a8a5c")
-    p.perimeter(105, 8, "#6f685e", thickness=6)
+    p.ground(220, "#7a8a5c", relief=1.2, hills=18, biome=(1.0, 0.4, 0.2, 0.25))
+    p.perimeter(105, 8, "#8f887e", thickness=6, skin="rock")
     cliff = 20.0
-    p.solid("Cliff", [0, cliff / 2, -70], [120, cliff, 40], "#857a6a")
-    p.solid("CliffRoad", [0, cliff + 0.05, -54], [120, 0.1, 7], "#5c5850")
-    p.decor("GuardRail", [0, cliff + 0.45, -50.2], [120, 0.5, 0.15], "#c8c8c8")
-    p.solid("CliffBack", [0, cliff + 6, -84], [120, 12, 12], "#7a6f60")
+    p.solid("Cliff", [0, cliff / 2, -70], [120, cliff, 40], "#a59a8a", skin="rock")
+    p.solid("CliffRoad", [0, cliff + 0.05, -54], [120, 0.1, 7], "#a09c96", skin="asphalt")
+    # The guard rail is at knee height: shots from the road pass over it.
+    p.solid("GuardRail", [0, cliff + 0.45, -50.2], [120, 0.5, 0.15], "#d8d8d8", skin="metal")
+    p.solid("CliffBack", [0, cliff + 6, -84], [120, 12, 12], "#9a8f80", skin="rock")
     p.decor("River", [0, 0.02, -20], [220, 0.04, 14], "#4a7a9a")
+    p.keep_flat(-110, -28, 110, -12)
     # The dam gate down in the valley and its guards.
-    p.solid("DamWall", [0, 9, 60], [150, 18, 10], "#a8a8a0")
-    p.solid("GateHouse", [0, 3, 44], [14, 6, 8], "#8f8a80")
-    p.solid("GateHouseRoof", [0, 6.2, 44], [15, 0.4, 9], "#5a5a56")
+    dam_wall(p, 60, 18, 10)
+    p.solid("GateHouse", [0, 3, 44], [14, 6, 8], "#afaaa0", skin="concrete")
+    p.solid("GateHouseRoof", [0, 6.2, 44], [15, 0.4, 9], "#7a7a76", skin="metal")
     for i, x in enumerate([-22, 22]):
-        p.solid(f"GuardPost{i}", [x, 2, 36], [3, 4, 3], "#7a7a70")
+        p.solid(f"GuardPost{i}", [x, 2, 36], [3, 4, 3], "#9a9a90", skin="concrete")
     for i, (x, z, w) in enumerate([(-10, 30, 5), (10, 30, 5), (0, 24, 6)]):
-        p.solid(f"Barrier{i}", [x, 0.5, z], [w, 1, 0.8], "#d0c8b0")
-    p.solid("Jeep", [-30, 1, 28], [2, 1.8, 4], "#4a5a3a")
+        p.barrier(f"Barrier{i}", x, z, w, height=1.0, depth=0.8)
+    p.prop("Jeep", "jeep.glb", -30, 28, scale=0.95)
     for i, (x, z) in enumerate([(-60, 10), (-45, 0), (50, 5), (65, 20), (-70, 30), (35, -5)]):
         p.tree(f"Tree{i}", x, z, 8, crown="#3f6a34")
     p.start_at(0, cliff, -52, (0, 36))
@@ -433,22 +434,22 @@ def cliff_road():
 def dam():
     p = Place(9, "Dam")
     p.air("#686c70", "#d0d6dc", 50, 230)
-    p.ground(160, "#7a7f70")
-    p.perimeter(72, 6, "#8a8a84", thickness=4)
-    p.solid("DamWall", [0, 15, 60], [150, 30, 14], "#b0b0a8")
+    p.ground(160, "#7a7f70", relief=1.0, hills=16, biome=(0.7, 0.5, 0.8, 0.2))
+    p.perimeter(72, 6, "#aaaaa4", thickness=4, skin="concrete")
+    dam_wall(p, 60, 30, 14)
     p.decor("Reservoir", [0, 29.5, 90], [150, 1, 50], "#3f6f90")
     for i, x in enumerate([-45, -15, 15, 45]):
-        p.decor(f"Spillway{i}", [x, 14, 52.9], [6, 28, 0.2], "#8fb0c8")
-    p.building("ControlRoomA", -28, 28, 14, 10, 6, "#c8c4b8", "#5a5a56")
-    p.building("ControlRoomB", 26, 30, 12, 10, 7, "#bdb8aa", "#5a5a56")
-    p.building("Turbines", 0, 40, 24, 10, 5, "#9a9a92", "#4a4a46")
+        p.decor(f"Spillway{i}", [x, 14, 53.25], [6, 28, 0.2], "#8fb0c8")
+    p.building("ControlRoomA", -28, 28, 14, 10, 6, "#d8d4c8", "#7a7a76", skin="industrial")
+    p.building("ControlRoomB", 26, 30, 12, 10, 7, "#cdc8ba", "#7a7a76", skin="industrial")
+    p.building("Turbines", 0, 40, 24, 10, 5, "#bababa", "#6a6a66", skin="industrial")
     for i, z in enumerate([10, 16]):
-        p.cylinder(f"Pipe{i}", [-40, 1.2, z], 2.2, 20, "#7a8088", lying=True)
+        p.prop(f"Pipe{i}", "pipe.glb", -40, z, y=0.1, color="#9aa0a8")
     for i, (x, z) in enumerate([(34, -22), (38, -22)]):
-        p.solid(f"Transformer{i}", [x, 1.25, z], [2.5, 2.5, 2.5], "#6a7a6a")
+        p.prop(f"Transformer{i}", "electrical_box.glb", x, z)
     for i, (x, z, w) in enumerate([(-14, -4, 6), (10, 2, 5), (-4, 12, 4), (24, 14, 5),
                                    (-26, 6, 5), (2, -14, 4)]):
-        p.solid(f"Sandbags{i}", [x, 0.5, z], [w, 1.0, 1.2], "#b5a27a")
+        p.sandbags(f"Sandbags{i}", x, z, w)
     p.crate("Crate0", -8, 20, 1.2)
     p.crate("Crate1", 8, 20, 1.2, yaw=25)
     for i, (x, z) in enumerate([(-11.4, -2.2), (13, 3.6), (-22, 22)]):
@@ -456,7 +457,7 @@ def dam():
     p.start_at(0, 0, -50, (0, 10))
     # A body stays where it falls, in the line of fire until it goes: a touch slower fire than
     # 0.35 s keeps the last level as hard as it was meant to be.
-    p.rules(sight=(8, 3, 22), FireRate=0.4, ShootTime=3)
+    p.rules(sight=(8, 3, 22), FireRate=0.36, ShootTime=3)
     # The first line, behind the sandbags.
     p.terrorist(2, -12.6, route=[(4, -13), (-16, -2)])
     p.terrorist(10, 3.4, route=[(8, 3.4), (26, 16)])
@@ -487,6 +488,14 @@ def dam():
     p.pickup("ammo", -36, 5)
     p.pickup("ammo", 36, 0)
     return p
+
+
+def dam_wall(p, z, height, depth):
+    """The dam's wall across the back of the valley, 150 m of it in 30 m sections, its face
+    (with the buttresses) towards the level."""
+    for i in range(5):
+        p.prop(f"DamWall{i}", "dam_section.glb", -60 + 30 * i, z,
+               scale=[1.0, round(height / 31.1, 4), round(depth / 14.8, 4)], color="#d0d0c8")
 
 
 PLACES = [quarry, farm, water_tower, fuel_depot, market, church_tower, radio_station,

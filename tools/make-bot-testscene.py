@@ -2,7 +2,8 @@
 """Writes tests/data/autoplay/BotYard.json: a yard for the autoplay bot's tests. The player's rig as
 the level scene has it (camera, look, InputControl, a pistol, the bot), the referee, a baked
 navigation mesh, a guard straight ahead in the open, a wall that can be put up between the two
-(inactive), and a second terrorist out of sight behind a screen. Tests switch off what they do
+(inactive), a second terrorist out of sight behind a screen, and a lookout in the middle of a
+hut's flat roof that no way over the ground reaches. Tests switch off what they do
 not need before the first frame. Run it again after changing the helpers; the output is
 committed."""
 import os
@@ -41,6 +42,10 @@ scene = {
         box("Wall", [0, 1.5, 7], [8, 3, 0.6], color="#888888", active=False),
         box("Screen", [-20, 1.5, 24], [10, 3, 0.6], color="#888888"),
         terrorist("Hidden", [-20, 0, 30], 180, alert_behave="FOLLOWER", sight=BLIND),
+        # Beside the player's start, seen from the ground only from 15 m off or more: the roof's
+        # edges hide him nearer.
+        box("Hut", [9, 2, 0], [10, 4, 10], color="#888888", walkable=True),
+        terrorist("Lookout", [9, 4, 0], 270, alert_behave="FOLLOWER", sight=BLIND),
     ],
 }
 write_json(os.path.join(OUT, "BotYard.json"), scene)

@@ -51,6 +51,7 @@ def level_layout(place, level):
     place.check(level)
     start_pos, start_yaw = place.start
     children = list(place.children)
+    children.insert(0, place.terrain_object())
     children.insert(0, obj("Atmosphere", [place.atmosphere]))
     children.append(obj("PlayerStartPose", position=start_pos, rotation=[0, start_yaw, 0]))
     # Paths in a template start at its root.

@@ -1,21 +1,30 @@
 #!/usr/bin/env bash
 # Rebuilds every model the Blender scripts make: runs each tools/art/make_*.py headless in
-# Blender, writing into assets/models/ (or the folder given). Installs Blender (Debian's
-# package, with numpy for its glTF exporter) when it is missing.
+# Blender, writing into assets/models/ (or the folder given), and the tiling textures
+# (make_textures.py, run in Blender for its numpy) into assets/textures/ (or textures/ in the
+# folder given).
+# Installs Blender (Debian's package, with numpy for its glTF exporter) when it is missing.
 #   tools/art/build.sh [OUTPUT_DIR]
-#   tools/art/build.sh --check    rebuilds into a scratch folder and compares every model with
-#                                 the committed one, byte for byte; exits 1 when one differs
+#   tools/art/build.sh --check    rebuilds into a scratch folder and compares every model and
+#                                 texture with the committed one, byte for byte; exits 1 when
+#                                 one differs
 set -euo pipefail
 here="$(cd "$(dirname "$0")" && pwd)"
 root="$(cd "$here/../.." && pwd)"
 models="$root/assets/models"
+textures="$root/assets/textures"
 check=0
 if [ "${1:-}" = "--check" ]; then
     check=1
     out="$(mktemp -d)"
     trap 'rm -rf "$out"' EXIT
+    textures_out="$out/textures"
+elif [ -n "${1:-}" ]; then
+    out="$(realpath -m "$1")"
+    textures_out="$out/textures"
 else
-    out="$(realpath -m "${1:-$models}")"
+    out="$models"
+    textures_out="$textures"
 fi
 "$root/tools/deps.sh" blender python3-numpy
 mkdir -p "$out"
@@ -24,6 +33,7 @@ mkdir -p "$out"
 export PYTHONHASHSEED=0
 status=0
 for script in "$here"/make_*.py; do
+    [ "$(basename "$script")" = make_textures.py ] && continue
     echo "== $(basename "$script")" >&2
     # Factory settings: no user preferences or add-ons change what a script makes.
     if ! blender -b --factory-startup --python-use-system-env --python-exit-code 1 \
@@ -33,6 +43,13 @@ for script in "$here"/make_*.py; do
         status=1
     fi
 done
+echo "== make_textures.py" >&2
+mkdir -p "$textures_out"
+if ! blender -b --factory-startup --python-use-system-env --python-exit-code 1 \
+    --python "$here/make_textures.py" -- "$textures_out" > /dev/null; then
+    echo "tools/art/build.sh: make_textures.py failed" >&2
+    status=1
+fi
 if [ $check -eq 1 ]; then
     for made in "$out"/*.glb; do
         name="$(basename "$made")"
@@ -41,6 +58,13 @@ if [ $check -eq 1 ]; then
             status=1
         fi
     done
-    [ $status -eq 0 ] && echo "every model matches what tools/art makes"
+    for made in "$textures_out"/*.png; do
+        name="$(basename "$made")"
+        if ! cmp -s "$made" "$textures/$name"; then
+            echo "assets/textures/$name differs from what tools/art makes (run tools/art/build.sh)"
+            status=1
+        fi
+    done
+    [ $status -eq 0 ] && echo "every model and texture matches what tools/art makes"
 fi
 exit $status

@@ -61,6 +61,9 @@ constexpr float kCriticalShare = 0.5f;  // of healthWanted: below it, it breaks 
 // When the way to a terrorist ends below it (on a roof), the bot goes this far short of it,
 // toward itself, to shoot up at it.
 constexpr float kStandOff[] = {8.0f, 14.0f, 20.0f};
+// The ways round it tried, in degrees from its own side, nearest first.
+constexpr float kStandOffTurns[] = {0.0f, 45.0f, -45.0f, 90.0f, -90.0f, 135.0f, -135.0f, 180.0f};
+constexpr float kStandClear = 1.0f;  // metres short of its aim point a line up to it may end
 
 float wrapDegrees(float a) {
     a = std::fmod(a + 180.0f, 360.0f);
@@ -138,6 +141,7 @@ void AutoPlayBot::onFrame() {
     if (now() >= nextRefresh_) refreshLists();
     noteHurt();
     if (trace && now() >= nextTrace_) writeTrace();
+    eyeHeight_ = eye->position().y - object().position().y;
     play(*input, *look, eye->position());
 }
 
@@ -542,6 +546,15 @@ void AutoPlayBot::walkTo(InputControl& input, rf::SmoothMouseLook& look, rf::Vec
     if (now() >= nextPath_ || rf::length(goal - pathGoal_) > kRepathMove) planPath(from, goal);
     while (pathCorner_ < path_.size() && flatDistance(path_[pathCorner_], from) < kCornerReached)
         ++pathCorner_;
+    // Short of a goal it cannot reach, it waits where the way ends, facing it: walking on would
+    // take it under the roof the goal stands on, where neither can shoot the other.
+    if (standingOff_ && pathCorner_ >= path_.size()) {
+        turnToward(look, {yawOf(goal - from), kLookLevel}, step());
+        moving = false;
+        input.forwardHold = false;
+        keepGoing(input, from);
+        return;
+    }
     const rf::Vec3 corner = pathCorner_ < path_.size() ? path_[pathCorner_] : goal;
     const float wantedYaw = yawOf(corner - from);
     turnToward(look, {wantedYaw, kLookLevel}, step());
@@ -551,26 +564,52 @@ void AutoPlayBot::walkTo(InputControl& input, rf::SmoothMouseLook& look, rf::Vec
 }
 
 // The way there over the mesh; when there is none (the goal stands on a roof), the way to the
-// ground a little short of it, from where it can be shot at.
+// ground a little short of it, from where it can be shot at: the nearest such place with a
+// clear line up to it (on its own side first, then round it), else the nearest at all.
 void AutoPlayBot::planPath(rf::Vec3 from, rf::Vec3 goal) {
     nextPath_ = now() + repathTime;
     pathGoal_ = goal;
+    standingOff_ = false;
     rf::NavigationWorld& nav = world().service<rf::NavigationWorld>();
     path_ = nav.calculatePath(from, goal);
-    rf::Vec3 back{from.x - goal.x, 0.0f, from.z - goal.z};
-    const float backLength = rf::length(back);
-    if (path_.empty() && backLength > 1e-3f) {
-        back = back * (1.0f / backLength);
+    const float backYaw = yawOf(rf::Vec3{from.x - goal.x, 0.0f, from.z - goal.z});
+    if (path_.empty() && flatDistance(from, goal) > 1e-3f) {
+        std::vector<rf::Vec3> fallback;
         for (float distance : kStandOff) {
-            const rf::Vec3 ground{goal.x + back.x * distance, from.y, goal.z + back.z * distance};
-            const rf::NavSample sample = nav.samplePosition(ground, kGroundSearch);
-            if (!sample.found) continue;
-            path_ = nav.calculatePath(from, sample.point);
+            for (float turn : kStandOffTurns) {
+                const float yaw = (backYaw + turn) * rf::kDegToRad;
+                const rf::Vec3 ground{goal.x + std::sin(yaw) * distance, from.y,
+                                      goal.z + std::cos(yaw) * distance};
+                const rf::NavSample sample = nav.samplePosition(ground, kGroundSearch);
+                if (!sample.found) continue;
+                const bool clear = clearLine(sample.point + rf::Vec3{0.0f, eyeHeight_, 0.0f}, goal);
+                if (!clear && !fallback.empty()) continue;
+                std::vector<rf::Vec3> way = nav.calculatePath(from, sample.point);
+                if (way.empty()) continue;
+                if (clear) {
+                    path_ = std::move(way);
+                    break;
+                }
+                fallback = std::move(way);
+            }
             if (!path_.empty()) break;
         }
+        if (path_.empty()) path_ = std::move(fallback);
+        standingOff_ = !path_.empty();
     }
     if (path_.empty()) path_.assign(1, goal);
     pathCorner_ = path_.size() > 1 ? 1 : 0;
+}
+
+// Whether a shot from `eye` at a terrorist standing at `feet` meets nothing on the way but
+// what stands within a stride of it (the terrorist itself).
+bool AutoPlayBot::clearLine(rf::Vec3 eye, rf::Vec3 feet) const {
+    const rf::Vec3 toward = feet + rf::Vec3{0.0f, aimHeight, 0.0f} - eye;
+    const float distance = rf::length(toward);
+    if (distance < kStandClear) return true;
+    const auto hit = world().service<rf::PhysicsWorld>().raycast(eye, toward * (1.0f / distance),
+                                                                 distance, rf::kShotMask);
+    return !hit || hit->distance >= distance - kStandClear;
 }
 
 // Walking into a wall or a crate gets it nowhere: it jumps and steps aside, then plans again.

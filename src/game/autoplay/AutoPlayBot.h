@@ -113,6 +113,7 @@ private:
     bool outOfRounds() const;
     void walkTo(InputControl& input, rf::SmoothMouseLook& look, rf::Vec3 goal);
     void planPath(rf::Vec3 from, rf::Vec3 goal);
+    bool clearLine(rf::Vec3 eye, rf::Vec3 feet) const;
     void keepGoing(InputControl& input, rf::Vec3 from);
     void turnToward(rf::SmoothMouseLook& look, Aim wanted, float maxStep);
     void pullTrigger(InputControl& input, bool wanted);
@@ -160,6 +161,8 @@ private:
     std::vector<rf::Vec3> path_;
     size_t pathCorner_ = 0;
     rf::Vec3 pathGoal_;
+    bool standingOff_ = false;  // the path ends short of a goal it cannot reach
+    float eyeHeight_ = 1.6f;    // metres from its feet to the camera
     float nextPath_ = 0.0f;
     rf::Vec3 progressFrom_;
     float progressSince_ = 0.0f;

@@ -62,6 +62,10 @@ void Camera::describe(TypeBuilder<Camera>& t) {
         .field("skyTop", &Camera::skyTop)
         .field("skyHorizon", &Camera::skyHorizon)
         .field("useSky", &Camera::useSky)
+        .field("sunSize", &Camera::sunSize, FieldLimits::range(0.0, 20.0))
+        .field("cloudCover", &Camera::cloudCover, FieldLimits::range(0.0, 1.0))
+        .field("cloudColor", &Camera::cloudColor)
+        .field("cloudSpeed", &Camera::cloudSpeed, FieldLimits::range(-1.0, 1.0))
         .field("overlay", &Camera::overlay)
         .field("cullingMask", &Camera::cullingMask);
 }

@@ -10,8 +10,13 @@ namespace rf {
 
 // A view into the world from its object's pose (looking down the object's +Z). Every enabled
 // camera draws, lowest `depth` first, into its `viewport` (x, y, width, height as fractions of
-// the screen from the bottom left). It clears to a sky gradient, or to `clearColor` without
-// the sky; an overlay camera keeps what is there and clears depth only (a weapon view).
+// the screen from the bottom left). It clears to its sky, or to `clearColor` without the sky;
+// an overlay camera keeps what is there and clears depth only (a weapon view).
+//
+// The sky is a gradient from `skyHorizon` up to `skyTop`, with the sun's disc (`sunSize`
+// degrees across, where the scene's sun light points from) and a layer of clouds drifting over
+// it (`cloudCover` 0 clear to 1 overcast, `cloudSpeed` in layer repeats a second). With fog on,
+// the sky meets the ground in the fog's colour, so the far ground fades into it seamlessly.
 class Camera : public Component {
 public:
     float fieldOfView = 60.0f;  // vertical, degrees; zoom by changing it at run time
@@ -23,6 +28,10 @@ public:
     Color skyTop{0.30f, 0.52f, 0.86f, 1};
     Color skyHorizon{0.86f, 0.88f, 0.86f, 1};
     bool useSky = true;
+    float sunSize = 2.2f;  // degrees across; 0 hides the disc
+    float cloudCover = 0.0f;
+    Color cloudColor{1, 1, 1, 1};
+    float cloudSpeed = 0.004f;
     bool overlay = false;
     int32_t cullingMask = -1;  // bit per object layer
 

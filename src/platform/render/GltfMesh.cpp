@@ -8,6 +8,7 @@
 #include <unordered_map>
 
 #include "platform/animation/GltfAccessor.h"
+#include "platform/image/ImageDecode.h"
 
 namespace rf {
 
@@ -18,9 +19,13 @@ bool fail(std::string* error, std::string message) {
     return false;
 }
 
-// Pictures are not used: skip decoding them altogether.
-bool ignoreImage(tinygltf::Image*, const int, std::string*, std::string*, int, int,
-                 const unsigned char*, int, void*) {
+// Pictures are kept as the file holds them and only the one the model uses is decoded, by our
+// own decoder and its limits.
+bool keepEncodedImage(tinygltf::Image* image, const int, std::string*, std::string*, int, int,
+                      const unsigned char* bytes, int size, void*) {
+    if (size < 0) return false;
+    image->image.assign(bytes, bytes + size);
+    image->as_is = true;
     return true;
 }
 
@@ -76,6 +81,9 @@ public:
         return true;
     }
 
+    // The picture every primitive's material shows, or -1 when none has one.
+    int picture() const { return picture_; }
+
     // Every primitive of a skinned model must be skinned: a mix has no single way to draw.
     bool finish(std::string* error) {
         if (!out_->skin.empty() && out_->skin.size() != out_->vertices.size())
@@ -84,6 +92,29 @@ public:
     }
 
 private:
+    bool pictureOf(int textureIndex, int* picture, std::string* error) const {
+        if (textureIndex < 0) return true;
+        if (static_cast<size_t>(textureIndex) >= model_.textures.size())
+            return fail(error, "a material names a missing texture");
+        const int source = model_.textures[static_cast<size_t>(textureIndex)].source;
+        if (source < 0 || static_cast<size_t>(source) >= model_.images.size())
+            return fail(error, "a texture names a missing picture");
+        *picture = source;
+        return true;
+    }
+
+    // A model is drawn with one texture: every primitive shows the same picture, or none does.
+    bool usePicture(int picture, std::string* error) {
+        if (primitives_ == 0) picture_ = picture;
+        ++primitives_;
+        if (picture == picture_) return true;
+        return fail(error, picture_ < 0 || picture < 0
+                               ? "some materials have a texture and some do not; a textured "
+                                 "model textures every part from one picture"
+                               : "the materials use more than one picture; a model carries one "
+                                 "texture for all its parts");
+    }
+
     // The skin's joints join the mesh's list (by node, so two skins sharing joints share
     // them); its primitives' joint numbers are turned into places in that list.
     bool useSkin(int index, std::string* error) {
@@ -194,13 +225,17 @@ private:
                 return false;
         }
         Color tint;
+        int picture = -1;
         if (p.material >= 0 && static_cast<size_t>(p.material) < model_.materials.size()) {
-            const auto& f = model_.materials[static_cast<size_t>(p.material)]
-                                .pbrMetallicRoughness.baseColorFactor;
+            const auto& pbr =
+                model_.materials[static_cast<size_t>(p.material)].pbrMetallicRoughness;
+            const auto& f = pbr.baseColorFactor;
             if (f.size() == 4)
                 tint = {static_cast<float>(f[0]), static_cast<float>(f[1]),
                         static_cast<float>(f[2]), static_cast<float>(f[3])};
+            if (!pictureOf(pbr.baseColorTexture.index, &picture, error)) return false;
         }
+        if (!usePicture(picture, error)) return false;
         const auto first = static_cast<uint32_t>(out_->vertices.size());
         for (size_t i = 0; i < count; ++i) {
             MeshVertex v;
@@ -263,7 +298,36 @@ private:
     std::vector<float> positions_, normals_, uvs_, colors_, indices_, joints_, weights_;
     std::unordered_map<int, size_t> jointOfNode_;
     std::vector<uint8_t> skinJoints_;  // the current skin's joints, as places in the mesh's list
+    int picture_ = -1;
+    size_t primitives_ = 0;
 };
+
+bool decodePicture(const tinygltf::Model& model, int index, const std::string& path, ImageData* out,
+                   std::string* error) {
+    const tinygltf::Image& image = model.images[static_cast<size_t>(index)];
+    const std::vector<unsigned char>* bytes = &image.image;
+    std::vector<unsigned char> fromView;
+    if (bytes->empty() && image.bufferView >= 0) {
+        // A picture inside a binary buffer: tinygltf hands those to the loader too, but an
+        // older copy of the file format might not.
+        if (static_cast<size_t>(image.bufferView) >= model.bufferViews.size())
+            return fail(error, "a picture names a missing buffer view");
+        const tinygltf::BufferView& view = model.bufferViews[static_cast<size_t>(image.bufferView)];
+        if (view.buffer < 0 || static_cast<size_t>(view.buffer) >= model.buffers.size())
+            return fail(error, "a picture's buffer view has no buffer");
+        const auto& data = model.buffers[static_cast<size_t>(view.buffer)].data;
+        if (view.byteOffset + view.byteLength > data.size())
+            return fail(error, "a picture reaches past its buffer");
+        fromView.assign(
+            data.begin() + static_cast<std::ptrdiff_t>(view.byteOffset),
+            data.begin() + static_cast<std::ptrdiff_t>(view.byteOffset + view.byteLength));
+        bytes = &fromView;
+    }
+    std::string why;
+    const std::string name = path + " picture " + std::to_string(index);
+    if (!decodeImage(*bytes, name, out, &why)) return fail(error, why);
+    return true;
+}
 
 bool endsWith(const std::string& text, const char* suffix) {
     const size_t n = std::strlen(suffix);
@@ -274,7 +338,7 @@ bool endsWith(const std::string& text, const char* suffix) {
 
 bool loadGltfMesh(const std::string& path, MeshData* out, std::string* error) {
     tinygltf::TinyGLTF loader;
-    loader.SetImageLoader(ignoreImage, nullptr);
+    loader.SetImageLoader(keepEncodedImage, nullptr);
     tinygltf::Model model;
     std::string err, warn;
     const bool binary = endsWith(path, ".glb");
@@ -295,6 +359,9 @@ bool loadGltfMesh(const std::string& path, MeshData* out, std::string* error) {
     }
     if (!reader.finish(&why)) return fail(error, path + ": " + why);
     if (mesh.indices.empty()) return fail(error, path + ": the model holds no triangles");
+    if (reader.picture() >= 0 &&
+        !decodePicture(model, reader.picture(), path, &mesh.texture, error))
+        return false;
     mesh.computeBounds();
     *out = std::move(mesh);
     return true;

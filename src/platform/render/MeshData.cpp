@@ -207,63 +207,19 @@ bool makePrimitive(std::string_view name, MeshData* out) {
 
 namespace {
 
-float latticeValue(int32_t x, int32_t z, uint32_t seed) {
-    uint32_t h = static_cast<uint32_t>(x) * 0x8da6b343u ^ static_cast<uint32_t>(z) * 0xd8163841u ^
-                 seed * 0xcb1ab31fu;
-    h ^= h >> 13;
-    h *= 0x5bd1e995u;
-    h ^= h >> 15;
-    return static_cast<float>(h & 0xffffffu) / static_cast<float>(0xffffff);
-}
-
-float smooth(float t) {
-    return t * t * (3.0f - 2.0f * t);
-}
-
-float valueNoise(float x, float z, uint32_t seed) {
-    const float fx = std::floor(x), fz = std::floor(z);
-    const int32_t ix = static_cast<int32_t>(fx), iz = static_cast<int32_t>(fz);
-    const float tx = smooth(x - fx), tz = smooth(z - fz);
-    const float a = lerp(latticeValue(ix, iz, seed), latticeValue(ix + 1, iz, seed), tx);
-    const float b = lerp(latticeValue(ix, iz + 1, seed), latticeValue(ix + 1, iz + 1, seed), tx);
-    return lerp(a, b, tz);
-}
-
-// Rolling hills: a few octaves, the broad ones dominant.
-float noiseHeight(float u, float v, uint32_t seed) {
-    float sum = 0.0f, weight = 0.0f, amplitude = 1.0f, frequency = 3.0f;
-    for (uint32_t octave = 0; octave < 4; ++octave) {
-        sum += amplitude * valueNoise(u * frequency, v * frequency, seed + octave * 7919u);
-        weight += amplitude;
-        amplitude *= 0.45f;
-        frequency *= 2.1f;
-    }
-    return sum / weight;
-}
-
-float brightness(const ImageData& image, int32_t x, int32_t y) {
-    x = std::clamp(x, 0, image.width - 1);
-    y = std::clamp(y, 0, image.height - 1);
-    const size_t i =
-        (static_cast<size_t>(y) * static_cast<size_t>(image.width) + static_cast<size_t>(x)) * 4;
-    return (0.299f * image.rgba[i] + 0.587f * image.rgba[i + 1] + 0.114f * image.rgba[i + 2]) /
-           255.0f;
-}
-
-float imageHeight(const ImageData& image, float u, float v) {
-    const float x = clamp01(u) * static_cast<float>(image.width - 1);
-    const float y = (1.0f - clamp01(v)) * static_cast<float>(image.height - 1);
-    const int32_t x0 = static_cast<int32_t>(x), y0 = static_cast<int32_t>(y);
-    const float tx = x - static_cast<float>(x0), ty = y - static_cast<float>(y0);
-    const float top = lerp(brightness(image, x0, y0), brightness(image, x0 + 1, y0), tx);
-    const float bottom = lerp(brightness(image, x0, y0 + 1), brightness(image, x0 + 1, y0 + 1), tx);
-    return lerp(top, bottom, ty);
-}
-
 bool usable(const ImageData* image) {
     return image && image->width > 0 && image->height > 0 &&
            image->rgba.size() >=
                static_cast<size_t>(image->width) * static_cast<size_t>(image->height) * 4;
+}
+
+HeightSamples samplesOf(const ImageData* heightmap) {
+    if (!usable(heightmap)) return {};
+    return heightSamplesOf(heightmap->width, heightmap->height, heightmap->rgba);
+}
+
+uint8_t byte(float f) {
+    return static_cast<uint8_t>(std::lround(clamp01(f) * 255.0f));
 }
 
 std::array<uint8_t, 4> terrainColor(float height01, float upness) {
@@ -271,36 +227,50 @@ std::array<uint8_t, 4> terrainColor(float height01, float upness) {
         rock{0.52f, 0.48f, 0.44f, 1};
     Color c = lerp(grass, dry, std::clamp((height01 - 0.55f) * 2.5f, 0.0f, 1.0f));
     c = lerp(c, rock, std::clamp((0.85f - upness) * 5.0f, 0.0f, 1.0f));
-    auto byte = [](float f) { return static_cast<uint8_t>(std::lround(clamp01(f) * 255.0f)); };
     return {byte(c.r), byte(c.g), byte(c.b), 255};
+}
+
+// The shares of the ground kinds where no splat says: low ground, high ground, slopes.
+std::array<uint8_t, 4> terrainWeights(float height01, float upness) {
+    const float slope = std::clamp((0.9f - upness) * 6.0f, 0.0f, 1.0f);
+    const float high = std::clamp((height01 - 0.55f) * 2.5f, 0.0f, 1.0f) * (1.0f - slope);
+    return {byte(1.0f - high - slope), byte(high), byte(slope), 0};
+}
+
+// The splat's pixel nearest to a point of the square (v along +Z, the top row farthest).
+std::array<uint8_t, 4> splatAt(const ImageData& splat, float u, float v) {
+    const auto x =
+        static_cast<int32_t>(std::lround(clamp01(u) * static_cast<float>(splat.width - 1)));
+    const auto y = static_cast<int32_t>(
+        std::lround((1.0f - clamp01(v)) * static_cast<float>(splat.height - 1)));
+    const size_t i =
+        (static_cast<size_t>(y) * static_cast<size_t>(splat.width) + static_cast<size_t>(x)) * 4;
+    return {splat.rgba[i], splat.rgba[i + 1], splat.rgba[i + 2], splat.rgba[i + 3]};
 }
 
 }  // namespace
 
 float terrainSample(const TerrainDesc& desc, const ImageData* heightmap, float u, float v) {
-    if (usable(heightmap)) return imageHeight(*heightmap, u, v);
-    return noiseHeight(u, v, desc.seed);
+    const HeightSamples map = samplesOf(heightmap);
+    return terrainSample(desc, &map, u, v);
 }
 
-MeshData makeTerrain(const TerrainDesc& desc, const ImageData* heightmap) {
-    const int32_t cells = std::clamp(desc.resolution, 1, 1024);
-    const uint32_t columns = static_cast<uint32_t>(cells) + 1;
+MeshData makeTerrain(const TerrainDesc& desc, const ImageData* heightmap, const TerrainLook& look) {
+    const HeightSamples map = samplesOf(heightmap);
+    std::vector<Vec3> points;
+    MeshData m;
+    terrainSurface(desc, &map, &points, &m.indices);
+    const int32_t cells = terrainCells(desc);
+    const auto columns = static_cast<uint32_t>(cells) + 1;
     const float step = desc.size / static_cast<float>(cells);
-    std::vector<float> heights(static_cast<size_t>(columns) * columns);
-    for (uint32_t i = 0; i < columns; ++i) {
-        for (uint32_t j = 0; j < columns; ++j) {
-            const float u = static_cast<float>(j) / static_cast<float>(cells);
-            const float v = static_cast<float>(i) / static_cast<float>(cells);
-            heights[i * columns + j] = terrainSample(desc, heightmap, u, v);
-        }
-    }
     auto at = [&](int64_t i, int64_t j) {
         i = std::clamp<int64_t>(i, 0, columns - 1);
         j = std::clamp<int64_t>(j, 0, columns - 1);
-        return heights[static_cast<size_t>(i) * columns + static_cast<size_t>(j)] * desc.height;
+        return points[static_cast<size_t>(i) * columns + static_cast<size_t>(j)].y;
     };
-    MeshData m;
-    m.vertices.reserve(heights.size());
+    const float tile = look.tile > 0.0f ? look.tile : 4.0f;
+    const bool splat = usable(look.splat);
+    m.vertices.reserve(points.size());
     for (uint32_t i = 0; i < columns; ++i) {
         for (uint32_t j = 0; j < columns; ++j) {
             // Row i runs along +Z, column j along +X; the normal comes from central differences.
@@ -309,21 +279,19 @@ MeshData makeTerrain(const TerrainDesc& desc, const ImageData* heightmap) {
             const Vec3 n = normalize(Vec3{-dx, 1.0f, -dz});
             const float u = static_cast<float>(j) / static_cast<float>(cells);
             const float v = static_cast<float>(i) / static_cast<float>(cells);
-            const float h01 = heights[i * columns + j];
-            m.vertices.push_back(
-                {{(u - 0.5f) * desc.size, h01 * desc.height, (v - 0.5f) * desc.size},
-                 n,
-                 {u * static_cast<float>(cells) * 0.25f,
-                  (1.0f - v) * static_cast<float>(cells) * 0.25f},
-                 terrainColor(h01, n.y)});
-        }
-    }
-    m.indices.reserve(static_cast<size_t>(cells) * cells * 6);
-    for (uint32_t i = 0; i < static_cast<uint32_t>(cells); ++i) {
-        for (uint32_t j = 0; j < static_cast<uint32_t>(cells); ++j) {
-            const uint32_t a = i * columns + j;  // near left corner of the cell
-            addTriangle(m, a, a + columns, a + columns + 1);
-            addTriangle(m, a, a + columns + 1, a + 1);
+            const Vec3 p = points[i * columns + j];
+            const float h01 = desc.height > 0.0f ? p.y / desc.height : 0.0f;
+            MeshVertex vertex;
+            vertex.position = p;
+            vertex.normal = n;
+            // Metres over the ground, so a repeat is the same size whatever the terrain's.
+            vertex.uv = {p.x / tile, -p.z / tile};
+            if (!look.layered) {
+                vertex.color = terrainColor(h01, n.y);
+            } else {
+                vertex.color = splat ? splatAt(*look.splat, u, v) : terrainWeights(h01, n.y);
+            }
+            m.vertices.push_back(vertex);
         }
     }
     m.computeBounds();

@@ -7,11 +7,11 @@
 #include <vector>
 
 #include "platform/core/Math.h"
+#include "platform/core/Terrain.h"
+#include "platform/image/ImageData.h"
 #include "platform/render/RenderMath.h"
 
 namespace rf {
-
-struct ImageData;
 
 struct MeshVertex {
     Vec3 position;
@@ -38,6 +38,7 @@ struct MeshData {
     std::vector<MeshVertex> vertices;
     std::vector<uint32_t> indices;
     Aabb bounds;
+    ImageData texture;  // the model's own picture; empty for none
     // A skinned mesh: per vertex its joints (indices into jointNames), and per joint its name
     // and the matrix that takes the mesh's bind pose into that joint's space. Empty otherwise.
     std::vector<SkinWeights> skin;
@@ -62,17 +63,18 @@ MeshData makePlane(float size = 10.0f, int32_t cells = 1);
 // "box", "sphere", "capsule", "cylinder" or "plane"; false for any other name.
 bool makePrimitive(std::string_view name, MeshData* out);
 
-// A square terrain centred on the origin: `size` wide, heights 0..`height`, `resolution`
-// cells a side. Heights come from a heightmap's brightness (its top row at +Z) or, without
-// one, from smooth noise drawn from `seed`. Vertex colours paint grass, dry tops and rock.
-struct TerrainDesc {
-    float size = 100.0f;
-    float height = 8.0f;
-    int32_t resolution = 64;
-    uint32_t seed = 0;
-    friend bool operator==(const TerrainDesc&, const TerrainDesc&) = default;
+// A terrain mesh of the shared shape (core/Terrain.h), heights from a heightmap's brightness
+// or noise. Drawn plain, its vertex colours paint grass, dry tops and rock; drawn with a layered
+// texture (`layered`), they are the shares of up to four ground kinds instead: from `splat`'s
+// red, green, blue and alpha where given, else the first kind low, the second high, the third
+// on slopes. Texture coordinates run one repeat every `tile` metres.
+struct TerrainLook {
+    bool layered = false;
+    const ImageData* splat = nullptr;
+    float tile = 4.0f;
 };
-MeshData makeTerrain(const TerrainDesc& desc, const ImageData* heightmap = nullptr);
+MeshData makeTerrain(const TerrainDesc& desc, const ImageData* heightmap = nullptr,
+                     const TerrainLook& look = {});
 // The terrain's height 0..1 at a point of its square (u, v in 0..1, v along +Z).
 float terrainSample(const TerrainDesc& desc, const ImageData* heightmap, float u, float v);
 

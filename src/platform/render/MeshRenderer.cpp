@@ -26,6 +26,7 @@ void MeshRenderer::describe(TypeBuilder<MeshRenderer>& t) {
     t.field("mesh", &MeshRenderer::mesh)
         .field("color", &MeshRenderer::color)
         .field("texture", &MeshRenderer::texture)
+        .field("textureTile", &MeshRenderer::textureTile, FieldLimits::range(0.0, 1000.0))
         .field("emissive", &MeshRenderer::emissive)
         .field("transparent", &MeshRenderer::transparent)
         .field("castShadows", &MeshRenderer::castShadows)
@@ -33,7 +34,8 @@ void MeshRenderer::describe(TypeBuilder<MeshRenderer>& t) {
         .field("terrainHeight", &MeshRenderer::terrainHeight)
         .field("terrainResolution", &MeshRenderer::terrainResolution)
         .field("terrainSeed", &MeshRenderer::terrainSeed)
-        .field("terrainHeightmap", &MeshRenderer::terrainHeightmap);
+        .field("terrainHeightmap", &MeshRenderer::terrainHeightmap)
+        .field("terrainSplat", &MeshRenderer::terrainSplat);
 }
 
 }  // namespace rf

@@ -35,6 +35,11 @@ const GpuMesh* RenderDevice::addMesh(const std::string& key, const MeshData* dat
     m->indices = makeBuffer();
     m->indexCount = static_cast<GLsizei>(data->indices.size());
     m->bounds = data->bounds;
+    if (usableImage(&data->texture)) {
+        m->texture = makeTexture();
+        uploadImage(m->texture.get(), data->texture.width, data->texture.height,
+                    data->texture.rgba.data(), TextureUse::Surface);
+    }
     glBindVertexArray(m->vertexArray.get());
     glBindBuffer(GL_ARRAY_BUFFER, m->vertices.get());
     glBufferData(GL_ARRAY_BUFFER,
@@ -110,10 +115,46 @@ GLuint RenderDevice::addTexture(const std::string& key, const ImageData* image) 
         return 0;
     }
     GlName t = makeTexture();
-    uploadImage(t.get(), image->width, image->height, image->rgba.data(), true);
+    uploadImage(t.get(), image->width, image->height, image->rgba.data(), TextureUse::Surface);
     const GLuint name = t.get();
     textures_[key] = std::move(t);
     return name;
+}
+
+GLuint RenderDevice::addLayeredTexture(const std::string& key, const ImageData* image,
+                                       int32_t* layers) {
+    *layers = 0;
+    if (!usableImage(image) || image->height % image->width != 0) {
+        textures_[key] = GlName();
+        return 0;
+    }
+    const int32_t side = image->width;
+    const int32_t count = image->height / side;
+    GlName t = makeTexture();
+    glBindTexture(GL_TEXTURE_2D_ARRAY, t.get());
+    glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
+    // The layers lie one below the other, so the whole picture is the array's data as it is.
+    // Kept as stored: the terrain's program decodes its blend of them itself.
+    glTexImage3D(GL_TEXTURE_2D_ARRAY, 0, GL_RGBA8, side, side, count, 0, GL_RGBA, GL_UNSIGNED_BYTE,
+                 image->rgba.data());
+    glGenerateMipmap(GL_TEXTURE_2D_ARRAY);
+    // The nearest mip level, filtered within it: four layers a pixel over most of the screen
+    // make the ground the costliest surface, and its repeats blur the steps between levels.
+    glTexParameteri(GL_TEXTURE_2D_ARRAY, GL_TEXTURE_MIN_FILTER, GL_LINEAR_MIPMAP_NEAREST);
+    glTexParameteri(GL_TEXTURE_2D_ARRAY, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
+    glTexParameteri(GL_TEXTURE_2D_ARRAY, GL_TEXTURE_WRAP_S, GL_REPEAT);
+    glTexParameteri(GL_TEXTURE_2D_ARRAY, GL_TEXTURE_WRAP_T, GL_REPEAT);
+    glBindTexture(GL_TEXTURE_2D_ARRAY, 0);
+    const GLuint name = t.get();
+    layerCounts_[name] = count;
+    textures_[key] = std::move(t);
+    *layers = count;
+    return name;
+}
+
+int32_t RenderDevice::layerCount(GLuint texture) const {
+    auto it = layerCounts_.find(texture);
+    return it == layerCounts_.end() ? 0 : it->second;
 }
 
 GLuint RenderDevice::overlayTexture(const ImageData* image) {
@@ -122,7 +163,8 @@ GLuint RenderDevice::overlayTexture(const ImageData* image) {
     if (!t.texture || t.version != image->version || t.width != image->width ||
         t.height != image->height) {
         if (!t.texture) t.texture = makeTexture();
-        uploadImage(t.texture.get(), image->width, image->height, image->rgba.data(), false);
+        uploadImage(t.texture.get(), image->width, image->height, image->rgba.data(),
+                    TextureUse::Overlay);
         t.version = image->version;
         t.width = image->width;
         t.height = image->height;

@@ -1,7 +1,9 @@
 #include "platform/render/RenderDevice.h"
 
 #include <atomic>
+#include <cmath>
 #include <cstddef>
+#include <vector>
 
 #include "platform/render/OverlayDrawList.h"
 #include "platform/render/RenderDeviceInternal.h"
@@ -19,13 +21,57 @@ GLint uniform(const GlName& program, const char* name) {
 
 std::string litDefines(size_t variant) {
     std::string d = "#version 300 es\n";
-    if (variant >= 24) d += "#define SKINNED\n";
-    if (variant % 24 >= 12) d += "#define SHADOWS\n";
-    if (variant % 12 >= 6) d += "#define POINT_LIGHTS\n";
-    if (variant % 6 >= 3) d += "#define TEXTURED\n";
+    if (variant >= 36) d += "#define SKINNED\n";
+    if (variant % 36 >= 18) d += "#define SHADOWS\n";
+    if (variant % 18 >= 9) d += "#define POINT_LIGHTS\n";
+    if (variant % 9 / 3 == 1) d += "#define TEXTURED\n";
+    if (variant % 9 / 3 == 2) d += "#define TERRAIN\n";
     if (variant % 3 == 1) d += "#define FOG_LINEAR\n";
     if (variant % 3 == 2) d += "#define FOG_EXP\n";
     return d;
+}
+
+// A square of value noise that tiles, four octaves, in the red channel (the others copy it).
+constexpr int32_t kNoiseSide = 128;
+
+std::vector<uint8_t> tilingNoise() {
+    auto lattice = [](int32_t x, int32_t y, int32_t period, uint32_t octave) {
+        x = (x % period + period) % period;
+        y = (y % period + period) % period;
+        uint32_t h = static_cast<uint32_t>(x) * 0x8da6b343u ^
+                     static_cast<uint32_t>(y) * 0xd8163841u ^ (octave + 1) * 0xcb1ab31fu;
+        h ^= h >> 13;
+        h *= 0x5bd1e995u;
+        h ^= h >> 15;
+        return static_cast<float>(h & 0xffffu) / 65535.0f;
+    };
+    std::vector<uint8_t> rgba(static_cast<size_t>(kNoiseSide) * kNoiseSide * 4);
+    for (int32_t y = 0; y < kNoiseSide; ++y) {
+        for (int32_t x = 0; x < kNoiseSide; ++x) {
+            float sum = 0.0f, weight = 0.0f, amplitude = 1.0f;
+            for (uint32_t octave = 0; octave < 4; ++octave) {
+                const int32_t period = 4 << octave;  // cells across the square
+                const float fx = static_cast<float>(x * period) / kNoiseSide;
+                const float fy = static_cast<float>(y * period) / kNoiseSide;
+                const auto ix = static_cast<int32_t>(fx), iy = static_cast<int32_t>(fy);
+                float tx = fx - static_cast<float>(ix), ty = fy - static_cast<float>(iy);
+                tx = tx * tx * (3 - 2 * tx);
+                ty = ty * ty * (3 - 2 * ty);
+                const float a =
+                    lerp(lattice(ix, iy, period, octave), lattice(ix + 1, iy, period, octave), tx);
+                const float b = lerp(lattice(ix, iy + 1, period, octave),
+                                     lattice(ix + 1, iy + 1, period, octave), tx);
+                sum += amplitude * lerp(a, b, ty);
+                weight += amplitude;
+                amplitude *= 0.5f;
+            }
+            const auto v = static_cast<uint8_t>(std::lround(sum / weight * 255.0f));
+            const size_t i = (static_cast<size_t>(y) * kNoiseSide + static_cast<size_t>(x)) * 4;
+            rgba[i] = rgba[i + 1] = rgba[i + 2] = v;
+            rgba[i + 3] = 255;
+        }
+    }
+    return rgba;
 }
 
 }  // namespace
@@ -57,6 +103,10 @@ bool RenderDevice::init(std::string* error) {
     skySunColor_ = uniform(skyProgram_, "uSunColor");
     skyFogColor_ = uniform(skyProgram_, "uFogColor");
     skyFogOn_ = uniform(skyProgram_, "uFogOn");
+    skySun_ = uniform(skyProgram_, "uSun");
+    skyClouds_ = uniform(skyProgram_, "uClouds");
+    skyCloudColor_ = uniform(skyProgram_, "uCloudColor");
+    skyNoise_ = uniform(skyProgram_, "uNoise");
 
     billboardProgram_ = makeProgram(shaders::kBillboardVertex, shaders::kBillboardFragment, error);
     if (!billboardProgram_) return false;
@@ -80,7 +130,10 @@ bool RenderDevice::init(std::string* error) {
 
     white_ = makeTexture();
     const uint8_t whitePixel[4] = {255, 255, 255, 255};
-    uploadImage(white_.get(), 1, 1, whitePixel, false);
+    uploadImage(white_.get(), 1, 1, whitePixel, TextureUse::Overlay);
+    noise_ = makeTexture();
+    const std::vector<uint8_t> noise = tilingNoise();
+    uploadImage(noise_.get(), kNoiseSide, kNoiseSide, noise.data(), TextureUse::Data);
 
     emptyVertexArray_ = makeVertexArray();
     instanceBuffer_ = makeBuffer();
@@ -156,6 +209,9 @@ RenderDevice::LitProgram* RenderDevice::litProgram(size_t variant, std::string* 
     lit.fogParams = uniform(p, "uFogParams");
     lit.transparent = uniform(p, "uTransparent");
     lit.flatness = uniform(p, "uFlatness");
+    lit.layers = uniform(p, "uLayers");
+    lit.noise = uniform(p, "uNoise");
+    lit.layerCount = uniform(p, "uLayerCount");
     lit.palette = uniform(p, "uPalette");
     return &lit;
 }

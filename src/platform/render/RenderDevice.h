@@ -33,6 +33,7 @@ struct GpuMesh {
     GlName skin;  // joints and weights, for a skinned mesh
     GLsizei indexCount = 0;
     Aabb bounds;
+    GlName texture;  // the model's own picture, drawn when its renderer names none
     bool skinned = false;
 };
 
@@ -43,8 +44,10 @@ struct DrawItem {
     Mat4 model;
     Color color;
     float emissive = 0.0f;
-    int32_t palette = 0;  // skinned meshes: the first joint of theirs in the frame's palette
-    Aabb bounds;          // world space
+    float textureTile = 0.0f;  // above 0: a unit box's faces mapped by size, a repeat this wide
+    int32_t layers = 0;        // above 0: a terrain whose texture is this many stacked layers
+    int32_t palette = 0;       // skinned meshes: the first joint of theirs in the frame's palette
+    Aabb bounds;               // world space
     int32_t layer = 0;
     bool transparent = false;
     bool castShadows = true;
@@ -54,6 +57,7 @@ struct DrawItem {
 struct SceneLighting {
     Vec3 sunDirection{0, -1, 0};  // the way the light travels
     Color sunColor{0, 0, 0, 1};   // times intensity; black without a sun
+    Color sunLinear{0, 0, 0, 1};  // the same in linear light, what surfaces are lit by
     bool sunShadows = false;
     Color ambient;
     int32_t fogMode = 0;  // 0 off, 1 linear, 2 exponential
@@ -68,7 +72,18 @@ struct SceneLighting {
 struct PointLightData {
     Vec3 position;
     float range = 10.0f;
-    Color color;  // times intensity
+    Color color;  // linear, times intensity
+};
+
+// What a camera's sky shows; colours as authored (sRGB).
+struct SkySetup {
+    Color top;
+    Color horizon;
+    float sunRadius = 0.0f;   // radians; 0 hides the disc
+    float cloudCover = 0.0f;  // 0 clear .. 1 overcast
+    Color cloudColor{1, 1, 1, 1};
+    Vec2 cloudDrift;           // offset of the cloud layer, in noise repeats
+    float cloudScale = 0.25f;  // noise repeats per unit of the layer
 };
 
 // Everything a pass needs to know about one camera's view.
@@ -124,6 +139,10 @@ public:
     bool hasTexture(const std::string& key) const { return textures_.contains(key); }
     GLuint texture(const std::string& key) const;
     GLuint addTexture(const std::string& key, const ImageData* image);
+    // A picture of `layers` equal squares stacked top to bottom, as one layered texture (a
+    // terrain's ground kinds). Refused (remembered as 0) when it does not divide so.
+    GLuint addLayeredTexture(const std::string& key, const ImageData* image, int32_t* layers);
+    int32_t layerCount(GLuint texture) const;  // 0 for a texture that is not layered
 
     // Render targets: the window's framebuffer, or an offscreen one of the given size.
     void useDefaultTarget(int32_t width, int32_t height);
@@ -142,7 +161,7 @@ public:
     void renderShadowMap(std::span<const DrawItem* const> casters, const Mat4& lightViewProjection);
     // Binds the target with the view's rectangle and clears it (depth only for overlays).
     void beginView(const ViewSetup& view, Color clearColor, bool clearColorBuffer);
-    void drawSky(const ViewSetup& view, Color top, Color horizon, const SceneLighting& lighting);
+    void drawSky(const ViewSetup& view, const SkySetup& sky, const SceneLighting& lighting);
     // Items in order; runs of the same mesh and texture go out as one instanced draw.
     void drawItems(std::span<const DrawItem* const> items, const ViewSetup& view,
                    const SceneLighting& lighting, bool transparent);
@@ -165,10 +184,11 @@ private:
         uint64_t uniformPass = 0;  // the drawItems call its uniforms were last set for
         GLint viewProjection, shadowMatrix, shadowNormalOffset, texture, shadowMap, cameraPosition,
             sunDirection, sunColor, shadowParams, ambient, pointCount, pointPosition, pointColor,
-            fogColor, fogParams, transparent, flatness, palette;
+            fogColor, fogParams, transparent, flatness, layers, noise, layerCount, palette;
     };
-    // Skinning x shadows x point lights x texture x fog (off, linear, exponential).
-    static constexpr size_t kLitVariants = 2 * 2 * 2 * 2 * 3;
+    // Skinning x shadows x point lights x surface (untextured, textured, terrain) x fog (off,
+    // linear, exponential).
+    static constexpr size_t kLitVariants = 2 * 2 * 2 * 3 * 3;
     struct OverlayTexture {
         GlName texture;
         uint32_t version = 0;
@@ -205,7 +225,8 @@ private:
     ShadowProgram shadowPrograms_[2];  // rigid, skinned
     GlName skyProgram_;
     GLint skyForward_ = -1, skyRight_ = -1, skyUp_ = -1, skyTop_ = -1, skyHorizon_ = -1,
-          skySunDirection_ = -1, skySunColor_ = -1, skyFogColor_ = -1, skyFogOn_ = -1;
+          skySunDirection_ = -1, skySunColor_ = -1, skyFogColor_ = -1, skyFogOn_ = -1, skySun_ = -1,
+          skyClouds_ = -1, skyCloudColor_ = -1, skyNoise_ = -1;
     GlName billboardProgram_;
     GLint billboardViewProjection_ = -1, billboardCamera_ = -1, billboardFogColor_ = -1,
           billboardFogParams_ = -1;
@@ -216,6 +237,7 @@ private:
     int32_t paletteRows_ = 0;
     std::vector<PaletteJoint> paletteData_;  // padded to whole rows
     GlName white_;
+    GlName noise_;  // a tiling value noise: the clouds, the terrain's broad patches
     GlName emptyVertexArray_;
     GlName instanceBuffer_;
     size_t instanceCapacity_ = 0;
@@ -227,6 +249,7 @@ private:
 
     std::unordered_map<std::string, std::unique_ptr<GpuMesh>> meshes_;
     std::unordered_map<std::string, GlName> textures_;
+    std::unordered_map<GLuint, int32_t> layerCounts_;  // of the layered textures
     std::unordered_map<const ImageData*, OverlayTexture> overlayTextures_;
     uint64_t overlayFrame_ = 0;
 

@@ -32,6 +32,13 @@ inline Vec4 operator*(const Mat4& m, Vec4 v) {
             m.at(3, 0) * v.x + m.at(3, 1) * v.y + m.at(3, 2) * v.z + m.at(3, 3) * v.w};
 }
 
+// An authored (sRGB) colour in linear light, the way the lit program adds light up: the same
+// 2.2 power its shaders use both ways, alpha untouched.
+inline Color linearColor(Color c) {
+    auto channel = [](float v) { return std::pow(std::max(v, 0.0f), 2.2f); };
+    return {channel(c.r), channel(c.g), channel(c.b), c.a};
+}
+
 // Vertical field of view in degrees; `aspect` is width over height.
 Mat4 perspective(float fovYDegrees, float aspect, float nearClip, float farClip);
 Mat4 orthographic(float left, float right, float bottom, float top, float nearClip, float farClip);

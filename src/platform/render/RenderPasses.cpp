@@ -20,12 +20,22 @@ void setVec3(GLint location, Vec3 v) {
 void setColor3(GLint location, Color c) {
     glUniform3f(location, c.r, c.g, c.b);
 }
+void setLinear3(GLint location, Color c) {
+    setColor3(location, linearColor(c));
+}
 
-// Which lit variant a draw needs; the order matches the bits litDefines reads back.
-size_t litVariant(bool skinned, bool shadows, bool points, bool textured, int32_t fogMode) {
+enum class Surface : size_t { Plain = 0, Textured = 1, Terrain = 2 };
+
+Surface surfaceOf(const DrawItem& d) {
+    if (!d.texture) return Surface::Plain;
+    return d.layers > 0 ? Surface::Terrain : Surface::Textured;
+}
+
+// Which lit variant a draw needs; the order matches what litDefines reads back.
+size_t litVariant(bool skinned, bool shadows, bool points, Surface surface, int32_t fogMode) {
     const size_t fog = fogMode >= 2 ? 2 : (fogMode == 1 ? 1 : 0);
-    return (skinned ? 24u : 0u) + (shadows ? 12u : 0u) + (points ? 6u : 0u) + (textured ? 3u : 0u) +
-           fog;
+    return (skinned ? 36u : 0u) + (shadows ? 18u : 0u) + (points ? 9u : 0u) +
+           static_cast<size_t>(surface) * 3u + fog;
 }
 
 }  // namespace
@@ -53,8 +63,9 @@ void RenderDevice::uploadInstances(std::span<const DrawItem* const> items) {
         in.tint[2] = d.color.b;
         in.tint[3] = d.color.a;
         in.params[0] = d.emissive;
-        in.params[1] = static_cast<float>(d.palette);  // exact: joints stay far below 2^24
-        in.params[2] = in.params[3] = 0.0f;
+        in.params[1] = d.textureTile;
+        in.params[2] = static_cast<float>(d.palette);  // exact: joints stay far below 2^24
+        in.params[3] = 0.0f;
     }
     glBindBuffer(GL_ARRAY_BUFFER, instanceBuffer_.get());
     const size_t bytes = items.size() * sizeof(Instance);
@@ -159,7 +170,7 @@ void RenderDevice::beginView(const ViewSetup& view, Color clearColor, bool clear
     glClear(mask);
 }
 
-void RenderDevice::drawSky(const ViewSetup& view, Color top, Color horizon,
+void RenderDevice::drawSky(const ViewSetup& view, const SkySetup& sky,
                            const SceneLighting& lighting) {
     glDisable(GL_DEPTH_TEST);
     glDepthMask(GL_FALSE);
@@ -169,12 +180,22 @@ void RenderDevice::drawSky(const ViewSetup& view, Color top, Color horizon,
     setVec3(skyForward_, view.forward);
     setVec3(skyRight_, view.right * (view.tanHalfFov * view.aspect));
     setVec3(skyUp_, view.up * view.tanHalfFov);
-    setColor3(skyTop_, top);
-    setColor3(skyHorizon_, horizon);
+    setColor3(skyTop_, sky.top);
+    setColor3(skyHorizon_, sky.horizon);
     setVec3(skySunDirection_, lighting.sunDirection);
     setColor3(skySunColor_, lighting.sunColor);
+    const float radius = std::max(sky.sunRadius, 0.0f);
+    const bool sunUp = lighting.sunColor.r + lighting.sunColor.g + lighting.sunColor.b > 0.0f;
+    glUniform4f(skySun_, std::cos(radius), std::cos(radius * 1.6f + 0.002f),
+                sunUp && radius > 0.0f ? 1.0f : 0.0f, 0.0f);
+    glUniform4f(skyClouds_, std::clamp(sky.cloudCover, 0.0f, 1.0f), sky.cloudDrift.x,
+                sky.cloudDrift.y, sky.cloudScale);
+    setColor3(skyCloudColor_, sky.cloudColor);
     setColor3(skyFogColor_, lighting.fogColor);
     glUniform1f(skyFogOn_, lighting.fogMode != 0 ? 1.0f : 0.0f);
+    glActiveTexture(GL_TEXTURE0);
+    glBindTexture(GL_TEXTURE_2D, noise_.get());
+    glUniform1i(skyNoise_, 0);
     glBindVertexArray(emptyVertexArray_.get());
     glDrawArrays(GL_TRIANGLES, 0, 3);
     ++drawCalls_;
@@ -208,6 +229,8 @@ void RenderDevice::drawItems(std::span<const DrawItem* const> items, const ViewS
 
     glActiveTexture(GL_TEXTURE1);
     glBindTexture(GL_TEXTURE_2D, shadowMap_.get());
+    glActiveTexture(GL_TEXTURE0 + kNoiseUnit);
+    glBindTexture(GL_TEXTURE_2D, noise_.get());
     glActiveTexture(GL_TEXTURE0);
     bindPalette();
 
@@ -221,8 +244,9 @@ void RenderDevice::drawItems(std::span<const DrawItem* const> items, const ViewS
     forEachRun(items, [&](size_t first, size_t count) {
         const DrawItem& d = *items[first];
         std::string error;
+        const Surface surface = surfaceOf(d);
         LitProgram* lit = litProgram(
-            litVariant(d.mesh->skinned, shadows, points, d.texture != 0, lighting.fogMode), &error);
+            litVariant(d.mesh->skinned, shadows, points, surface, lighting.fogMode), &error);
         if (!lit) return;  // a variant that does not build draws nothing, and is tried once
         if (lit != current) {
             glUseProgram(lit->program.get());
@@ -234,7 +258,12 @@ void RenderDevice::drawItems(std::span<const DrawItem* const> items, const ViewS
         }
         glBindVertexArray(d.mesh->vertexArray.get());
         bindInstanceAttributes(first);
-        if (d.texture) glBindTexture(GL_TEXTURE_2D, d.texture);
+        if (surface == Surface::Terrain) {
+            glBindTexture(GL_TEXTURE_2D_ARRAY, d.texture);
+            glUniform1f(lit->layerCount, static_cast<float>(d.layers));
+        } else if (surface == Surface::Textured) {
+            glBindTexture(GL_TEXTURE_2D, d.texture);
+        }
         glDrawElementsInstanced(GL_TRIANGLES, d.mesh->indexCount, GL_UNSIGNED_INT, nullptr,
                                 static_cast<GLsizei>(count));
         ++drawCalls_;
@@ -253,10 +282,12 @@ void RenderDevice::setLitUniforms(const LitProgram& lit, const ViewSetup& view,
     glUniform1i(lit.shadowMap, 1);
     setVec3(lit.cameraPosition, view.position);
     setVec3(lit.sunDirection, lighting.sunDirection);
-    setColor3(lit.sunColor, lighting.sunColor);
+    setColor3(lit.sunColor, lighting.sunLinear);
     glUniform4f(lit.shadowParams, view.shadows ? 1.0f : 0.0f, view.shadowTexel,
                 lighting.shadowStrength, view.shadowBias);
-    setColor3(lit.ambient, lighting.ambient);
+    setLinear3(lit.ambient, lighting.ambient);
+    glUniform1i(lit.layers, 0);
+    glUniform1i(lit.noise, kNoiseUnit);
     if (lit.pointCount >= 0) {
         float positions[kPointLightsPerView * 4] = {};
         float colors[kPointLightsPerView * 4] = {};
@@ -277,6 +308,7 @@ void RenderDevice::setLitUniforms(const LitProgram& lit, const ViewSetup& view,
         glUniform4fv(lit.pointColor, kPointLightsPerView, colors);
     }
     setFog(lit.fogColor, lit.fogParams, lighting);
+    setLinear3(lit.fogColor, lighting.fogColor);
     glUniform1f(lit.transparent, transparent ? 1.0f : 0.0f);
     glUniform1f(lit.flatness, kFlatness);
     if (lit.palette >= 0) glUniform1i(lit.palette, kPaletteUnit);

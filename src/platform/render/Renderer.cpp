@@ -75,7 +75,11 @@ ShadowFit fitSunShadow(const ViewSetup& v, float nearClip, float reach, Vec3 sun
     return fit;
 }
 
+// Batches by mesh and texture, the terrain after everything else: standing on it, most of
+// what is drawn hides some of it, and the depth test then spares those pixels its shading.
 bool batchOrder(const DrawItem* a, const DrawItem* b) {
+    const bool aGround = a->layers > 0, bGround = b->layers > 0;
+    if (aGround != bGround) return bGround;
     if (a->mesh != b->mesh) return std::less<const GpuMesh*>()(a->mesh, b->mesh);
     return a->texture < b->texture;
 }
@@ -274,6 +278,7 @@ void Renderer::gatherLighting() {
     if (sun) {
         l.sunDirection = normalize(sun->object().forward());
         l.sunColor = sun->color * sun->intensity;
+        l.sunLinear = linearColor(sun->color) * sun->intensity;
         l.sunShadows = sun->castShadows;
     }
 }
@@ -286,10 +291,11 @@ void Renderer::gatherItems(int32_t width, int32_t height) {
         if (!mesh) continue;
         DrawItem d;
         d.mesh = mesh;
-        d.texture = resolveTexture(*r);
+        d.texture = resolveTexture(*r, *mesh, &d.layers);
         d.model = r->object().localToWorld();
         d.color = r->color;
         d.emissive = r->emissive;
+        d.textureTile = d.layers > 0 ? 0.0f : r->textureTile;
         d.bounds = transformAabb(mesh->bounds, d.model);
         d.layer = r->object().layer();
         d.transparent = r->transparent;
@@ -324,6 +330,7 @@ void Renderer::gatherCharacter(CharacterModel& c, size_t slot) {
         d.mesh = s.mesh;
         d.model = root;
         d.bounds = bounds;
+        d.texture = s.mesh->texture.get();  // the model's own picture, or none
         d.layer = c.object().layer();
         d.palette = static_cast<int32_t>(f.palette.size());
         f.palette.insert(f.palette.end(), s.palette.begin(), s.palette.end());
@@ -333,7 +340,7 @@ void Renderer::gatherCharacter(CharacterModel& c, size_t slot) {
     if (f.partMeshDevice != device_->generation()) {
         for (size_t i = 0; i < std::size(kPartMeshes); ++i) {
             const std::string name = kPartMeshes[i];
-            f.partMeshes[i] = meshFor(name, name, nullptr, {});
+            f.partMeshes[i] = meshFor(name, name);
         }
         f.partMeshDevice = device_->generation();
     }
@@ -488,7 +495,7 @@ void Renderer::pickPointLights(const Frustum& frustum, Vec3 eye, ViewSetup* v) {
             v->points[i] = v->points[i - 1];
         }
         scores[slot] = score;
-        v->points[slot] = {p, light->range, light->color * light->intensity};
+        v->points[slot] = {p, light->range, linearColor(light->color) * light->intensity};
         v->pointCount = std::min(v->pointCount + 1, kMaxPointLights);
     }
 }
@@ -528,7 +535,20 @@ void Renderer::drawCamera(Camera& camera, int32_t width, int32_t height) {
 
     const bool sky = camera.useSky && !camera.overlay;
     device_->beginView(v, camera.clearColor, !camera.overlay && !sky);
-    if (sky) device_->drawSky(v, camera.skyTop, camera.skyHorizon, l);
+    if (sky) {
+        SkySetup setup;
+        setup.top = camera.skyTop;
+        setup.horizon = camera.skyHorizon;
+        setup.sunRadius = camera.sunSize * 0.5f * kDegToRad;
+        setup.cloudCover = camera.cloudCover;
+        setup.cloudColor = camera.cloudColor;
+        // The clouds drift with the scene's clock, so a run under the virtual clock pictures
+        // the same sky every time.
+        const float drift =
+            static_cast<float>(std::fmod(world_.time().time() * camera.cloudSpeed, 1.0));
+        setup.cloudDrift = {drift, drift * 0.37f};
+        device_->drawSky(v, setup, l);
+    }
 
     f.opaque.clear();
     f.byDepth.clear();
@@ -652,36 +672,60 @@ const GpuMesh* Renderer::resolveMesh(MeshRenderer& r) {
     const bool terrain = r.mesh == "terrain";
     const TerrainDesc desc = terrain ? r.terrainDesc() : TerrainDesc{};
     const std::string& heightmap = terrain ? r.terrainHeightmap : none;
+    const std::string& splat = terrain ? r.terrainSplat : none;
+    const bool layered = terrain && !r.texture.empty();
     if (cached.meshDevice == device_->generation() && cached.mesh == r.mesh &&
-        cached.terrain == desc && cached.heightmap == heightmap)
+        cached.terrain == desc && cached.heightmap == heightmap && cached.splat == splat &&
+        cached.layered == layered && (!terrain || cached.tile == r.textureTile))
         return cached.gpuMesh;
     cached.mesh = r.mesh;
     cached.terrain = desc;
     cached.heightmap = heightmap;
+    cached.splat = splat;
+    cached.layered = layered;
+    cached.tile = r.textureTile;
     cached.meshDevice = device_->generation();
     std::string key = r.mesh;
     if (terrain) {
         key += ":" + std::to_string(desc.size) + ":" + std::to_string(desc.height) + ":" +
-               std::to_string(desc.resolution) + ":" + std::to_string(desc.seed) + ":" + heightmap;
+               std::to_string(desc.resolution) + ":" + std::to_string(desc.seed) + ":" + heightmap +
+               ":" + splat + ":" + (layered ? "layered" : "plain") + ":" +
+               std::to_string(r.textureTile);
+        cached.gpuMesh = terrainFor(key, desc, heightmap, splat, layered, r.textureTile);
+    } else {
+        cached.gpuMesh = meshFor(key, r.mesh);
     }
-    cached.gpuMesh = meshFor(key, r.mesh, terrain ? &desc : nullptr, heightmap);
     return cached.gpuMesh;
 }
 
-const GpuMesh* Renderer::meshFor(const std::string& key, const std::string& source,
-                                 const TerrainDesc* terrain, const std::string& heightmap) {
+const GpuMesh* Renderer::terrainFor(const std::string& key, const TerrainDesc& desc,
+                                    const std::string& heightmap, const std::string& splat,
+                                    bool layered, float tile) {
+    if (device_->hasMesh(key)) return device_->mesh(key);
+    std::string error;
+    ImageData heights, shares;
+    const bool pictured =
+        !heightmap.empty() && loadImageFile(assetPath("textures", heightmap), &heights, &error);
+    if (!heightmap.empty() && !pictured)
+        world_.log().error("renderer: terrain heightmap: " + error + "; using noise");
+    const bool shared =
+        !splat.empty() && loadImageFile(assetPath("textures", splat), &shares, &error);
+    if (!splat.empty() && !shared)
+        world_.log().error("renderer: terrain splat: " + error + "; blending by height and slope");
+    TerrainLook look;
+    look.layered = layered;
+    look.splat = shared ? &shares : nullptr;
+    look.tile = tile;
+    const MeshData data = makeTerrain(desc, pictured ? &heights : nullptr, look);
+    return device_->addMesh(key, &data);
+}
+
+const GpuMesh* Renderer::meshFor(const std::string& key, const std::string& source) {
     if (device_->hasMesh(key)) return device_->mesh(key);
     MeshData data;
     std::string error;
     bool ok = true;
-    if (terrain) {
-        ImageData picture;
-        const bool pictured =
-            !heightmap.empty() && loadImageFile(assetPath("textures", heightmap), &picture, &error);
-        if (!heightmap.empty() && !pictured)
-            world_.log().error("renderer: terrain heightmap: " + error + "; using noise");
-        data = makeTerrain(*terrain, pictured ? &picture : nullptr);
-    } else if (isModelFile(source)) {
+    if (isModelFile(source)) {
         ok = loadGltfMesh(assetPath("models", source), &data, &error);
         data.skin.clear();  // a mesh renderer shows a skinned model in its bind pose
     } else if (!makePrimitive(source, &data)) {
@@ -724,25 +768,40 @@ const GpuMesh* Renderer::skinnedMeshFor(const std::string& file, const SkinInfo*
     return device_->addMesh(key, &data);
 }
 
-uint32_t Renderer::resolveTexture(MeshRenderer& r) {
+uint32_t Renderer::resolveTexture(MeshRenderer& r, const GpuMesh& mesh, int32_t* layers) {
     MeshRenderer::Resolved& cached = r.resolved_;
-    if (cached.textureDevice == device_->generation() && cached.texture == r.texture)
-        return cached.textureName;
-    cached.texture = r.texture;
-    cached.textureDevice = device_->generation();
-    cached.textureName = r.texture.empty() ? 0 : textureFor(r.texture);
+    if (r.texture.empty()) {
+        *layers = 0;
+        return mesh.texture.get();  // the model's own picture, or none
+    }
+    if (cached.textureDevice != device_->generation() || cached.texture != r.texture) {
+        cached.texture = r.texture;
+        cached.textureDevice = device_->generation();
+        cached.textureName = textureFor(r.texture, r.mesh == "terrain");
+        cached.layers = device_->layerCount(cached.textureName);
+    }
+    *layers = cached.layers;
     return cached.textureName;
 }
 
-uint32_t Renderer::textureFor(const std::string& file) {
-    if (device_->hasTexture(file)) return device_->texture(file);
+uint32_t Renderer::textureFor(const std::string& file, bool layered) {
+    // The same picture can be a plain texture on one mesh and a terrain's layers on another.
+    const std::string key = layered ? file + "#layers" : file;
+    if (device_->hasTexture(key)) return device_->texture(key);
     ImageData picture;
     std::string error;
     if (!loadImageFile(assetPath("textures", file), &picture, &error)) {
         world_.log().error("renderer: " + error);
-        return device_->addTexture(file, nullptr);
+        return device_->addTexture(key, nullptr);
     }
-    return device_->addTexture(file, &picture);
+    if (!layered) return device_->addTexture(key, &picture);
+    int32_t layers = 0;
+    const GLuint name = device_->addLayeredTexture(key, &picture, &layers);
+    if (!name)
+        world_.log().error("renderer: " + file + " is " + std::to_string(picture.width) + "x" +
+                           std::to_string(picture.height) +
+                           ": a terrain's texture is square layers stacked top to bottom");
+    return name;
 }
 
 }  // namespace rf

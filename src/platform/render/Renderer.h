@@ -149,10 +149,12 @@ private:
     void buildDecals();
     void buildParticles(const ViewSetup& view);
     const GpuMesh* resolveMesh(MeshRenderer& renderer);
-    uint32_t resolveTexture(MeshRenderer& renderer);
-    const GpuMesh* meshFor(const std::string& key, const std::string& source,
-                           const TerrainDesc* terrain, const std::string& heightmap);
-    uint32_t textureFor(const std::string& file);
+    uint32_t resolveTexture(MeshRenderer& renderer, const GpuMesh& mesh, int32_t* layers);
+    const GpuMesh* meshFor(const std::string& key, const std::string& source);
+    const GpuMesh* terrainFor(const std::string& key, const TerrainDesc& desc,
+                              const std::string& heightmap, const std::string& splat, bool layered,
+                              float tile);
+    uint32_t textureFor(const std::string& file, bool layered);
     // A skinned model's joints, kept beside its GPU mesh (which holds only what draws).
     struct SkinInfo {
         std::vector<std::string> joints;

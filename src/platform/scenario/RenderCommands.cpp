@@ -2,6 +2,7 @@
 #include <string>
 
 #include "platform/core/World.h"
+#include "platform/image/PngFile.h"
 #include "platform/render/Renderer.h"
 #include "platform/scenario/ScenarioRunner.h"
 #include "platform/scenario/ServiceCommands.h"

@@ -1,11 +1,13 @@
 // The autoplay bot in a small yard (tests/data/autoplay/BotYard.json, written by
 // tools/make-bot-testscene.py): it fires at a terrorist it can see only once its reaction time
-// has passed, never at one behind a wall, walks toward one it cannot see, stops firing at the
-// dead, and leaves the player alone while it is not switched on.
+// has passed, never at one behind a wall, walks toward one it cannot see, shoots one on a roof
+// from where it can see him, stops firing at the dead, and leaves the player alone while it is
+// not switched on.
 #include "game/autoplay/AutoPlayBot.h"
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <string>
 #include <vector>
@@ -49,7 +51,8 @@ public:
     rf::Object& named(const std::string& path) { return *world().findByPath(path, true); }
     TerroristAI& terrorist(const std::string& name) { return *named(name).get<TerroristAI>(); }
     void only(const std::string& name) {
-        for (const char* other : {"Guard", "Hidden"}) named(other).setActive(name == other);
+        for (const char* other : {"Guard", "Hidden", "Lookout"})
+            named(other).setActive(name == other);
     }
     // Frames until the pistol first fires (at most `limit` seconds), in seconds; -1 if never.
     float secondsToFirstShot(float limit) {
@@ -121,6 +124,17 @@ TEST_F(BotYard, ItWalksTowardATerroristItCannotSee) {
     EXPECT_TRUE(bot->moving);
     EXPECT_LT(flatDistance(playerAt(), hidden), before - 5.0f);
     EXPECT_EQ(pistol->shotsFired, 0) << "nothing was in sight to shoot at";
+}
+
+// No way leads onto the hut's roof, and from where the player starts, beside the hut, its edges
+// hide the lookout: the bot goes to where it has a line up to him and shoots, rather than
+// walking in under the roof.
+TEST_F(BotYard, ATerroristOnARoofIsShotAtFromWhereHeCanBeSeen) {
+    only("Lookout");
+    const rf::Vec3 lookout = named("Lookout").position();
+    EXPECT_GT(secondsToFirstShot(20.0f), 0.0f)
+        << "it never got him in sight; it stands " << flatDistance(playerAt(), lookout) << " m off";
+    EXPECT_GT(flatDistance(playerAt(), lookout), 12.0f);
 }
 
 TEST_F(BotYard, SwitchedOffItLeavesThePlayerAlone) {

@@ -3,9 +3,12 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <fstream>
+#include <iterator>
 #include <string>
 #include <vector>
 
+#include "platform/image/PngFile.h"
 #include "support/ArmModel.h"
 #include "support/TempDir.h"
 
@@ -48,13 +51,47 @@ std::string oneTriangle(const std::string& positionsExtra = "") {
            base64(bytes) + R"("}]})";
 }
 
+// Two triangles (two primitives) sharing positions and texture coordinates, with the given
+// materials (each primitive names one by index) and pictures (PNG files' bytes).
+std::string twoPrimitives(const std::string& materials, int first, int second,
+                          const std::vector<std::vector<uint8_t>>& pictures) {
+    const float data[] = {1, 0, 0, 0, 1, 0, 0, 0, 0, 0.25f, 0.25f, 0.75f, 0.25f, 0.5f, 0.75f};
+    std::vector<uint8_t> bytes(sizeof data);
+    std::memcpy(bytes.data(), data, sizeof data);
+    std::string images, textures;
+    for (size_t i = 0; i < pictures.size(); ++i) {
+        images += std::string(i ? "," : "") + R"({"uri": "data:image/png;base64,)" +
+                  base64(pictures[i]) + R"("})";
+        textures += std::string(i ? "," : "") + R"({"source": )" + std::to_string(i) + "}";
+    }
+    auto primitive = [](int material) {
+        return R"({"attributes": {"POSITION": 0, "TEXCOORD_0": 1}, "material": )" +
+               std::to_string(material) + "}";
+    };
+    return R"({"asset": {"version": "2.0"}, "scene": 0, "scenes": [{"nodes": [0]}],
+      "nodes": [{"mesh": 0}],
+      "meshes": [{"primitives": [)" +
+           primitive(first) + "," + primitive(second) + R"(]}],
+      "materials": [)" +
+           materials + R"(], "images": [)" + images + R"(], "textures": [)" + textures + R"(],
+      "accessors": [
+        {"bufferView": 0, "componentType": 5126, "count": 3, "type": "VEC3"},
+        {"bufferView": 0, "byteOffset": 36, "componentType": 5126, "count": 3, "type": "VEC2"}],
+      "bufferViews": [{"buffer": 0, "byteLength": 60}],
+      "buffers": [{"byteLength": 60, "uri": "data:application/octet-stream;base64,)" +
+           base64(bytes) + R"("}]})";
+}
+
 class GltfMeshTest : public ::testing::Test {
 protected:
     std::string write(const std::string& name, const std::string& text) {
         return dir_.write(name, text);
     }
+    static std::vector<uint8_t> readBytes(const std::string& path) {
+        std::ifstream in(path, std::ios::binary);
+        return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+    }
 
-private:
     test::TempDir dir_{"rf-gltf"};
 };
 
@@ -99,6 +136,69 @@ TEST_F(GltfMeshTest, TheFilesFrameTurnsLeftHandedWithNodesAndMaterialsApplied) {
                c = m.vertices[m.indices[2]].position;
     EXPECT_GT(dot(cross(b - a, c - a), Vec3{0, 0, 1}), 0.0f) << "the winding turned with it";
     EXPECT_EQ(m.vertices[0].color, (std::array<uint8_t, 4>{255, 128, 0, 255}));
+}
+
+TEST_F(GltfMeshTest, AModelBringsTheOnePictureAllItsPartsAreTexturedFrom) {
+    // A 2 x 1 picture: red, then blue.
+    const std::string png = dir_.file("picture.png");
+    ASSERT_TRUE(writePng(png, 2, 1, std::vector<uint8_t>{255, 0, 0, 255, 0, 0, 255, 255}, nullptr));
+    const std::vector<uint8_t> picture = readBytes(png);
+    const std::string textured = R"({"pbrMetallicRoughness": {"baseColorTexture": {"index": 0}}})";
+    const std::string plain = R"({"pbrMetallicRoughness": {"baseColorFactor": [1, 1, 1, 1]}})";
+
+    MeshData m;
+    std::string error;
+    ASSERT_TRUE(
+        loadGltfMesh(write("one.gltf", twoPrimitives(textured, 0, 0, {picture})), &m, &error))
+        << error;
+    ASSERT_EQ(m.texture.width, 2);
+    ASSERT_EQ(m.texture.height, 1);
+    EXPECT_EQ(m.texture.rgba[0], 255) << "red first";
+    EXPECT_EQ(m.texture.rgba[6], 255) << "blue second";
+    EXPECT_FLOAT_EQ(m.vertices[1].uv.x, 0.75f) << "coordinates as the file has them";
+
+    // Without a picture, no texture.
+    ASSERT_TRUE(
+        loadGltfMesh(write("plain.gltf", twoPrimitives(plain, 0, 0, {picture})), &m, &error))
+        << error;
+    EXPECT_EQ(m.texture.width, 0);
+
+    // One texture a model: parts from two pictures, or some parts without, are refused.
+    struct Case {
+        const char* what;
+        std::string text;
+        const char* message;
+    };
+    const std::string second = R"({"pbrMetallicRoughness": {"baseColorTexture": {"index": 1}}})";
+    const Case cases[] = {
+        {"textured and plain", twoPrimitives(textured + "," + plain, 0, 1, {picture}),
+         "some materials have a texture"},
+        {"two pictures", twoPrimitives(textured + "," + second, 0, 1, {picture, picture}),
+         "more than one picture"},
+        {"a missing texture", twoPrimitives(second, 0, 0, {picture}), "missing texture"},
+        {"an unreadable picture", twoPrimitives(textured, 0, 0, {{1, 2, 3, 4}}), "picture 0"},
+    };
+    for (const Case& c : cases) {
+        EXPECT_FALSE(loadGltfMesh(write("bad.gltf", c.text), &m, &error)) << c.what;
+        EXPECT_NE(error.find(c.message), std::string::npos) << c.what << ": " << error;
+        EXPECT_NE(error.find("bad.gltf"), std::string::npos) << c.what << ": " << error;
+    }
+}
+
+TEST_F(GltfMeshTest, TheWorldsModelsCarryTheirTextureAndStandOnTheirPivot) {
+    for (const char* name : {"crate_wood.glb", "drum_steel.glb", "truck_cargo.glb",
+                             "tree_broadleaf.glb", "water_tower.glb"}) {
+        MeshData m;
+        std::string error;
+        ASSERT_TRUE(loadGltfMesh(kModels + name, &m, &error)) << error;
+        EXPECT_GT(m.texture.width, 0) << name;
+        EXPECT_NEAR(m.bounds.min.y, 0.0f, 0.35f) << name;
+        EXPECT_LT(m.triangleCount(), 2000u) << name << " is meant to be low-poly";
+        for (const MeshVertex& v : m.vertices) {
+            ASSERT_TRUE(v.uv.x >= 0.0f && v.uv.x <= 1.0f && v.uv.y >= 0.0f && v.uv.y <= 1.0f)
+                << name << ": a coordinate outside its atlas";
+        }
+    }
 }
 
 TEST_F(GltfMeshTest, BrokenFilesFailWithAReason) {

@@ -1,7 +1,9 @@
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <cstdio>
 #include <string>
+#include <vector>
 
 #include "RenderFixture.h"
 #include "platform/image/ImageDecode.h"
@@ -35,6 +37,11 @@ protected:
     }
 
     std::string tempFile(const std::string& name) { return dir_.file(name); }
+    // A 2 x 1 picture at `path`: no stack of square layers.
+    static std::string halvesOf(const std::string& path) {
+        EXPECT_TRUE(writePng(path, 2, 1, std::vector<uint8_t>(8, 200), nullptr));
+        return path;
+    }
 
 private:
     test::TempDir dir_{"rf-render"};
@@ -254,6 +261,136 @@ TEST_F(RendererTest, TexturesAndModelsLoadAndFailuresDrawWhatTheyCan) {
     crate.texture = "no-such-texture.png";
     render(32, 32);
     EXPECT_GT(center().r, 100) << "a texture that fails leaves the mesh untextured: " << center();
+}
+
+TEST_F(RendererTest, SurfaceTexturesAreSrgbAndLightAddsUpLinearly) {
+    // Lit by white ambient light alone, a face turned sideways gets 0.85 of it (the hemisphere
+    // light leans on up and down): a picture's mid grey (sRGB 128, linear 0.216) then shows at
+    // 0.85 * 0.216 encoded again, about 118. Taken as plain numbers it would show about 173.
+    camera({0, 0, -3}, {0, 0, 0}, kBlue);
+    RenderSettings& settings = world->createObject("Settings").add<RenderSettings>();
+    settings.ambientColor = kWhite;
+    const std::string grey = tempFile("grey.png");
+    ASSERT_TRUE(writePng(grey, 2, 2, std::vector<uint8_t>(16, 128), nullptr));
+    MeshRenderer& box = mesh("box", {0, 0, 0}, kWhite, {2, 2, 2});
+    box.texture = grey;
+    render(32, 32);
+    EXPECT_NEAR(center().g, 118, 8) << center();
+    // A tint multiplies as it always did: half grey ambient on a white box stays half grey.
+    box.texture.clear();
+    settings.ambientColor = {0.5f, 0.5f, 0.5f, 1};
+    render(32, 32);
+    EXPECT_NEAR(center().g, std::pow(0.85f, 1 / 2.2f) * 0.5f * 255, 6) << center();
+}
+
+TEST_F(RendererTest, BoxFacesRepeatATextureByTheBoxsSize) {
+    // A picture half red, half blue, on a box 6 m wide seen face on: mapped by the mesh's own
+    // coordinates it shows once; with a repeat every 1.5 m, four times across.
+    camera({0, 0, -6}, {0, 0, 0}, {0, 0, 0, 1});
+    RenderSettings& settings = world->createObject("Settings").add<RenderSettings>();
+    settings.ambientColor = kWhite;
+    const std::string halves = tempFile("halves.png");
+    ASSERT_TRUE(
+        writePng(halves, 2, 1, std::vector<uint8_t>{255, 0, 0, 255, 0, 0, 255, 255}, nullptr));
+    MeshRenderer& wall = mesh("box", {0, 0, 0}, kWhite, {6, 2, 1});
+    wall.texture = halves;
+    auto changesAcross = [&] {
+        int changes = 0;
+        bool red = false;
+        for (int x = 0; x < width; ++x) {
+            const Rgb c = at(x, height / 2);
+            if (!test::reddish(c) && !test::bluish(c)) continue;
+            if (changes == 0 || test::reddish(c) != red) ++changes;
+            red = test::reddish(c);
+        }
+        return changes;
+    };
+    render(160, 40);
+    const int once = changesAcross();
+    wall.textureTile = 1.5f;
+    render(160, 40);
+    const int tiled = changesAcross();
+    EXPECT_LE(once, 2);
+    EXPECT_EQ(tiled, 8) << "four repeats, each red then blue";
+}
+
+TEST_F(RendererTest, TheTerrainBlendsItsGroundKindsBySplat) {
+    // Two ground kinds stacked (red over green), the splat giving the left half to the first
+    // and the right half to the second.
+    Camera& cam = camera({0, 30, 0}, {0, 0, 0.01f}, kBlue);
+    cam.fieldOfView = 40.0f;
+    RenderSettings& settings = world->createObject("Settings").add<RenderSettings>();
+    settings.ambientColor = kWhite;
+    const std::string layers = tempFile("layers.png");
+    std::vector<uint8_t> rgba;
+    for (int y = 0; y < 4; ++y)
+        for (int x = 0; x < 2; ++x)
+            rgba.insert(rgba.end(), {static_cast<uint8_t>(y < 2 ? 220 : 0),
+                                     static_cast<uint8_t>(y < 2 ? 0 : 220), 0, 255});
+    ASSERT_TRUE(writePng(layers, 2, 4, rgba, nullptr));
+    const std::string splat = tempFile("splat.png");
+    std::vector<uint8_t> shares;
+    for (int y = 0; y < 5; ++y)
+        for (int x = 0; x < 5; ++x)
+            shares.insert(shares.end(), {static_cast<uint8_t>(x < 2 ? 255 : 0),
+                                         static_cast<uint8_t>(x < 2 ? 0 : 255), 0, 0});
+    ASSERT_TRUE(writePng(splat, 5, 5, shares, nullptr));
+    MeshRenderer& ground = mesh("terrain", {0, 0, 0}, kWhite);
+    ground.terrainSize = 20.0f;
+    ground.terrainHeight = 0.0f;
+    ground.terrainResolution = 4;
+    ground.texture = layers;
+    ground.terrainSplat = splat;
+    render(64, 64);
+    // Looking straight down with +Z up the picture: +X (the splat's right) is on the right.
+    EXPECT_TRUE(test::reddish(at(8, 32))) << at(8, 32);
+    EXPECT_TRUE(test::greenish(at(56, 32))) << at(56, 32);
+
+    // A picture that is no stack of squares is refused by name, and the ground drawn plain.
+    ground.texture = halvesOf(tempFile("wide.png"));
+    render(64, 64);
+    bool named = false;
+    for (const auto& line : log.lines())
+        named = named || line.text.find("square layers stacked") != std::string::npos;
+    EXPECT_TRUE(named);
+}
+
+TEST_F(RendererTest, TheSkyHasASunDiscCloudsAndAFoggedHorizon) {
+    Camera& cam = camera({0, 0, 0}, {0, 0, 1}, kBlue);
+    cam.useSky = true;
+    cam.skyTop = {0.2f, 0.4f, 0.9f, 1};
+    cam.skyHorizon = {0.7f, 0.8f, 0.9f, 1};
+    cam.fieldOfView = 60.0f;
+    sun({30, 180, 0});                         // shining down from ahead, 30 degrees up
+    cam.object().setEulerAngles({-30, 0, 0});  // looking straight at it
+    render(64, 64);
+    const Rgb disc = center();
+    EXPECT_GT(test::brightness(disc), 700) << "the sun's disc: " << disc;
+    cam.sunSize = 0.0f;
+    render(64, 64);
+    EXPECT_LT(test::brightness(center()), test::brightness(disc) - 60) << "no disc, only glow";
+
+    // Clouds overhead, looking up away from the sun: overcast is paler than clear.
+    cam.object().setEulerAngles({-80, 180, 0});
+    cam.cloudCover = 0.0f;
+    render(64, 64);
+    const Rgb clear = center();
+    cam.cloudCover = 1.0f;
+    render(64, 64);
+    const Rgb overcast = center();
+    EXPECT_GT(overcast.r, clear.r + 40) << clear << " then " << overcast;
+
+    // At the horizon the sky is the fog's colour exactly, as the fogged ground far off is.
+    RenderSettings& s = world->createObject("Settings").add<RenderSettings>();
+    s.fogEnabled = true;
+    s.fogColor = {0.8f, 0.5f, 0.3f, 1};
+    cam.cloudCover = 0.0f;
+    cam.object().setEulerAngles({0, 180, 0});
+    render(64, 64);
+    const Rgb horizon = at(32, 32);
+    EXPECT_NEAR(horizon.r, 204, 3) << horizon;
+    EXPECT_NEAR(horizon.g, 128, 3) << horizon;
+    EXPECT_NEAR(horizon.b, 77, 3) << horizon;
 }
 
 TEST_F(RendererTest, ParticlesAndImpactMarksShowUp) {

@@ -8,7 +8,6 @@
 #include "platform/image/ImageDecode.h"
 #include "platform/render/Renderer.h"
 #include "platform/scenario/ScenarioRunner.h"
-#include "platform/image/ImageDecode.h"
 #include "support/QuietEngine.h"
 #include "support/TempDir.h"
 
@@ -107,6 +106,15 @@ TEST_F(RenderCommandsTest, ScreenshotErrorsStopTheScript) {
 
     EXPECT_EQ(run("screenshot\n"), ScenarioRunner::kError);
     EXPECT_NE(err_.str().find("screenshot FILE"), std::string::npos) << err_.str();
+
+    // A bad size is found before anything runs, and named at its line.
+    for (const char* size : {"640", "640 480", "640x0", "64.5x48"}) {
+        err_.str("");
+        EXPECT_EQ(run(std::string("load box\nscreenshot ") + file("bad.png") + " " + size + "\n"),
+                  ScenarioRunner::kError)
+            << size;
+        EXPECT_NE(err_.str().find("shot.scn:2:"), std::string::npos) << size << ": " << err_.str();
+    }
 
     err_.str("");
     EXPECT_EQ(run("load box\nscreenshot /no/such/folder/frame.png\nframes 1\n"),
