@@ -21,7 +21,8 @@ from generator import ROOT, output_folder, write_json
 from level_hud import build_hud
 from level_layouts import PLACES
 from level_paths import CONTROLLER, LEVELS, LOOK, PLAYER, PROTOS, RIG, TOUCH
-from scenekit import PICKUP_LAYER, comp, grenade_projectile, obj, player, terrorist, weapon
+from scenekit import (PICKUP_LAYER, comp, grenade_projectile, obj, player, terrorist, view_grenade,
+                      view_weapon)
 
 with open(os.path.join(ROOT, "assets", "scenes", "templates", "Catalogue.json")) as f:
     CATALOGUE = json.load(f)["object"]["components"][0]["fields"]["Missions"][0]["Levels"]
@@ -156,6 +157,12 @@ GUNS = [
 ]
 
 
+# Each gun's first-person model (scenekit.VIEW_MODELS).
+VIEW_KINDS = {"Pistol": "pistol", "Revolver": "revolver", "Carbine": "carbine",
+              "Shotgun": "shotgun", "MP5": "mp5", "AK47": "ak47", "M4": "m4",
+              "SniperRifle": "sniper"}
+
+
 def build_player(start):
     weapons = []
     for slot, (name, _icon, look, values) in enumerate(GUNS):
@@ -163,21 +170,19 @@ def build_player(start):
         fields.setdefault("reloadSound", "reload")
         fields.setdefault("emptySound", "empty_click")
         fields.setdefault("pickupPrototype", PROTOS + "/" + name + "Pickup")
-        gun = weapon(RIG + "/" + name, slot, slot == 0, look, active=slot == 0, **fields)
-        # Held with its back a hand's width before the eye, however long the gun.
-        gun["position"] = [0.19, -0.19, round(0.34 + look[2] / 2, 3)]
-        weapons.append(gun)
+        weapons.append(view_weapon(RIG + "/" + name, slot, slot == 0, VIEW_KINDS[name],
+                                   active=slot == 0, **fields))
     # Grenades come from the store; the loadout arms them.
-    grenade = weapon(RIG + "/Grenades", 9, False, (0.09, 0.09, 0.09, "#404a30"), kind="Thrown",
-                     magazine=0, magazineSize=0, reserve=0, reserveMax=5,
-                     countsTowardTotal=False, droppable=False, projectile=PROTOS + "/Grenade",
-                     throwSpeed=16)
+    grenade = view_grenade(RIG + "/Grenades", 9, False, kind="Thrown", magazine=0,
+                           magazineSize=0, reserve=0, reserveMax=5, countsTowardTotal=False,
+                           droppable=False, projectile=PROTOS + "/Grenade", throwSpeed=16)
     control = comp("InputControl", Joystick=TOUCH + "/Joystick:TouchJoystick",
                    ItemPickUpObj=TOUCH + "/PickUp", ItemInfoTxt="Canvas/ItemInfo:Text")
     desktop = comp("DesktopInput", input=PLAYER + ":InputControl", look=LOOK,
                    lookPad=TOUCH + "/LookPad:TouchPad", controller=CONTROLLER + ":GameplayController")
     # The bot plays only when switched on (--autoplay, the runner's "autoplay on").
-    rig = player(start[0], start[1], control, weapons, grenade, extra_body=[comp("AutoPlayBot")])
+    rig = player(start[0], start[1], control, weapons, grenade, extra_body=[comp("AutoPlayBot")],
+                 view_models=True)
     # The keyboard goes just before InputControl, so a key reaches its step in the same frame.
     at = next(i for i, c in enumerate(rig["components"]) if c["type"] == "InputControl")
     rig["components"].insert(at, desktop)

@@ -195,9 +195,17 @@ def main():
     p = Picture(128, 72)
     p.paint(lambda u, v: 0.9 - math.hypot(u / 1.7, v) * 0.9, (0.55, 0.0, 0.0, 0.85))
     p.save("blood_overlay")
-    p = Picture(256, 256)
+    # The scope: square, drawn with its aspect kept and the screen's sides painted DARK by
+    # the HUD, so the view through it is round on every screen. Fine hairs, heavy posts
+    # toward the rim, mil dots and a small centre dot.
+    p = Picture(512, 512)
     p.paint(minus(box(0, 0, 2, 2), disc(0, 0, 0.96)), DARK)
-    p.paint(union(box(0, 0, 0.96, 0.006), box(0, 0, 0.006, 0.96)), (0, 0, 0, 0.9))
+    p.paint(union(box(0, 0, 0.9, 0.004), box(0, 0, 0.004, 0.9)), (0, 0, 0, 0.9))
+    posts = union(box(0.66, 0, 0.3, 0.022), box(-0.66, 0, 0.3, 0.022), box(0, -0.66, 0.022, 0.3))
+    p.paint(posts, (0, 0, 0, 0.95))
+    for k in (-4, -3, -2, -1, 1, 2, 3, 4):
+        p.paint(union(disc(k * 0.1, 0, 0.012), disc(0, k * 0.1, 0.012)), (0, 0, 0, 0.9))
+    p.paint(disc(0, 0, 0.008), (0.85, 0.1, 0.05, 1))
     p.paint(ring(0, 0, 0.96, 0.02), (0, 0, 0, 1))
     p.save("scope_overlay")
 

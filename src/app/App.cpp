@@ -11,6 +11,7 @@
 
 #include "game/GameTypes.h"
 #include "game/autoplay/AutoPlayBot.h"
+#include "game/frontend/GraphicsQualityPicker.h"
 #include "platform/audio/AudioSystem.h"
 #include "platform/core/SceneManager.h"
 #include "platform/engine/Engine.h"
@@ -19,6 +20,7 @@
 #include "platform/input/InputSystem.h"
 #include "platform/input/SdlInput.h"
 #include "platform/prefs/PrefsStore.h"
+#include "platform/render/RenderQuality.h"
 #include "platform/render/Renderer.h"
 #include "platform/render/Window.h"
 #include "platform/scenario/ScenarioRunner.h"
@@ -62,6 +64,8 @@ Runs the game in a 1280x720 window, or headless where there is no display.
                        until the script's first load
   --assets DIR         the assets folder (default: the built-in one, or $RIDGEFIRE_ASSETS)
   --autoplay           a bot plays the level scene (for tests and balancing)
+  --quality NAME       graphics quality for this run: low, medium or high (default: the
+                       one chosen in the settings, else medium)
   --screenshot FILE    after the run, render a 1280x720 picture of the final state
                        offscreen and write it to FILE as a PNG
   --help               show this and quit
@@ -89,6 +93,7 @@ struct Options {
     std::string script;
     std::string assets;
     std::string screenshot;
+    std::optional<RenderQuality> quality;
 };
 
 bool fail(std::string* error, std::string message) {
@@ -201,6 +206,15 @@ bool parseOption(ArgReader& args, std::string_view arg, Options* o, std::string*
     if (arg == "--script") return args.value(arg, &o->script, error);
     if (arg == "--assets") return args.value(arg, &o->assets, error);
     if (arg == "--screenshot") return args.value(arg, &o->screenshot, error);
+    if (arg == "--quality") {
+        std::string name;
+        if (!args.value(arg, &name, error)) return false;
+        RenderQuality quality = RenderQuality::Medium;
+        if (!parseQuality(name, &quality))
+            return fail(error, "--quality takes low, medium or high, got \"" + name + "\"");
+        o->quality = quality;
+        return true;
+    }
     if (arg.starts_with("-")) return fail(error, "unknown option " + std::string(arg));
     return fail(error, "unexpected argument \"" + std::string(arg) + "\"");
 }
@@ -337,7 +351,10 @@ int runGame(const Options& o, std::ostream& out, std::ostream& err) {
     std::unique_ptr<Window> window;
     if (!o.headless) {
         std::string error;
-        window = Window::open("Ridgefire", kWindowWidth, kWindowHeight, &error);
+        // The low quality stretches a smaller view over the window, which a multisampled
+        // window cannot take.
+        window = Window::open("Ridgefire", kWindowWidth, kWindowHeight, &error,
+                              o.quality != RenderQuality::Low);
         if (!window) {
             err << "ridgefire: " << error << "; no display, so this run is headless\n";
         }
@@ -354,6 +371,7 @@ int runGame(const Options& o, std::ostream& out, std::ostream& err) {
     config.assetsDir = o.assets;
     config.headless = !windowed;
     Engine engine(config, registerAllTypes);
+    game::GraphicsQualityPicker::applyAtStart(engine.world(), engine.prefs(), o.quality);
     game::AutoPlayBot::engaged = o.autoplay;
     if (windowed) attachWindow(engine, std::move(window));
     int code =

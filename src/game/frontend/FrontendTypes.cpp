@@ -2,6 +2,7 @@
 #include "game/frontend/ApplyNavmeshRunTime.h"
 #include "game/frontend/Ball.h"
 #include "game/frontend/DragHandeler.h"
+#include "game/frontend/GraphicsQualityPicker.h"
 #include "game/frontend/ManagerWeaponOrArmour.h"
 #include "game/frontend/Rotate.h"
 #include "game/frontend/Rotate1.h"
@@ -15,6 +16,7 @@ void registerFrontendTypes(rf::TypeRegistry& registry) {
     (void)registry;
     // Music and jingles.
     registry.addComponent<SoundController>("SoundController");
+    registry.addComponent<GraphicsQualityPicker>("GraphicsQualityPicker");
     // Small scene behaviours and markers.
     registry.addComponent<Rotate>("Rotate");
     registry.addComponent<Rotate1>("Rotate1");

@@ -10,6 +10,7 @@
 #include "platform/render/MeshData.h"
 #include "platform/render/OverlayDrawList.h"
 #include "platform/render/RenderMath.h"
+#include "platform/render/RenderQuality.h"
 
 namespace rf {
 
@@ -33,6 +34,7 @@ struct ImpactMark {
     Vec3 normal{0, 1, 0};
     float size = 0.12f;
     float rotation = 0.0f;  // degrees about the normal
+    double madeAt = 0.0;    // scene time it was made, for its fade
 };
 
 // Draws the world: every enabled Camera's view in depth order (sky or clear colour, the sun
@@ -46,7 +48,11 @@ struct ImpactMark {
 // frame or screenshot, so headless runs that never draw never need a GPU.
 class Renderer : public WorldService {
 public:
-    static constexpr size_t kMaxImpactMarks = 128;
+    // Room for the most any quality draws; each quality draws its newest maxMarks.
+    static constexpr size_t kMaxImpactMarks = 256;
+    // Marks stay this long, the last kMarkFadeSeconds of it fading out.
+    static constexpr double kMarkSeconds = 30.0;
+    static constexpr double kMarkFadeSeconds = 8.0;
     static constexpr int32_t kMaxPointLights = 4;  // per view
 
     explicit Renderer(World& world);
@@ -74,6 +80,10 @@ public:
     bool ensureContext();
     const std::string& lastError() const { return lastError_; }
 
+    // What every later frame and picture spends (medium until told otherwise).
+    void setQuality(RenderQuality quality) { quality_ = quality; }
+    RenderQuality quality() const { return quality_; }
+
     // Drawn over the scene in every frame and picture from now on, until it is filled again.
     OverlayDrawList& overlay() { return overlay_; }
     const OverlayDrawList& overlay() const { return overlay_; }
@@ -92,6 +102,8 @@ public:
         int32_t culled = 0;  // items outside a camera's view
         int32_t shadowCasters = 0;
         int32_t particles = 0;
+        int32_t marks = 0;
+        int32_t viewWidth = 0, viewHeight = 0;  // the pixels the 3D views were drawn in
     };
     const FrameStats& lastFrame() const { return stats_; }
 
@@ -132,7 +144,7 @@ private:
     void pickPointLights(const Frustum& frustum, Vec3 eye, ViewSetup* view);
     void drawShadows(Camera& camera, ViewSetup* view);
     void buildDecals();
-    void buildParticles(const ViewSetup& view);
+    void buildParticles(const Camera& camera, const ViewSetup& view);
     const GpuMesh* resolveMesh(MeshRenderer& renderer);
     uint32_t resolveTexture(MeshRenderer& renderer, const GpuMesh& mesh, int32_t* layers);
     const GpuMesh* meshFor(const std::string& key, const std::string& source);
@@ -157,6 +169,7 @@ private:
     std::vector<Particles*> particles_;
     std::vector<CharacterModel*> characters_;
 
+    RenderQuality quality_ = RenderQuality::Medium;
     OverlayDrawList overlay_;
     std::vector<ImpactMark> impactMarks_;
     size_t nextImpactMark_ = 0;
