@@ -94,7 +94,8 @@ def objective_panel():
 
 def pause_panel():
     p = "Canvas/LevelPause"
-    card = image("Card", rect([0.5, 0.5], [0, 0], [620, 520]), color=CARD, children=[
+    # Taller below: the quality row went in without moving what sits near the top.
+    card = image("Card", rect([0.5, 0.5], [0, -30], [620, 520]), color=CARD, children=[
         text("Title", rect([0.5, 1], [0, -24], [560, 50], [0.5, 1]), "PAUSED", size=40,
              color=GOLD, align="UpperCenter"),
         text("SensLabel", rect([0.5, 1], [-40, -104], [400, 36], [0.5, 1]), "AIM SENSITIVITY",
@@ -202,7 +203,9 @@ def build_hud():
     reward = text("KillReward", rect([0.5, 0.5], [0, 120], [300, 60]), "+100", size=44,
                   color=GOLD, align="MiddleCenter", active=False)
     children = [
-        indicators([ENEMY_MARKER, PICKUP_MARKER]),
+        indicators([ENEMY_MARKER, PICKUP_MARKER], keep_clear=[
+            TOUCH + "/" + name for name in ("Joystick", "Fire", "Jump", "Zoom", "Switch",
+                                            "PickUp", "Grenade")] + ["Canvas/Pause"]),
         *reticle_widgets(),
         image("BloodImg", stretch(), "blood_overlay.png", color="#ffffffc0", active=False),
         *hud_top(),

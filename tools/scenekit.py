@@ -142,17 +142,21 @@ def look_pad(name, placement, sensitivity=2.5, extra=()):
 
 ENEMY_MARKER = {"color": "#ff5040", "sprite": "marker_enemy.png",
                 "arrowSprite": "marker_arrow.png", "size": 26, "arrowSize": 20,
-                "showDistance": True, "showOnScreen": True, "showOffScreen": True}
+                "showDistance": True, "showOnScreen": True, "showOffScreen": True,
+                "lift": 2.15, "distanceFontSize": 16}
 PICKUP_MARKER = {"color": "#ffd040", "sprite": "marker_pickup.png",
                  "arrowSprite": "marker_arrow.png", "size": 22, "arrowSize": 18,
                  "showDistance": True, "showOnScreen": True, "showOffScreen": True,
-                 "maxDistance": 40}
+                 "maxDistance": 40, "lift": 0.5, "distanceFontSize": 16}
 
 
-def indicators(styles, edge_margin=56, name="Indicators"):
-    """The off-screen indicator layer: style 0, 1... of `styles` as registered targets ask."""
-    return obj(name, [comp("Widget", **stretch()),
-                      comp("OffscreenIndicators", edgeMargin=edge_margin, styles=list(styles))])
+def indicators(styles, edge_margin=56, name="Indicators", keep_clear=()):
+    """The off-screen indicator layer: style 0, 1... of `styles` as registered targets ask;
+    markers keep off the widgets at the paths `keep_clear`."""
+    fields = dict(edgeMargin=edge_margin, styles=list(styles))
+    if keep_clear:
+        fields["keepClearOf"] = list(keep_clear)
+    return obj(name, [comp("Widget", **stretch()), comp("OffscreenIndicators", **fields)])
 
 
 def reticle_widgets():

@@ -128,9 +128,10 @@ ViewPose ViewModel::pose(ViewClip which, float seconds, float length) const {
     return p;
 }
 
+// Once the parts are bound (a scene binds them before the first enable; code may after).
 void ViewModel::remember() {
     if (remembered_) return;
-    remembered_ = true;
+    remembered_ = world().get(model) != nullptr;
     if (const Object* o = world().get(model)) {
         modelRest_ = o->localPosition();
         modelRestTurn_ = o->localRotation();
