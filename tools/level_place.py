@@ -256,7 +256,7 @@ class Place:
         """An upright cylinder, or one lying along x, with a mesh collider of its own shape."""
         rot = [0, 0, 90] if lying else [0, 0, 0]
         size = [diameter, height / 2, diameter]
-        o = obj(name, [comp("MeshCollider", walkable=True, **cylinder_surface(16)),
+        o = obj(name, [comp("MeshCollider", walkable=True, convex=True, **cylinder_surface(16)),
                        comp("MeshRenderer", mesh="cylinder", color=color)],
                 position=[round(v, 3) for v in pos], rotation=rot, scale=size)
         self.children.append(o)
@@ -390,7 +390,9 @@ def part_collider(part):
         return comp("BoxCollider", walkable=True, center=centre, size=size)
     if part.collider == "mesh":
         vertices, indices = model_parts.mesh_data(part)
-        return comp("MeshCollider", walkable=True, vertices=vertices, indices=indices)
+        # A convex part collides as its hull, one solid to test; a lumpy one keeps its triangles.
+        hull = {"convex": True} if model_parts.is_convex(part) else {}
+        return comp("MeshCollider", walkable=True, **hull, vertices=vertices, indices=indices)
     return None
 
 

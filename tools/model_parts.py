@@ -1,8 +1,8 @@
 """The parts of our glTF binaries (assets/models/*.glb, made by tools/art/) as the level
 generator fits colliders to them: every node's triangles in the game's axes, and the collider
 its name asks for ("box_..." a box of the part's extents, "mesh_..." a triangle mesh of its
-surface, "none_..." nothing). The game reads the file's +x as its -x (a right-handed file seen
-in left-handed axes), and so does this."""
+surface, its hull when the part is convex, "none_..." nothing). The game reads the file's +x
+as its -x (a right-handed file seen in left-handed axes), and so does this."""
 import functools
 import json
 import math
@@ -103,6 +103,25 @@ def bounds(model):
     lo = [min(p.lo[k] for p in ps) for k in range(3)]
     hi = [max(p.hi[k] for p in ps) for k in range(3)]
     return lo, hi
+
+
+def is_convex(part, slack=0.01):
+    """Whether the part's surface bounds a convex solid: no vertex stands more than `slack`
+    metres outside the plane of any of its triangles (whose corners wind outwards). Only then is
+    its hull the shape that is drawn; a lumpy rock's hull would fill its dents."""
+    for a, b, c in part.triangles:
+        pa, pb, pc = part.vertices[a], part.vertices[b], part.vertices[c]
+        u = [pb[k] - pa[k] for k in range(3)]
+        v = [pc[k] - pa[k] for k in range(3)]
+        n = [u[1] * v[2] - u[2] * v[1], u[2] * v[0] - u[0] * v[2], u[0] * v[1] - u[1] * v[0]]
+        length = math.sqrt(sum(x * x for x in n))
+        if length < 1e-9:
+            continue
+        n = [x / length for x in n]
+        for p in part.vertices:
+            if sum(n[k] * (p[k] - pa[k]) for k in range(3)) > slack:
+                return False
+    return True
 
 
 def mesh_data(part, digits=4):

@@ -403,8 +403,11 @@ def terrorist(name, pos, yaw, start_behave="IDLE", alert_behave="WAYPOINTS", way
                      comp("Damage", HeadShot=head + ":AudioSource")],
             tag="Head", layer=CHARACTER_LAYER, position=[0, 1.7, 0.01]),
         obj("Gun", children=[muzzle], position=[0.12, 1.42, 0.62]),
+        # Clear of the ground by a hand's breadth: resting on it, the trigger would be tested
+        # against the ground's triangles at every step, for nothing.
         obj("Sight", [comp("BoxCollider", isTrigger=True), comp("PlayerDetector")],
-            position=[0, height / 2, depth / 2 + 0.3], scale=[width, height, depth]),
+            position=[0, round(height / 2 + 0.2, 3), depth / 2 + 0.3],
+            scale=[width, height, depth]),
     ], rotation=[0, yaw, 0])
     children.insert(0, body)
     o = obj(name, [comp("NavMeshAgent", speed=0, acceleration=8, angularSpeed=0, radius=0.4,

@@ -5,8 +5,8 @@ Parts are placed in the game's axes (x right, y up, z towards the model's front)
 with the pivot at the bottom centre; Blender's axes differ (its -y is our front) and the
 conversion is done here. Every part becomes its own node of the file, named for the collider
 the level generator fits to it: "box_..." gets a box collider of the part's extents, "mesh_..."
-a triangle-mesh collider of its surface, "none_..." nothing (thin trim only). Each model carries
-one texture, an atlas of the swatches its parts use.
+a mesh collider of its surface (its hull when the part is convex), "none_..." nothing (thin
+trim only). Each model carries one texture, an atlas of the swatches its parts use.
 
 The texture half (everything above `# --- Blender`) needs numpy only, so tools/art/make_textures.py
 can use it without Blender."""

@@ -25,6 +25,7 @@ struct ColliderShape {
     uint32_t vertexCount = 0;
     uint32_t indexCount = 0;
     uint32_t revision = 0;
+    bool convex = false;  // meshes: the hull of the vertices instead of the triangles
 
     friend bool operator==(const ColliderShape&, const ColliderShape&) = default;
 };

@@ -82,6 +82,7 @@ ColliderShape MeshCollider::shape() const {
     s.vertexCount = static_cast<uint32_t>(vertices.size());
     s.indexCount = static_cast<uint32_t>(indices.size());
     s.revision = revision_;
+    s.convex = convex && !terrain;
     return s;
 }
 
@@ -136,6 +137,7 @@ void MeshCollider::describe(TypeBuilder<MeshCollider>& t) {
     t.base<Collider>();
     t.field("vertices", &MeshCollider::vertices, FieldLimits::count(kMaxVertices))
         .field("indices", &MeshCollider::indices, FieldLimits::count(kMaxIndices))
+        .field("convex", &MeshCollider::convex)
         .field("terrain", &MeshCollider::terrain)
         .field("terrainSize", &MeshCollider::terrainSize, FieldLimits::range(0.01, 100000.0))
         .field("terrainHeight", &MeshCollider::terrainHeight, FieldLimits::range(-10000.0, 10000.0))

@@ -10,6 +10,11 @@ namespace rf {
 // Triangles naming a vertex that does not exist are dropped (and logged once). A mesh on a
 // non-kinematic Rigidbody is not simulated: it is treated as kinematic, with an error.
 //
+// With `convex` on, the shape is the hull of the vertices: a closed convex part (a rock, a
+// cylinder, a leaning beam) collides as one solid, which costs far less to test against moving
+// and trigger colliders than its triangles one by one. The triangles still go to the navigation
+// bake.
+//
 // With `terrain` on, the triangles are a terrain's instead, made when the collider is enabled
 // from the same shape a MeshRenderer draws (core/Terrain.h) with the same fields: what the
 // player walks on and shoots at is exactly what is drawn, and the navigation mesh bakes over
@@ -23,6 +28,7 @@ public:
     std::vector<Vec3> vertices;
     std::vector<int32_t> indices;
 
+    bool convex = false;
     bool terrain = false;
     float terrainSize = 100.0f;
     float terrainHeight = 8.0f;

@@ -12,6 +12,8 @@ namespace {
 
 // Boxes keep Bullet's usual margin unless they are thin enough for it to show.
 constexpr float kBoxMargin = 0.04f;
+// A hull's margin lies outside its points: kept to a centimetre, so it collides where it shows.
+constexpr float kHullMargin = 0.01f;
 
 std::string text(float v) {
     std::string s = std::to_string(v);
@@ -116,6 +118,14 @@ bool buildMesh(PhysicsBody& body, Log& log) {
     if (body.meshIndices.empty()) {
         report(body, log, "has no usable triangles; the collider is ignored");
         return false;
+    }
+    if (body.shape.convex) {
+        auto hull = std::make_unique<btConvexHullShape>(body.meshVertices.data(),
+                                                        static_cast<int>(mesh.vertices.size()),
+                                                        static_cast<int>(3 * sizeof(btScalar)));
+        hull->setMargin(kHullMargin);
+        body.btShape = std::move(hull);
+        return true;
     }
     constexpr int kIndexStride = 3 * sizeof(int);
     constexpr int kVertexStride = 3 * sizeof(btScalar);

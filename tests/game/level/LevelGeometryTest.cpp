@@ -161,6 +161,41 @@ TEST_F(LevelGeometryTest, EveryPropCollidesWhereItIsDrawnAndNowhereElse) {
     EXPECT_GT(props, 100) << "the levels are built from models";
 }
 
+// A mesh collider set to collide as its hull is drawn as that hull: every vertex on one side of
+// each of its triangles' planes (a centimetre and a half allowed for the file's rounding). A
+// lumpy rock would fill its dents with an invisible skin.
+TEST_F(LevelGeometryTest, EveryHullColliderIsTheConvexSurfaceItWasGiven) {
+    constexpr float kSlack = 0.015f;
+    int hulls = 0;
+    for (size_t l = 0; l < levels_->childCount(); ++l) {
+        for (const rf::MeshCollider* m :
+             levels_->child(l)->getAllInChildren<rf::MeshCollider>(true)) {
+            if (!m->convex || m->terrain) continue;
+            ++hulls;
+            const Vec3 scale = m->object().lossyScale();
+            auto world = [&](Vec3 p) { return Vec3{p.x * scale.x, p.y * scale.y, p.z * scale.z}; };
+            float worst = 0.0f;
+            for (size_t t = 0; t + 2 < m->indices.size(); t += 3) {
+                const Vec3 a = world(m->vertices[m->indices[t]]);
+                const Vec3 n = rf::cross(world(m->vertices[m->indices[t + 1]]) - a,
+                                         world(m->vertices[m->indices[t + 2]]) - a);
+                if (rf::lengthSquared(n) < 1e-12f) continue;
+                const Vec3 unit = rf::normalize(n);
+                float above = 0.0f, below = 0.0f;
+                for (Vec3 v : m->vertices) {
+                    const float d = rf::dot(unit, world(v) - a);
+                    above = std::max(above, d);
+                    below = std::max(below, -d);
+                }
+                worst = std::max(worst, std::min(above, below));
+            }
+            EXPECT_LT(worst, kSlack)
+                << m->object().path() << ": its hull stands " << worst << " m off its surface";
+        }
+    }
+    EXPECT_GT(hulls, 0) << "convex parts collide as hulls";
+}
+
 TEST_F(LevelGeometryTest, EachTerrainColliderIsTheSurfaceItsRendererDraws) {
     for (size_t l = 0; l < levels_->childCount(); ++l) {
         const rf::Object& level = *levels_->child(l);

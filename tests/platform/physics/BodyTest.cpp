@@ -209,6 +209,30 @@ TEST_F(BodyTest, MeshFloorHoldsFallingBodiesAtSixtyFrames) {
     EXPECT_NEAR(crate.object().position().y, 0.5f, 0.05f);
 }
 
+TEST_F(BodyTest, AConvexMeshIsItsHullForBodiesAndRaysAndItsTrianglesForTheBake) {
+    world->time().setFixedDeltaTime(1.0f / 60.0f);
+    // A square pyramid 2 m high on a 4 m base, given as its surface.
+    auto& pyramid = make("Pyramid", {0, 0, 0}).add<MeshCollider>();
+    pyramid.vertices = {{-2, 0, -2}, {2, 0, -2}, {2, 0, 2}, {-2, 0, 2}, {0, 2, 0}};
+    pyramid.indices = {0, 4, 1, 1, 4, 2, 2, 4, 3, 3, 4, 0, 0, 1, 2, 0, 2, 3};
+    pyramid.convex = true;
+    floor();
+    auto& ball = sphere("Ball", {0, 6, 0}, 0.25f);
+    dynamicBody(ball);
+    step(240);
+    EXPECT_NEAR(ball.object().position().y, 2.25f, 0.08f) << "resting on the apex";
+    // A ray along the slope's foot hits the side where the drawn face is (a centimetre's margin).
+    const auto hit = physics().raycast({-5, 1, 0}, {1, 0, 0}, 10.0f);
+    ASSERT_TRUE(hit);
+    EXPECT_EQ(hit->collider, pyramid.id());
+    EXPECT_NEAR(hit->point.x, -1.0f, 0.03f);
+    std::vector<Vec3> vertices;
+    std::vector<int32_t> indices;
+    pyramid.appendTriangles(vertices, indices);
+    EXPECT_EQ(indices.size(), pyramid.indices.size()) << "the bake gets the surface itself";
+    EXPECT_EQ(errors(), 0u);
+}
+
 TEST_F(BodyTest, BadValuesAreReportedOnceAndTheGameGoesOn) {
     auto& flat = box("Flat", {0, 0, 0}, {-1, 1, 1});
     auto& pill = make("Pill", {0, 0, 3}).add<CapsuleCollider>();
