@@ -1,7 +1,7 @@
 #!/usr/bin/env python3
 """Pictures of the first-person look at each graphics quality: every gun in hand idle and
-firing, a reload, the sniper's scope, a grenade's blast and the bullet marks it leaves behind,
-and the enemy markers on the first level's sand, over its controls and at the view's edge.
+firing, a reload, the sniper's scope, bullet marks on the ground, a grenade's blast, and the
+enemy markers on the first level's sand and all held at the bottom edge over the controls.
 
     tools/look-shots.py [--ridgefire PATH] [--qualities low,medium,high]
                         [--sizes 1280x720,2400x1080] [OUT_DIR]
@@ -19,6 +19,7 @@ HERE = os.path.dirname(os.path.abspath(__file__))
 ROOT = os.path.normpath(os.path.join(HERE, ".."))
 DEFAULT_BINARY = os.path.join(ROOT, "build", "release", "src", "app", "ridgefire")
 RIG = "FPS Player/FPS Camera/FPS Weapons"
+LOOK = "FPS Player/FPS Camera:SmoothMouseLook"
 GUNS = ["Pistol", "Revolver", "Carbine", "Shotgun", "MP5", "AK47", "M4", "SniperRifle"]
 
 START = """pref set SelectedLevel int 0
@@ -39,23 +40,28 @@ def shots(name, sizes, out, quality):
 def script(sizes, out, quality):
     lines = [START, shots("markers", sizes, out, quality)]
     for slot, gun in enumerate(GUNS):
-        lines += [f'call "{RIG}:WeaponSwitcher" selectSlot {slot}', "wait 0.8",
+        lines += [f'call "{RIG}:WeaponSwitcher" selectSlot {slot}',
+                  f'set "{RIG}/{gun}:Weapon" magazine 5', "wait 0.8",
                   shots(f"{slot}{gun.lower()}-idle", sizes, out, quality),
                   f'call "{RIG}/{gun}:Weapon" fireOnce', "frames 2",
                   shots(f"{slot}{gun.lower()}-fire", sizes, out, quality)]
     lines += [f'call "{RIG}:WeaponSwitcher" selectSlot 5', "wait 0.8",
-              f'call "{RIG}/AK47:Weapon" startReload', "wait 0.5",
+              f'call "{RIG}/AK47:Weapon" startReload', "wait 0.6",
               shots("reload", sizes, out, quality),
               "wait 2", f'call "{RIG}:WeaponSwitcher" selectSlot 7', "wait 0.8",
               'call "FPS Player:InputControl" Zoom_UI true', "wait 0.6",
               shots("scope", sizes, out, quality),
               'call "FPS Player:InputControl" Zoom_UI false', "wait 0.5",
-              f'call "{RIG}:WeaponSwitcher" selectSlot 5', "wait 0.8"]
+              f'call "{RIG}:WeaponSwitcher" selectSlot 5', "wait 0.8",
+              f'set "{RIG}/AK47:Weapon" magazine 30', f'set "{LOOK}" pitch -35', "wait 0.3"]
     for _ in range(12):
         lines += [f'call "{RIG}/AK47:Weapon" fireOnce', "wait 0.12"]
     lines += [shots("impacts", sizes, out, quality),
-              f'call "{RIG}:WeaponSwitcher" throwGrenade', "wait 2.6",
-              shots("explosion", sizes, out, quality)]
+              f'set "{RIG}/Grenades:Weapon" owned true', f'set "{RIG}/Grenades:Weapon" reserve 2',
+              f'set "{LOOK}" pitch -12', f'call "{RIG}:WeaponSwitcher" throwGrenade', "wait 2.75",
+              shots("explosion", sizes, out, quality),
+              # Looking up: every marker is held at the bottom edge, over the controls.
+              f'set "{LOOK}" pitch 40', "wait 0.5", shots("markers-edge", sizes, out, quality)]
     return "\n".join(lines) + "\n"
 
 
