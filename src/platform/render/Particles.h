@@ -52,7 +52,7 @@ public:
     float lifetime = 0.0f;  // 0 takes the preset's
     float speed = 0.0f;     // 0 takes the preset's
     float size = 0.0f;      // 0 takes the preset's
-    float rate = 0.0f;      // particles per second emitted continuously while enabled, to kMaxRate
+    float rate = 0.0f;  // particles per second emitted continuously while enabled, to kMaxRate
     bool customColors = false;
     Color startColor;
     Color endColor{1, 1, 1, 0};
