@@ -77,6 +77,7 @@ const Comparison kComparisons[] = {
     {"explosion", 1.3, "ms", 1.0},
     {"terrorists_200", 3.0, "ms/frame", 1.0, "terrorists_vs_crowd"},
     {"level_render", 1.5, "ms/frame", 1.0},
+    {"effects_frame", 1.3, "ms/frame", 1.0},
 };
 
 // A goal on a figure of ours alone, read in milliseconds: there is nothing to divide it by.
@@ -114,11 +115,14 @@ const Workload kWorkloads[] = {
 // Figures of ours with nothing to compare them with, shown as measured.
 const Workload kFigures[] = {
     {"scene_parse_limit_ms", "scene_parse_limit", "ms"},  // a scene at the size and value limits
+    {"level_render_low_ms", "level_render_low", "ms/frame"},  // 720p at the low quality
 };
 
 // Figures shown as a rate: their median frame time turned into frames per second.
 const Workload kRates[] = {
     {"testrange_fps", "testrange_frame", "frames/s"},
+    // The low frame with the software rasteriser on two threads (a two-core phone's share).
+    {"level_render_low_fps_2threads", "level_render_low_2threads", "frames/s"},
 };
 
 // How many simulated seconds a headless run plays per real second at 60 frames per second,

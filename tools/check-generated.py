@@ -34,6 +34,9 @@ GENERATORS = [
     ("make-sprites.py", "assets/ui", True),
     ("make-terrain.py", "assets/textures/terrain", True),
 ]
+# Pictures in an owned folder that another tool makes (and the drift check cannot run): the HUD's
+# weapon icons, rendered by Blender from the first-person models (tools/art/render_icons.py).
+MADE_ELSEWHERE = {"assets/ui": ("gun_",)}
 
 
 # --- JSON ----------------------------------------------------------------------------------------
@@ -248,7 +251,8 @@ def check(root, scratch):
         committed_root = os.path.join(root, committed_dir)
         for rel in sorted(files_under(committed_root)):
             path = os.path.join(committed_root, rel)
-            if rel not in made and (owns_folder or signed_by(path, script)):
+            elsewhere = rel.startswith(MADE_ELSEWHERE.get(committed_dir, ()))
+            if rel not in made and not elsewhere and (owns_folder or signed_by(path, script)):
                 differences.append((os.path.join(committed_dir, rel), script,
                                     "committed, but no longer generated"))
     return compared, differences
