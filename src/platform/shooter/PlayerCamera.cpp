@@ -99,7 +99,9 @@ void PlayerCamera::onFirstFrame() {
 void PlayerCamera::onLateFrame() {
     const float dt = time().deltaTime();
     if (dt <= 0.0f) return;
-    object().setLocalPosition(fallen ? deathPosition(dt) : restPosition_ + livingOffset(dt));
+    const Vec3 tremble = shakeOffset(dt);
+    object().setLocalPosition(fallen ? deathPosition(dt)
+                                     : restPosition_ + livingOffset(dt) + tremble);
 }
 
 Vec3 PlayerCamera::livingOffset(float dt) {
@@ -123,15 +125,17 @@ Vec3 PlayerCamera::livingOffset(float dt) {
     dipTarget_ *= std::exp(-std::max(landingRecover, 0.0f) * dt);
     dip_ += (dipTarget_ - dip_) * std::min(1.0f, kDipFollow * dt);
 
+    return {0.5f * bob * std::sin(bobPhase_), bob * std::sin(2.0f * bobPhase_) - m->eyeDrop - dip_,
+            0.0f};
+}
+
+Vec3 PlayerCamera::shakeOffset(float dt) {
     // Two quick waves out of step, so the tremble has no clear direction.
     shakeClock_ = std::fmod(shakeClock_ + dt, 100.0f);
     const float tremble = shakeAmount * shake_ * shake_;
     shake_ = std::max(0.0f, shake_ - dt / std::max(shakeTime, 1e-3f));
-    const Vec3 shaken{tremble * std::sin(shakeClock_ * 47.0f),
-                      tremble * std::sin(shakeClock_ * 61.0f + 1.3f), 0.0f};
-    return Vec3{0.5f * bob * std::sin(bobPhase_),
-                bob * std::sin(2.0f * bobPhase_) - m->eyeDrop - dip_, 0.0f} +
-           shaken;
+    return {tremble * std::sin(shakeClock_ * 47.0f), tremble * std::sin(shakeClock_ * 61.0f + 1.3f),
+            0.0f};
 }
 
 Vec3 PlayerCamera::deathPosition(float dt) {

@@ -50,6 +50,7 @@ public:
     // A blast nearby: the view trembles, `strength` 0..1 of shakeAmount, dying out over
     // shakeTime. A stronger one takes over a weaker one still going.
     void shake(float strength);
+    float shaking() const { return shake_; }  // strength left, 0 when still
     // Drops the eye to the ground and tilts it over `seconds`.
     void startDeathDrop(float seconds);
 
@@ -64,6 +65,7 @@ private:
     SmoothMouseLook* look() const;
     PlayerMovement* movement() const;
     Vec3 livingOffset(float dt);
+    Vec3 shakeOffset(float dt);
     Vec3 deathPosition(float dt);
     float groundLevel() const;  // the feet, in this object's parent space
 

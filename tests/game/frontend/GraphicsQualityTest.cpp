@@ -77,10 +77,10 @@ TEST_F(GraphicsQualityTest, AButtonStoresItsChoiceSetsTheRendererAndTintsItself)
         const char* stored;
         int chosen;
     };
-    for (const Step& s : {Step{&GraphicsQualityPicker::SetLow, RenderQuality::Low, "low", 0},
-                          Step{&GraphicsQualityPicker::SetHigh, RenderQuality::High, "high", 2},
-                          Step{&GraphicsQualityPicker::SetMedium, RenderQuality::Medium,
-                               "medium", 1}}) {
+    for (const Step& s :
+         {Step{&GraphicsQualityPicker::SetLow, RenderQuality::Low, "low", 0},
+          Step{&GraphicsQualityPicker::SetHigh, RenderQuality::High, "high", 2},
+          Step{&GraphicsQualityPicker::SetMedium, RenderQuality::Medium, "medium", 1}}) {
         (picker.*s.press)();
         EXPECT_EQ(renderer().quality(), s.quality) << s.stored;
         EXPECT_EQ(engine.prefs().getString("GraphicsQuality"), s.stored);
