@@ -15,8 +15,9 @@ struct QualitySettings {
     bool shadows = true;         // the sun's shadow map
     float shadowReach = 1.0f;    // times the scene's shadow distance
     float renderScale = 1.0f;    // of the 3D view's pixels, each way
+    bool clouds = true;          // the sky's drifting cloud layer (its dearest part)
     int32_t maxParticles = 600;  // drawn in a frame, the nearest kept
-    int32_t maxMarks = 128;      // bullet marks and scorches drawn, the newest kept
+    int32_t maxMarks = 128;      // bullet marks drawn, the newest kept
 };
 
 const QualitySettings& qualitySettings(RenderQuality quality);

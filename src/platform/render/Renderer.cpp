@@ -426,7 +426,8 @@ void Renderer::drawCamera(Camera& camera, int32_t width, int32_t height) {
         setup.top = camera.skyTop;
         setup.horizon = camera.skyHorizon;
         setup.sunRadius = camera.sunSize * 0.5f * kDegToRad;
-        setup.cloudCover = camera.cloudCover;
+        // Clouds are the sky's dearest part, and the low quality goes without them.
+        setup.cloudCover = qualitySettings(quality_).clouds ? camera.cloudCover : 0.0f;
         setup.cloudColor = camera.cloudColor;
         // The clouds drift with the scene's clock, so a run under the virtual clock pictures
         // the same sky every time.
