@@ -6,7 +6,9 @@
 #include <benchmark/benchmark.h>
 #include <unistd.h>
 
+#include <cstdint>
 #include <cstdio>
+#include <filesystem>
 #include <map>
 #include <string>
 #include <utility>
@@ -78,6 +80,11 @@ const Comparison kComparisons[] = {
     {"terrorists_200", 3.0, "ms/frame", 1.0, "terrorists_vs_crowd"},
     {"level_render", 1.5, "ms/frame", 1.0},
     {"effects_frame", 1.3, "ms/frame", 1.0},
+    // The longest frame of the pre-level screen while the level loads, against its median frame.
+    {"loading_hitch", 3.0, "ms", 1.0},
+    {"loading_hitch_warm", 3.0, "ms", 1.0},
+    {"menu_frame", 1.5, "ms/frame", 1.0},
+    {"skinned_200", 1.5, "ms/frame", 1.0},
 };
 
 // A goal on a figure of ours alone, read in milliseconds: there is nothing to divide it by.
@@ -116,6 +123,20 @@ const Workload kWorkloads[] = {
 const Workload kFigures[] = {
     {"scene_parse_limit_ms", "scene_parse_limit", "ms"},  // a scene at the size and value limits
     {"level_render_low_ms", "level_render_low", "ms/frame"},  // 720p at the low quality
+    {"loading_longest_frame_ms", "loading_hitch", "ms"},  // navigation cache cold
+    {"loading_longest_frame_warm_ms", "loading_hitch_warm", "ms"},
+};
+
+// Other figures a benchmark published beside its median, by counter name.
+struct Counter {
+    const char* name;
+    const char* bench;
+    const char* counter;
+    const char* unit;
+};
+
+const Counter kCounters[] = {
+    {"level_first_picture_ms", "loading_hitch", "first_level_picture_ms", "ms"},
 };
 
 // Figures shown as a rate: their median frame time turned into frames per second.
@@ -141,6 +162,26 @@ const Speed kSpeeds[] = {
 
 void printAbs(const std::string& name, double value, const char* unit) {
     std::printf("abs %s %.4g %s\n", name.c_str(), value, unit);
+}
+
+// What the game ships, in bytes: the models, and every asset (which stays under 60 MB).
+struct Size {
+    const char* name;
+    const char* folder;  // under the assets folder; empty for all of it
+};
+
+const Size kSizes[] = {
+    {"models_bytes", "models"},
+    {"assets_bytes", ""},
+};
+
+uint64_t bytesUnder(const std::filesystem::path& folder) {
+    uint64_t total = 0;
+    std::error_code ec;
+    for (const auto& entry : std::filesystem::recursive_directory_iterator(folder, ec)) {
+        if (entry.is_regular_file(ec)) total += entry.file_size(ec);
+    }
+    return total;
 }
 
 void printSummary(const SummaryReporter& reporter) {
@@ -170,6 +211,9 @@ void printSummary(const SummaryReporter& reporter) {
     for (const Workload& f : kFigures) {
         if (const double* ms = reporter.medianMs(f.bench, kMedian)) printAbs(f.name, *ms, f.unit);
     }
+    for (const Counter& c : kCounters) {
+        if (const double* v = reporter.counter(c.bench, c.counter)) printAbs(c.name, *v, c.unit);
+    }
     for (const Workload& r : kRates) {
         const double* ms = reporter.medianMs(r.bench, kMedian);
         if (ms && *ms > 0.0) printAbs(r.name, 1e3 / *ms, r.unit);
@@ -179,6 +223,12 @@ void printSummary(const SummaryReporter& reporter) {
             printAbs(std::string(sp.bench) + "_ms", *ms, "ms/frame");
         if (const double* ms = reporter.medianMs(sp.bench, kBaselineMedian))
             printAbs(std::string(sp.bench) + "_empty_scene_ms", *ms, "ms/frame");
+    }
+    for (const Size& size : kSizes) {
+        const std::filesystem::path folder =
+            std::filesystem::path(RIDGEFIRE_ASSETS_DIR) / size.folder;
+        std::printf("abs %s %llu bytes\n", size.name,
+                    static_cast<unsigned long long>(bytesUnder(folder)));
     }
     for (const Comparison& c : kComparisons) {
         const double* ours = reporter.medianMs(c.name, kMedian);

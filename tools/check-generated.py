@@ -7,6 +7,12 @@ pixels, anything else byte for byte. A committed file that a generator signs ("G
 tools/NAME" in its comment, or its model's generator) but no longer writes counts too. Prints,
 for each file that differs, the generator to run again and the first place it differs (the
 object, component and field of a scene); exits 1 when anything differs.
+
+The models the Blender scripts make (tools/art/, every .glb under assets/models/) are not
+rebuilt here: that needs Blender, which neither ./test nor ./play installs. Each is checked
+to be a glTF binary the game can read instead (its chunks, and every index and byte range in
+it); tools/art/build.sh --check rebuilds them and compares them byte for byte, which holds
+because that build writes the same bytes every time.
 Usage: tools/check-generated.py [--root FOLDER]"""
 import argparse
 import json
@@ -21,10 +27,12 @@ import zlib
 HERE = os.path.dirname(os.path.abspath(__file__))
 
 # Each generator and the committed folder its output folder stands for. Pictures have no place to
-# sign, so the sprites own their folder outright.
+# sign, so the sprites own their folder outright, less the folders inside it that another
+# generator owns.
 GENERATORS = [
     ("make-level.py", "assets/scenes", False),
     ("make-testrange.py", "assets/scenes", False),
+    ("make-frontend.py", "assets/scenes", False),
     ("make-terrorist-animator.py", "assets/animators", False),
     ("make-bench-scenes.py", "benchmarks/data", False),
     ("make-bot-testscene.py", "tests/data/autoplay", False),
@@ -33,6 +41,9 @@ GENERATORS = [
     ("make-models.py", "assets/models", False),
     ("make-sprites.py", "assets/ui", True),
     ("make-terrain.py", "assets/textures/terrain", True),
+    ("make-store-testscene.py", "tests/data/frontend/scenes", False),
+    # Renders with the built game: the program is $RIDGEFIRE_BINARY or a build of this tree.
+    ("render-store-guns.py", "assets/ui/store", True),
 ]
 # Pictures in an owned folder that another tool makes (and the drift check cannot run): the HUD's
 # weapon icons, rendered by Blender from the first-person models (tools/art/render_icons.py).
@@ -180,6 +191,85 @@ def png_difference(committed, generated):
     return None
 
 
+# --- glTF binaries --------------------------------------------------------------------------------
+
+def glb_problem(path):
+    """What keeps a .glb from loading, or None: its header and chunks, and every index and
+    byte range its JSON names."""
+    with open(path, "rb") as f:
+        data = f.read()
+    if len(data) < 20 or data[:4] != b"glTF":
+        return "not a glTF binary"
+    version, length = struct.unpack_from("<II", data, 4)
+    if version != 2 or length != len(data):
+        return f"header says version {version}, {length} bytes; the file has {len(data)}"
+    json_length, kind = struct.unpack_from("<I4s", data, 12)
+    if kind != b"JSON" or 20 + json_length > len(data):
+        return "the first chunk is not its JSON"
+    try:
+        doc = json.loads(data[20:20 + json_length])
+    except ValueError as e:
+        return f"the JSON chunk does not parse: {e}"
+    binary = 0
+    at = 20 + json_length
+    if at + 8 <= len(data):
+        binary, kind = struct.unpack_from("<I4s", data, at)
+        if kind != b"BIN\0" or at + 8 + binary > len(data):
+            return "the second chunk is not its binary buffer"
+
+    def listed(key, index, where):
+        items = doc.get(key, [])
+        if not isinstance(index, int) or not 0 <= index < len(items):
+            raise ValueError(f"{where} names {key}[{index}], which is not there")
+        return items[index]
+
+    sizes = {5120: 1, 5121: 1, 5122: 2, 5123: 2, 5125: 4, 5126: 4}
+    widths = {"SCALAR": 1, "VEC2": 2, "VEC3": 3, "VEC4": 4, "MAT4": 16}
+    try:
+        for i, view in enumerate(doc.get("bufferViews", [])):
+            end = view.get("byteOffset", 0) + view["byteLength"]
+            if view.get("buffer") != 0 or end > binary:
+                return f"bufferViews[{i}] reaches past the binary buffer"
+        for i, a in enumerate(doc.get("accessors", [])):
+            view = listed("bufferViews", a.get("bufferView"), f"accessors[{i}]")
+            size = sizes.get(a.get("componentType"), 0) * widths.get(a.get("type"), 0)
+            if not size or a.get("byteOffset", 0) + a["count"] * size > view["byteLength"]:
+                return f"accessors[{i}] does not fit its buffer view"
+        for m in doc.get("meshes", []):
+            for p in m["primitives"]:
+                for name, index in list(p["attributes"].items()) + [("indices",
+                                                                     p.get("indices", 0))]:
+                    listed("accessors", index, f"mesh \"{m.get('name')}\" {name}")
+        for n in doc.get("nodes", []):
+            for child in n.get("children", []):
+                listed("nodes", child, f"node \"{n.get('name')}\"")
+        for s in doc.get("skins", []):
+            for joint in s["joints"]:
+                listed("nodes", joint, f"skin \"{s.get('name')}\"")
+        for a in doc.get("animations", []):
+            for sampler in a["samplers"]:
+                listed("accessors", sampler["input"], f"animation \"{a.get('name')}\"")
+                listed("accessors", sampler["output"], f"animation \"{a.get('name')}\"")
+    except (KeyError, TypeError) as e:
+        return f"a required field is missing: {e}"
+    except ValueError as e:
+        return str(e)
+    return None
+
+
+def check_blender_models(root):
+    """(files checked, a list of (file, maker, problem)) for every committed .glb."""
+    folder = os.path.join(root, "assets", "models")
+    found = sorted(n for n in os.listdir(folder) if n.endswith(".glb")) if os.path.isdir(
+        folder) else []
+    problems = []
+    for name in found:
+        problem = glb_problem(os.path.join(folder, name))
+        if problem:
+            problems.append((os.path.join("assets", "models", name), "art/build.sh", problem))
+    return len(found), problems
+
+
 # --- files ---------------------------------------------------------------------------------------
 
 def file_difference(committed, generated):
@@ -249,8 +339,13 @@ def check(root, scratch):
             if found:
                 differences.append((os.path.join(committed_dir, rel), script, found))
         committed_root = os.path.join(root, committed_dir)
+        others = [os.path.relpath(folder, committed_dir) + os.sep
+                  for other, folder, _ in GENERATORS
+                  if other != script and folder.startswith(committed_dir + "/")]
         for rel in sorted(files_under(committed_root)):
             path = os.path.join(committed_root, rel)
+            if any(rel.startswith(folder) for folder in others):
+                continue
             elsewhere = rel.startswith(MADE_ELSEWHERE.get(committed_dir, ()))
             if rel not in made and not elsewhere and (owns_folder or signed_by(path, script)):
                 differences.append((os.path.join(committed_dir, rel), script,
@@ -269,6 +364,9 @@ def main():
         compared, differences = check(root, scratch)
     finally:
         shutil.rmtree(scratch, ignore_errors=True)
+    models, broken = check_blender_models(root)
+    compared += models
+    differences += broken
     for path, script, found in differences:
         print(f"{path}: {found}\n    (run tools/{script} and commit its output)")
     if differences:

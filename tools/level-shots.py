@@ -54,7 +54,7 @@ def main():
     with tempfile.TemporaryDirectory(prefix="level-shots-") as folder:
         for level in span(args.levels):
             paths = [os.path.join(args.out, f"level{level:02d}-{w}x{h}.png") for w, h in sizes]
-            shots = "\n".join(f'screenshot "{p}" {w} {h}' for p, (w, h) in zip(paths, sizes))
+            shots = "\n".join(f'screenshot "{p}" {w}x{h}' for p, (w, h) in zip(paths, sizes))
             script = os.path.join(folder, f"level{level}.scn")
             with open(script, "w") as f:
                 f.write(SCRIPT.format(level=level, seconds=args.seconds, shots=shots))

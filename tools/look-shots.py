@@ -7,8 +7,8 @@ enemy markers on the first level's sand and all held at the bottom edge over the
                         [--sizes 1280x720,2400x1080] [OUT_DIR]
 
 Writes OUT_DIR/QUALITY-SHOT-WIDTHxHEIGHT.png (OUT_DIR defaults to a folder under the system's
-temporary one). Each run is `ridgefire --headless --prefs :memory: --quality Q --script ...`
-on the virtual clock, so the same build takes the same pictures every time."""
+temporary one). Each run is `ridgefire --headless --prefs :memory: --quality Q --size WxH
+--script ...` on the virtual clock, so the same build takes the same pictures every time."""
 import argparse
 import os
 import subprocess
@@ -33,8 +33,9 @@ wait 1.5
 
 
 def shots(name, sizes, out, quality):
-    return "\n".join(f'screenshot "{os.path.join(out, f"{quality}-{name}-{w}x{h}.png")}" {w} {h}'
-                     for w, h in sizes)
+    # One size a run: the screen's, which the HUD is laid out for.
+    (w, h), = sizes
+    return f'screenshot "{os.path.join(out, f"{quality}-{name}-{w}x{h}.png")}"'
 
 
 def script(sizes, out, quality):
@@ -80,18 +81,19 @@ def main():
     failed = 0
     with tempfile.TemporaryDirectory(prefix="look-shots-") as folder:
         for quality in args.qualities.split(","):
-            path = os.path.join(folder, quality + ".scn")
-            with open(path, "w") as f:
-                f.write(script(sizes, args.out, quality))
-            run = subprocess.run([args.ridgefire, "--headless", "--prefs", ":memory:",
-                                  "--quality", quality, "--script", path],
-                                 capture_output=True, text=True)
-            if run.returncode != 0:
-                failed += 1
-                print(f"{quality}: ridgefire exited {run.returncode}\n{run.stderr[-2000:]}",
-                      file=sys.stderr)
-            else:
-                print(f"{quality}: pictures in {args.out}")
+            for w, h in sizes:
+                path = os.path.join(folder, f"{quality}-{w}x{h}.scn")
+                with open(path, "w") as f:
+                    f.write(script([(w, h)], args.out, quality))
+                run = subprocess.run([args.ridgefire, "--headless", "--prefs", ":memory:",
+                                      "--quality", quality, "--size", f"{w}x{h}",
+                                      "--script", path], capture_output=True, text=True)
+                if run.returncode != 0:
+                    failed += 1
+                    print(f"{quality} {w}x{h}: ridgefire exited {run.returncode}\n"
+                          f"{run.stderr[-2000:]}", file=sys.stderr)
+                else:
+                    print(f"{quality} {w}x{h}: pictures in {args.out}")
     sys.exit(1 if failed else 0)
 
 

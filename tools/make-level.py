@@ -17,6 +17,7 @@ import os
 import sys
 
 sys.path.insert(0, os.path.dirname(__file__))
+from frontend_settings import sound_controller
 from generator import ROOT, output_folder, write_json
 from level_hud import build_hud
 from level_layouts import PLACES
@@ -272,7 +273,9 @@ def main():
             controller(places),
             # The ads controller's scene object: the facade sends it its messages by name.
             obj("AdsController"),
-            obj("SoundController", [comp("SoundController")]),
+            # The game's one sound controller: a level started directly has sound too; one
+            # that came from the menu keeps the menu's and this copy removes itself.
+            sound_controller("SoundController"),
             loadout(),
             build_hud(),
             prototypes,

@@ -7,9 +7,14 @@
 # Effects are mono 22050 Hz WAV, the two 20 s music loops are Vorbis.
 set -euo pipefail
 
+# sox itself, with its Vorbis writer (libsox-fmt-all on Debian), and bc for the arithmetic.
+"$(dirname "$0")/deps.sh" sox libsox-fmt-all bc
+
 # -R: the same noise and dither on every run, so regenerating changes no committed file.
-# -G: headroom where layers add up, instead of clipping them.
-export SOX_OPTS="-R -G"
+export SOX_OPTS="-R"
+# -G gives headroom where layers add up, instead of clipping them. Only mixes take it: in a
+# single layer it would wrap a filter followed by overdrive, which takes no headroom back, and
+# sox stops there ("gain: can't reclaim headroom").
 
 out="${1:-$(cd "$(dirname "$0")/.." && pwd)/assets/audio}"
 mkdir -p "$out"
@@ -44,7 +49,7 @@ mixdown() {
     # sox refuses to "mix" a single input.
     local mix=()
     ((inputs > 1)) && mix=(-m)
-    sox "${mix[@]}" "${args[@]}" "${fmt[@]}" "$out/$file" gain -n -1
+    sox -G "${mix[@]}" "${args[@]}" "${fmt[@]}" "$out/$file" gain -n -1
 }
 
 # delayed NAME IN SECONDS: a copy of a layer starting later.
@@ -60,14 +65,14 @@ mixdown gunshot_pistol.wav -v 0.3 p_crack.wav -v 0.4 p_body.wav -v 0.35 p_thump.
 gen r_crack.wav 0.06 whitenoise gain -4 highpass 2400 fade l 0 0.06 0.058
 gen r_body.wav 0.5 pinknoise lowpass 3500 overdrive 12 fade l 0 0.5 0.49
 gen r_thump.wav 0.2 sine 130:40 fade l 0 0.2 0.19
-sox -m "$tmp/r_crack.wav" "$tmp/r_body.wav" "$tmp/r_thump.wav" "$tmp/r_dry.wav"
+sox -G -m "$tmp/r_crack.wav" "$tmp/r_body.wav" "$tmp/r_thump.wav" "$tmp/r_dry.wav"
 sox "$tmp/r_dry.wav" "$tmp/r_wet.wav" reverb 25 50 40 pad 0 0.2
 mixdown gunshot_rifle.wav r_wet.wav
 
 gen s_crack.wav 0.05 whitenoise highpass 3000 fade l 0 0.05 0.048
 gen s_body.wav 0.6 pinknoise lowpass 3000 overdrive 18 fade l 0 0.6 0.59
 gen s_thump.wav 0.35 sine 100:30 fade l 0 0.35 0.34
-sox -m "$tmp/s_crack.wav" "$tmp/s_body.wav" "$tmp/s_thump.wav" "$tmp/s_dry.wav"
+sox -G -m "$tmp/s_crack.wav" "$tmp/s_body.wav" "$tmp/s_thump.wav" "$tmp/s_dry.wav"
 # The long rolling tail is what makes it read as a distant high-powered round.
 sox "$tmp/s_dry.wav" "$tmp/s_wet.wav" pad 0 0.7 echos 0.8 0.6 170 0.35 390 0.22 reverb 40
 mixdown gunshot_sniper.wav s_wet.wav
@@ -127,7 +132,7 @@ mixdown player_hurt.wav -v 1 ph_voice.wav -v 0.8 ph_thud.wav
 gen x_crack.wav 0.2 whitenoise lowpass 3000 fade l 0 0.2 0.19
 gen x_rumble.wav 2.2 brownnoise lowpass 380 overdrive 10 fade l 0 2.2 2.1
 gen x_boom.wav 0.9 sine 62:24 fade l 0 0.9 0.85
-sox -m -v 0.6 "$tmp/x_crack.wav" -v 1 "$tmp/x_rumble.wav" -v 1 "$tmp/x_boom.wav" "$tmp/x_dry.wav"
+sox -G -m -v 0.6 "$tmp/x_crack.wav" -v 1 "$tmp/x_rumble.wav" -v 1 "$tmp/x_boom.wav" "$tmp/x_dry.wav"
 sox "$tmp/x_dry.wav" "$tmp/x_wet.wav" reverb 50 60 80 trim 0 2.4
 mixdown explosion.wav x_wet.wav
 
@@ -148,7 +153,24 @@ gen pk2.wav 0.16 sine 1320 fade l 0 0.16 0.15
 delayed pk2_at.wav pk2.wav 0.08
 mixdown pickup.wav pk1.wav pk2_at.wav
 
-# arpeggio OUT STEP NOTE...: plucked notes one STEP apart, the last one left to ring.
+# The popup and play buttons: a deeper click with a rising second tone.
+gen uc1.wav 0.05 sine 700 fade l 0 0.05 0.045
+gen uc2.wav 0.09 sine 1050 fade l 0 0.09 0.085
+delayed uc2_at.wav uc2.wav 0.045
+mixdown ui_confirm.wav -v 0.8 uc1.wav -v 0.6 uc2_at.wav
+
+# Coins counted into the balance: six quick metallic ticks.
+gen coin.wav 0.07 sine 2600 sine 3900 remix - fade l 0 0.07 0.065
+sox "$tmp/coin.wav" "$tmp/coins.wav" pad 0 0.02 repeat 5
+mixdown cash_count.wav coins.wav
+
+gen cp1.wav 0.3 sine 988 fade l 0 0.3 0.28
+gen cp2.wav 0.5 sine 1319 fade l 0 0.5 0.48
+delayed cp2_at.wav cp2.wav 0.12
+mixdown checkpoint.wav cp1.wav cp2_at.wav
+
+# arpeggio LAYER STEP NOTE...: plucked notes one STEP apart, the last one left to ring, mixed
+# into one layer.
 arpeggio() {
     local file=$1 step=$2
     shift 2
@@ -156,13 +178,19 @@ arpeggio() {
     for note in "$@"; do
         gen "a$i.wav" 0.9 pluck "$note" fade l 0 0.9 0.85
         delayed "a${i}_at.wav" "a$i.wav" "$at"
-        layers+=("a${i}_at.wav")
+        layers+=("$tmp/a${i}_at.wav")
         at=$(echo "$at + $step" | bc -l)
         i=$((i + 1))
     done
-    mixdown "$file" "${layers[@]}"
+    sox -G -m "${layers[@]}" "$tmp/$file"
 }
-arpeggio level_complete.wav 0.14 C5 E5 G5 C6
+arpeggio lc_run.wav 0.14 C5 E5 G5 C6
+mixdown level_complete.wav lc_run.wav
+
+# The reward: a quick bright run with a shimmer of noise over it.
+arpeggio r_run.wav 0.06 G5 C6 E6 G6 C7
+gen r_shimmer.wav 0.8 whitenoise highpass 6000 tremolo 14 60 fade q 0.05 0.8 0.6
+mixdown reward.wav -v 1 r_run.wav -v 0.15 r_shimmer.wav
 
 gen go1.wav 0.45 sawtooth G4 lowpass 1500 fade q 0.02 0.45 0.15
 gen go2.wav 0.45 sawtooth E4 lowpass 1400 fade q 0.02 0.45 0.15
@@ -195,12 +223,12 @@ sox "$tmp/menu.wav" -r 22050 -c 1 -C 3 "$out/music_menu.ogg" gain -n -3
 gen kick.wav 0.18 sine 125:40 fade l 0 0.18 0.17
 gen snare_tone.wav 0.1 sine 190 fade l 0 0.1 0.09
 gen snare_noise.wav 0.15 whitenoise bandpass 1900 0.8q fade l 0 0.15 0.14
-sox -m "$tmp/snare_tone.wav" "$tmp/snare_noise.wav" "$tmp/snare.wav"
+sox -G -m "$tmp/snare_tone.wav" "$tmp/snare_noise.wav" "$tmp/snare.wav"
 gen hat.wav 0.04 whitenoise highpass 7000 fade l 0 0.04 0.038
 sox "$tmp/kick.wav" "$tmp/kicks.wav" pad 0 0.32 repeat 3
 sox "$tmp/snare.wav" "$tmp/snares.wav" pad 0.5 0.35 repeat 1
 sox "$tmp/hat.wav" "$tmp/hats.wav" pad 0 0.21 repeat 7
-sox -m -v 1 "$tmp/kicks.wav" -v 0.7 "$tmp/snares.wav" -v 0.35 "$tmp/hats.wav" "$tmp/bar.wav"
+sox -G -m -v 1 "$tmp/kicks.wav" -v 0.7 "$tmp/snares.wav" -v 0.35 "$tmp/hats.wav" "$tmp/bar.wav"
 sox "$tmp/bar.wav" "$tmp/beat.wav" repeat 9
 
 # bass FILE NOTE: five seconds of eighth notes on one root.
@@ -220,7 +248,8 @@ pad l3.wav 5 G3 B3 D4
 pad l4.wav 5 D3 F#3 A3
 sox "$tmp/l1.wav" "$tmp/l2.wav" "$tmp/l3.wav" "$tmp/l4.wav" "$tmp/chords.wav"
 
-sox -m -v 1 "$tmp/beat.wav" -v 0.6 "$tmp/bassline.wav" -v 0.45 "$tmp/chords.wav" \
-    -r 22050 -c 1 -C 3 "$out/music_level.ogg" trim 0 20 gain -n -3
+sox -G -m -v 1 "$tmp/beat.wav" -v 0.6 "$tmp/bassline.wav" -v 0.45 "$tmp/chords.wav" \
+    "$tmp/level.wav" trim 0 20
+sox "$tmp/level.wav" -r 22050 -c 1 -C 3 "$out/music_level.ogg" gain -n -3
 
 echo "sounds written to $out"

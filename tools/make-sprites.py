@@ -1,5 +1,6 @@
 #!/usr/bin/env python3
-"""Writes the HUD and touch-control pictures under assets/ui/ (PNG, RGBA).
+"""Writes the HUD, touch-control and front-end pictures under assets/ui/ (PNG, RGBA); the front
+end's are tools/frontend_sprites.py.
 
 Every picture is drawn here from simple shapes (discs, rings, boxes, polygons) measured as
 signed distances, so the edges are smooth at any size. Run it again after changing a shape;
@@ -11,6 +12,7 @@ import sys
 import zlib
 
 sys.path.insert(0, os.path.dirname(__file__))
+import frontend_sprites
 from generator import output_folder, shown
 
 OUT = None  # the folder main() writes into
@@ -217,7 +219,80 @@ def main():
 
     # The weapon icons (gun_*.png) are rendered from the first-person models by
     # tools/art/render_icons.py.
+    front_end_icons()
+    # The front end's pieces, icons and emblem.
+    frontend_sprites.draw(sys.modules[__name__])
     print("wrote", shown(OUT))
+
+
+# --- the front end's icons ------------------------------------------------------------------
+
+GOLD = (0.95, 0.76, 0.31, 1)
+GOLD_DARK = (0.72, 0.52, 0.16, 1)
+SWITCH_ON = (0.24, 0.66, 0.42, 1)
+SWITCH_OFF = (0.30, 0.32, 0.36, 1)
+ICON = (0.13, 0.15, 0.18, 1)
+
+
+def letter(ch, x, h=0.28, w=0.045):
+    """A capital O, N or F, `h` half high, centred at `x` on the middle line."""
+    if ch == "O":
+        return ring(x, 0, h - w, 2 * w)
+    if ch == "N":
+        d = h * 0.62
+        return union(box(x - d, 0, w, h), box(x + d, 0, w, h),
+                     polygon([(x - d - w, h), (x - d + w, h), (x + d + w, -h), (x + d - w, -h)]))
+    if ch == "F":
+        return union(box(x - h * 0.42, 0, w, h), box(x + 0.02, h - w, h * 0.5, w),
+                     box(x - 0.02, 0.02, h * 0.38, w))
+    raise ValueError(ch)
+
+
+def speaker(cx):
+    waves = minus(union(ring(cx + 0.06, 0, 0.22, 0.07), ring(cx + 0.06, 0, 0.4, 0.07)),
+                  box(cx - 0.3, 0, 0.36, 0.6))
+    return union(box(cx - 0.26, 0, 0.09, 0.12),
+                 polygon([(cx - 0.18, 0.12), (cx + 0.02, 0.3), (cx + 0.02, -0.3),
+                          (cx - 0.18, -0.12)]), waves)
+
+
+def note(cx):
+    return union(disc(cx - 0.13, -0.24, 0.14), box(cx - 0.01, 0.06, 0.04, 0.31),
+                 polygon([(cx - 0.05, 0.37), (cx + 0.25, 0.2), (cx + 0.25, 0.08),
+                          (cx - 0.05, 0.22)]))
+
+
+def switch(name, symbol, on):
+    """A wide on/off switch: a green track with the knob right and "ON", or a grey one with
+    the knob left, the symbol struck through and "OFF"."""
+    p = Picture(432, 180)
+    p.paint(box(0, 0, 2.3, 0.92, 0.92), SWITCH_ON if on else SWITCH_OFF)
+    knob = 1.38 if on else -1.38
+    p.paint(disc(knob, 0.04 if on else -0.04, 0.76), (0, 0, 0, 0.25))
+    p.paint(disc(knob, 0, 0.74), WHITE)
+    p.paint(symbol(knob), ICON if on else (0.45, 0.47, 0.5, 1))
+    if on:
+        p.paint(union(letter("O", -1.02), letter("N", -0.42)), WHITE)
+    else:
+        p.paint(rotated(box(knob, 0, 0.05, 0.5, 0.02), 45, knob, 0), (0.8, 0.25, 0.2, 1))
+        p.paint(union(letter("O", 0.32), letter("F", 0.86), letter("F", 1.3)), (1, 1, 1, 0.85))
+    p.save(name)
+
+
+def front_end_icons():
+    # The coin beside every price and the balance.
+    p = Picture(96, 96)
+    p.paint(disc(0, -0.04, 0.9), GOLD_DARK)
+    p.paint(disc(0, 0.02, 0.88), GOLD)
+    p.paint(ring(0, 0.02, 0.64, 0.1), GOLD_DARK)
+    p.paint(polygon([(0, 0.42), (0.13, 0.14), (0.42, 0.1), (0.2, -0.1), (0.26, -0.4),
+                     (0, -0.25), (-0.26, -0.4), (-0.2, -0.1), (-0.42, 0.1), (-0.13, 0.14)]),
+            GOLD_DARK)
+    p.save("icon_coin")
+    for state in (True, False):
+        word = "on" if state else "off"
+        switch("switch_sound_" + word, speaker, state)
+        switch("switch_music_" + word, note, state)
 
 
 if __name__ == "__main__":

@@ -351,6 +351,29 @@ def player(position, yaw, input_component, weapons, grenade, extra_body=(), came
 
 TERRORIST_ALERTS = ("scream_1", "scream_2", "scream_3")
 TERRORIST_DEATH_CRIES = ("scream_1", "scream_2", "scream_3")
+# The terrorist models (tools/art/make_terrorists.py) by the shirt colour a level asks for:
+# olive, brown and blue, each with its own gear. Other colours take the nearest.
+TERRORIST_MODELS = {"#4d5a3a": "terrorist_a.glb", "#5a4a3a": "terrorist_b.glb",
+                    "#6b4a3a": "terrorist_b.glb", "#3a4d6b": "terrorist_c.glb"}
+
+
+def terrorist_model(body_color):
+    """The terrorist model whose shirt is nearest `body_color` ("#rrggbb")."""
+    if body_color in TERRORIST_MODELS:
+        return TERRORIST_MODELS[body_color]
+
+    def rgb(text):
+        return [int(text[i:i + 2], 16) for i in (1, 3, 5)]
+
+    want = rgb(body_color)
+    return min(TERRORIST_MODELS.items(),
+               key=lambda kv: sum((a - b) ** 2 for a, b in zip(rgb(kv[0]), want)))[1]
+
+
+def death_take(name):
+    """Which of the two deaths a terrorist plays: fixed by its name, so a level always shows
+    the same falls, and about half go each way."""
+    return sum(name.encode()) % 2
 
 
 def terrorist(name, pos, yaw, start_behave="IDLE", alert_behave="WAYPOINTS", waypoints=(),
@@ -370,8 +393,9 @@ def terrorist(name, pos, yaw, start_behave="IDLE", alert_behave="WAYPOINTS", way
     The root carries the navigation agent, the TerroristAI and the audio source; a kinematic
     Rigidbody keeps its colliders out of the navigation bake. The root never turns: the "Model"
     child carries the facing, the animator ("Terrorist") and the body, with the hit zones
-    ("Head" and "Body" on layer 13), the gun with its muzzle flash in front of the body (so the
-    terrorist's own zones never block its shots) and the sight trigger."""
+    ("Head" and "Body" on layer 13, each following its bone of the skeleton), the gun with its
+    muzzle flash in front of the body (so the terrorist's own zones never block its shots) and
+    the sight trigger. `body_color` picks the model (terrorist_model)."""
     path = f"{parent}/{name}" if parent else name
     model = path + "/Model"
     gun = model + "/Gun"
@@ -394,13 +418,17 @@ def terrorist(name, pos, yaw, start_behave="IDLE", alert_behave="WAYPOINTS", way
     width, height, depth = sight
     muzzle = obj("Muzzle", [comp("Particles", preset="MuzzleFlash", burstOnEnable=True)],
                  position=[0, 0, 0.36], active=False)
-    body = obj("Model", [comp("Animator", controller="Terrorist"),
-                         comp("CharacterModel", bodyColor=body_color)], [
+    model_file = terrorist_model(body_color)
+    body = obj("Model", [comp("Animator", controller="Terrorist", rig=model_file,
+                              variant=death_take(name)),
+                         comp("CharacterModel", model=model_file, bodyColor=body_color)], [
         obj("Body", [comp("CapsuleCollider", radius=0.28, height=1.5, center=[0, 0.78, 0]),
-                     comp("Damage")], tag="Body", layer=CHARACTER_LAYER),
+                     comp("Damage"), comp("BoneAttachment", bone="Hips")],
+            tag="Body", layer=CHARACTER_LAYER),
         obj("Head", [comp("SphereCollider", radius=0.16),
                      comp("AudioSource", clip=head_shot_sound, playOnAwake=False),
-                     comp("Damage", HeadShot=head + ":AudioSource")],
+                     comp("Damage", HeadShot=head + ":AudioSource"),
+                     comp("BoneAttachment", bone="Head")],
             tag="Head", layer=CHARACTER_LAYER, position=[0, 1.7, 0.01]),
         obj("Gun", children=[muzzle], position=[0.12, 1.42, 0.62]),
         # Clear of the ground by a hand's breadth: resting on it, the trigger would be tested
@@ -427,5 +455,6 @@ def dead_body(name, pos, yaw, dead_time=3, cries=TERRORIST_DEATH_CRIES, body_col
     `dead_time` seconds later."""
     return obj(name, [comp("AudioSource", playOnAwake=False, spatialBlend=1, minDistance=3),
                       comp("TerroristDead", deadTime=dead_time, DeadSounds=list(cries)),
-                      comp("CharacterModel", pose="Dead", bodyColor=body_color)],
+                      comp("CharacterModel", model=terrorist_model(body_color), pose="Dead",
+                           bodyColor=body_color)],
                position=list(pos), rotation=[0, yaw, 0])

@@ -40,16 +40,17 @@ constexpr int kExitBadData = 2;  // shares the code of bad usage, as the usage t
 constexpr double kDefaultRunSeconds = 10.0;
 constexpr uint64_t kDefaultFps = 60;
 constexpr uint64_t kMaxFps = 10000;
-constexpr int32_t kWindowWidth = 1280;
-constexpr int32_t kWindowHeight = 720;
-constexpr int32_t kScreenshotWidth = 1280;
-constexpr int32_t kScreenshotHeight = 720;
+constexpr int32_t kDefaultWidth = 1280;
+constexpr int32_t kDefaultHeight = 720;
+constexpr int32_t kMinSide = 64;
+constexpr int32_t kMaxSide = 8192;
 
 constexpr const char* kUsage =
     R"(usage: ridgefire [options]
        ridgefire prefs dump [--prefs PATH]
 
-Runs the game in a 1280x720 window, or headless where there is no display.
+Runs the game in a window (1280x720 unless --size says otherwise), or headless where
+there is no display.
 
   --headless           run without a window (and without sound or a real clock)
   --scene NAME|INDEX   the scene to start in (default: build index 0)
@@ -66,8 +67,10 @@ Runs the game in a 1280x720 window, or headless where there is no display.
   --autoplay           a bot plays the level scene (for tests and balancing)
   --quality NAME       graphics quality for this run: low, medium or high (default: the
                        one chosen in the settings, else medium)
-  --screenshot FILE    after the run, render a 1280x720 picture of the final state
-                       offscreen and write it to FILE as a PNG
+  --size WxH           the screen's size in pixels (default 1280x720): the window's, or
+                       the one a headless run lays its UI out for and takes pictures at
+  --screenshot FILE    after the run, render a picture of the final state at the
+                       screen's size offscreen and write it to FILE as a PNG
   --help               show this and quit
   --version            print the version and quit
 
@@ -94,6 +97,8 @@ struct Options {
     std::string assets;
     std::string screenshot;
     std::optional<RenderQuality> quality;
+    int32_t width = kDefaultWidth;
+    int32_t height = kDefaultHeight;
 };
 
 bool fail(std::string* error, std::string message) {
@@ -152,6 +157,18 @@ private:
     size_t next_ = 0;
     std::optional<std::string_view> inlineValue_;
 };
+
+// "1920x1080": two whole numbers from kMinSide to kMaxSide.
+bool parseSize(std::string_view text, int32_t* width, int32_t* height) {
+    const size_t x = text.find('x');
+    if (x == std::string_view::npos) return false;
+    uint64_t w = 0, h = 0;
+    if (!parseWhole(text.substr(0, x), &w) || !parseWhole(text.substr(x + 1), &h)) return false;
+    if (w < kMinSide || h < kMinSide || w > kMaxSide || h > kMaxSide) return false;
+    *width = static_cast<int32_t>(w);
+    *height = static_cast<int32_t>(h);
+    return true;
+}
 
 bool parseNumberOption(ArgReader& args, std::string_view option, uint64_t* out,
                        std::string* error) {
@@ -213,6 +230,14 @@ bool parseOption(ArgReader& args, std::string_view arg, Options* o, std::string*
         if (!parseQuality(name, &quality))
             return fail(error, "--quality takes low, medium or high, got \"" + name + "\"");
         o->quality = quality;
+        return true;
+    }
+    if (arg == "--size") {
+        if (!args.value(arg, &text, error)) return false;
+        if (!parseSize(text, &o->width, &o->height))
+            return fail(error, "--size takes WIDTHxHEIGHT, each " + std::to_string(kMinSide) +
+                                   " to " + std::to_string(kMaxSide) + " pixels, got \"" + text +
+                                   "\"");
         return true;
     }
     if (arg.starts_with("-")) return fail(error, "unknown option " + std::string(arg));
@@ -339,10 +364,24 @@ void attachWindow(Engine& engine, std::unique_ptr<Window> window) {
     });
 }
 
-// The last frame as a picture; false (with the reason on `err`) when none can be made.
+// Headless, the screen is only a size: the input's, the device's and the UI's, which lays itself
+// out for it and so for the pictures taken. Made here, before the first frame, as a window's
+// services are.
+void setHeadlessScreen(Engine& engine, int32_t width, int32_t height) {
+    World& world = engine.world();
+    world.service<InputSystem>().setScreenSize(width, height);
+    world.service<Device>().setHeadlessScreen(width, height);
+    world.service<UiSystem>().setScreenSize(width, height);
+}
+
+// The last frame as a picture at the screen's size; false (with the reason on `err`) when none
+// can be made.
 bool writeScreenshot(Engine& engine, const std::string& path, std::ostream& err) {
-    Renderer& renderer = engine.world().service<Renderer>();
-    if (renderer.screenshot(path, kScreenshotWidth, kScreenshotHeight)) return true;
+    World& world = engine.world();
+    Renderer& renderer = world.service<Renderer>();
+    const Vec2 screen = world.service<UiSystem>().screenSize();
+    if (renderer.screenshot(path, static_cast<int32_t>(screen.x), static_cast<int32_t>(screen.y)))
+        return true;
     err << "ridgefire: --screenshot " << path << ": " << renderer.lastError() << "\n";
     return false;
 }
@@ -353,7 +392,7 @@ int runGame(const Options& o, std::ostream& out, std::ostream& err) {
         std::string error;
         // The low quality stretches a smaller view over the window, which a multisampled
         // window cannot take.
-        window = Window::open("Ridgefire", kWindowWidth, kWindowHeight, &error,
+        window = Window::open("Ridgefire", o.width, o.height, &error,
                               o.quality != RenderQuality::Low);
         if (!window) {
             err << "ridgefire: " << error << "; no display, so this run is headless\n";
@@ -373,7 +412,11 @@ int runGame(const Options& o, std::ostream& out, std::ostream& err) {
     Engine engine(config, registerAllTypes);
     game::GraphicsQualityPicker::applyAtStart(engine.world(), engine.prefs(), o.quality);
     game::AutoPlayBot::engaged = o.autoplay;
-    if (windowed) attachWindow(engine, std::move(window));
+    if (windowed) {
+        attachWindow(engine, std::move(window));
+    } else if (o.width != kDefaultWidth || o.height != kDefaultHeight) {
+        setHeadlessScreen(engine, o.width, o.height);
+    }
     int code =
         o.script.empty() ? runPlain(engine, o, windowed, out, err) : runScript(engine, o, out, err);
     // A run that could not even start has no final state worth a picture.

@@ -150,7 +150,7 @@ TEST(CliTest, PrefsDumpNeverChangesTheFileItReads) {
              sqlExec(path,
                      "PRAGMA journal_mode=WAL; PRAGMA application_id=1380339794;"
                      "PRAGMA user_version=1; CREATE TABLE prefs(key BLOB PRIMARY KEY NOT NULL,"
-                     " kind INTEGER NOT NULL, value) WITHOUT ROWID;"
+                     " kind INTEGER NOT NULL CHECK(kind IN (0, 1, 2)), value) WITHOUT ROWID;"
                      "INSERT INTO prefs VALUES (CAST('TotalCash' AS BLOB), 0, 1234)");
          },
          0, "TotalCash\tint\t1234\n", ""},

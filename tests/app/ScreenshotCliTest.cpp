@@ -6,6 +6,7 @@
 #include <filesystem>
 #include <fstream>
 #include <string>
+#include <vector>
 
 #include "CommandLine.h"
 #include "platform/image/ImageDecode.h"
@@ -36,6 +37,39 @@ TEST_F(ScreenshotCliTest, TheFinalStateIsWrittenAs1280x720) {
     ASSERT_TRUE(loadImageFile(path, &picture, &error)) << error;
     EXPECT_EQ(picture.width, 1280);
     EXPECT_EQ(picture.height, 720);
+}
+
+// The pictures of a wide phone or a desktop screen: the UI is laid out for that size, so the
+// screenshot (from the command line or a script) is taken at it.
+TEST_F(ScreenshotCliTest, SizeSetsTheScreenThePicturesAreTakenAt) {
+    const std::string script = file("shot.scn");
+    std::ofstream(script) << "load plain\nframes 2\nscreenshot " << file("scripted.png") << "\n";
+    struct Case {
+        std::vector<std::string> args;
+        std::string picture;
+    };
+    const Case cases[] = {
+        {{"--scene", "plain", "--frames", "2", "--size", "2400x1080", "--screenshot",
+          file("final.png")},
+         file("final.png")},
+        {{"--size=1920x1080", "--script", script}, file("scripted.png")},
+    };
+    for (const Case& c : cases) {
+        CliResult r = game(c.args);
+        ASSERT_EQ(r.code, 0) << r.err;
+        ImageData picture;
+        std::string error;
+        ASSERT_TRUE(loadImageFile(c.picture, &picture, &error)) << error;
+        EXPECT_EQ(picture.width, c.args[0] == "--scene" ? 2400 : 1920);
+        EXPECT_EQ(picture.height, 1080);
+    }
+    for (const char* bad :
+         {"1920", "1920x", "x1080", "1920x1080x2", "-5x100", "63x720", "1280x8193", "wide"}) {
+        SCOPED_TRACE(bad);
+        CliResult r = game({"--scene", "plain", "--frames", "1", "--size", bad});
+        EXPECT_EQ(r.code, 2);
+        EXPECT_NE(r.err.find("--size takes WIDTHxHEIGHT"), std::string::npos) << r.err;
+    }
 }
 
 TEST_F(ScreenshotCliTest, APictureThatCannotBeMadeExitsTwo) {

@@ -162,8 +162,11 @@ class DriftTest(unittest.TestCase):
 
     def setUp(self):
         self.root = tempfile.mkdtemp(prefix="rf-check-root-")
-        # The generators and every folder they write, so a new generator is copied too.
-        for part in ["tools"] + sorted({folder for _, folder, _ in check.GENERATORS}):
+        # The generators and every folder they write, so a new generator is copied too; a
+        # folder inside another comes with it.
+        folders = sorted({folder for _, folder, _ in check.GENERATORS})
+        for part in ["tools"] + [f for f in folders
+                                 if not any(f.startswith(o + "/") for o in folders)]:
             shutil.copytree(os.path.join(ROOT, part), os.path.join(self.root, part))
 
     def tearDown(self):
@@ -206,12 +209,43 @@ class DriftTest(unittest.TestCase):
         self.assertIn("run tools/make-level.py", out)
         self.assertIn("2 generated files differ", out)
 
+    def test_a_broken_blender_model_fails_naming_what_is_wrong(self):
+        models = os.path.join(self.root, "assets", "models")
+        shutil.copytree(os.path.join(ROOT, "assets", "models"), models, dirs_exist_ok=True)
+        model = os.path.join(models, "terrorist_a.glb")
+        with open(model, "rb") as f:
+            data = bytearray(f.read())
+        self.assertIsNone(check.glb_problem(model))
+        # The file ends early: its header promises bytes that are gone.
+        with open(model, "wb") as f:
+            f.write(data[:-100])
+        code, out = self.run_check()
+        self.assertEqual(code, 1, out)
+        self.assertIn("assets/models/terrorist_a.glb: header says version 2", out)
+        self.assertIn("run tools/art/build.sh", out)
+        # A skin naming a joint that is not there.
+        length = struct.unpack_from("<I", data, 12)[0]
+        doc = json.loads(data[20:20 + length])
+        doc["skins"][0]["joints"][0] = 999
+        text = json.dumps(doc, separators=(",", ":")).encode().ljust(length)
+        self.assertEqual(len(text), length)
+        data[20:20 + length] = text
+        with open(model, "wb") as f:
+            f.write(data)
+        self.assertIn("names nodes[999]", check.glb_problem(model))
+
     def test_a_deleted_file_and_a_failing_generator_fail(self):
         os.remove(os.path.join(self.root, "tests/data/autoplay/BotYard.json"))
         with open(os.path.join(self.root, "tools", "make-enemy-testscene.py"), "a") as f:
             f.write('\nsys.exit("the yard is wrong")\n')
+        # A picture left in a folder inside another generator's: it is the inner one's.
+        store = os.path.join(self.root, "assets", "ui", "store")
+        shutil.copy(os.path.join(store, "mp5.png"), os.path.join(store, "old.png"))
         code, out = self.run_check()
         self.assertEqual(code, 1, out)
+        self.assertIn("assets/ui/store/old.png: committed, but no longer generated\n"
+                      "    (run tools/render-store-guns.py", out)
+        self.assertEqual(out.count("old.png"), 1, out)
         self.assertIn("tests/data/autoplay/BotYard.json: generated, but not committed", out)
         self.assertIn("make-enemy-testscene.py: the generator failed:\nthe yard is wrong", out)
 

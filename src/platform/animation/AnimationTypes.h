@@ -4,7 +4,7 @@
 
 namespace rf {
 
-// Registers the animation components (Animator).
+// Registers the animation components (Animator, BoneAttachment).
 void registerAnimationTypes(TypeRegistry& registry);
 
 }  // namespace rf

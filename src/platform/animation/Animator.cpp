@@ -20,6 +20,8 @@ std::string inQuotes(std::string_view s) {
 void Animator::describe(TypeBuilder<Animator>& t) {
     t.field("controller", &Animator::controller);
     t.field("speed", &Animator::speed);
+    t.field("rig", &Animator::rig);
+    t.field("variant", &Animator::variant);
     t.state("currentState", &Animator::currentState_);
     t.state("normalizedTime", &Animator::normalizedTime_);
     t.op("setFloat", &Animator::setFloat);
@@ -49,10 +51,33 @@ void Animator::ensureLoaded() {
     if (controller_) restart();
 }
 
+void Animator::ensureRig() {
+    if (rigAttempted_ || !controller_) return;
+    rigAttempted_ = true;
+    if (rig.empty()) return;
+    rig_ = world().service<RigCache>().get(rig);
+    if (!rig_) return;
+    const AnimatorLayer& layer = controller_->layers()[0];
+    stateClips_.assign(layer.states.size(), -1);
+    for (size_t i = 0; i < layer.states.size(); ++i) {
+        const AnimatorState& s = layer.states[i];
+        stateClips_[i] = rig_->findTake(s.clip, variant);
+        if (stateClips_[i] < 0)
+            logError("state " + inQuotes(s.name) + " of " + controller_->file() + " plays clip " +
+                     inQuotes(s.clip) + ", which " + rig_->file +
+                     " does not have; it shows the rest pose");
+    }
+    joints_.assign(rig_->skeleton.size(), Mat4::identity());
+    jointVersions_.assign(rig_->skeleton.size(), 0);
+}
+
 bool Animator::setController(std::string name) {
     controller = std::move(name);
     controller_.reset();
     attempted_ = false;
+    rig_.reset();
+    rigAttempted_ = false;
+    ++poseVersion_;
     layers_.clear();
     values_.clear();
     currentState_.clear();
@@ -87,6 +112,7 @@ void Animator::onFrame() {
     if (!(step > 0.0)) return;
     // An event may switch controllers; what this frame walks must outlive that.
     std::shared_ptr<const AnimatorController> keep = controller_;
+    ++poseVersion_;
     for (size_t i = 0; i < keep->layers().size(); ++i) {
         advanceLayer(i, step);
         if (controller_ != keep) return;
@@ -193,8 +219,17 @@ void Animator::take(size_t layer, const AnimatorTransition& t) {
     for (const AnimatorCondition& c : t.conditions) {
         if (c.mode == AnimatorConditionMode::Trigger) values_[c.parameter] = 0.0;
     }
+    const LayerRun was = layers_[layer];
     enter(layer, t.to, 0.0);
+    fadeFrom(layer, was.state, was.time, t.duration);
     layers_[layer].last = &t;
+}
+
+void Animator::fadeFrom(size_t layer, uint32_t state, double time, float seconds) {
+    LayerRun& run = layers_[layer];
+    run.from = state;
+    run.fromTime = time;
+    run.fade = std::isfinite(seconds) ? std::max(seconds, 0.0f) : 0.0f;
 }
 
 void Animator::enter(size_t layer, uint32_t state, double time) {
@@ -202,7 +237,9 @@ void Animator::enter(size_t layer, uint32_t state, double time) {
     run.state = state;
     run.time = time;
     run.last = nullptr;
+    run.fade = 0.0f;
     ++run.entries;
+    ++poseVersion_;
     if (layer != 0) return;
     const AnimatorState& s = controller_->layers()[0].states[state];
     currentState_.assign(s.name);
@@ -311,7 +348,9 @@ bool Animator::play(const std::string& state, int32_t layer, float normalizedTim
     }
     const AnimatorState& s = controller_->layers()[target].states[static_cast<size_t>(found)];
     double start = std::isfinite(normalizedTime) ? std::max(0.0f, normalizedTime) : 0.0f;
+    const LayerRun was = layers_[target];
     enter(target, static_cast<uint32_t>(found), start * static_cast<double>(s.length));
+    fadeFrom(target, was.state, was.time, kPlayCrossFade);
     return true;
 }
 
@@ -349,6 +388,57 @@ const AnimatorState* Animator::currentState(int32_t layer) const {
 const AnimatorTransition* Animator::lastTransition(int32_t layer) const {
     if (!controller_ || layer < 0 || static_cast<size_t>(layer) >= layers_.size()) return nullptr;
     return layers_[static_cast<size_t>(layer)].last;
+}
+
+// --- the pose ------------------------------------------------------------------------------------
+
+const Rig* Animator::rigAsset() {
+    ensureLoaded();
+    ensureRig();
+    return rig_.get();
+}
+
+// A looping state wraps round its clip; any other holds the clip's last frame once past it.
+float Animator::clipSeconds(uint32_t state, double time) const {
+    const AnimatorState& s = controller_->layers()[0].states[state];
+    const int32_t clip = stateClips_[state];
+    if (clip < 0) return 0.0f;
+    double t = time / static_cast<double>(s.length);
+    t = s.loop ? t - std::floor(t) : std::clamp(t, 0.0, 1.0);
+    return static_cast<float>(t) * rig_->clips[static_cast<size_t>(clip)].duration;
+}
+
+JointPose Animator::localPose(size_t joint) const {
+    const LayerRun& run = layers_[0];
+    const auto at = [&](uint32_t state, double time) {
+        const int32_t clip = stateClips_[state];
+        return clip < 0 ? rig_->skeleton.rest[joint]
+                        : rig_->sample(rig_->clips[static_cast<size_t>(clip)], joint,
+                                       clipSeconds(state, time));
+    };
+    const JointPose now = at(run.state, run.time);
+    const double weight = run.fade > 0.0f ? run.time / static_cast<double>(run.fade) : 1.0;
+    if (weight >= 1.0) return now;
+    return blend(at(run.from, run.fromTime + run.time), now, static_cast<float>(weight));
+}
+
+const Mat4& Animator::jointTransform(size_t joint) {
+    static const Mat4 kIdentity;
+    if (!rigAsset() || layers_.empty() || joint >= joints_.size()) return kIdentity;
+    if (jointVersions_[joint] == poseVersion_) return joints_[joint];
+    const int32_t parent = rig_->skeleton.parents[joint];
+    const Mat4 above =
+        parent < 0 ? rig_->skeleton.above[joint] : jointTransform(static_cast<size_t>(parent));
+    joints_[joint] = above * toMatrix(localPose(joint));
+    jointVersions_[joint] = poseVersion_;
+    return joints_[joint];
+}
+
+bool Animator::pose(std::span<Mat4> out) {
+    if (!rigAsset() || layers_.empty() || out.size() < joints_.size()) return false;
+    // Parents come first in a skeleton, so each joint finds its parent already done.
+    for (size_t i = 0; i < joints_.size(); ++i) out[i] = jointTransform(i);
+    return true;
 }
 
 }  // namespace rf

@@ -14,7 +14,7 @@ struct SceneBuilder::Context {
     std::string templateName;  // empty for the scene file itself
     ObjectId root;             // a template's root object
     const Context* parent = nullptr;
-    std::string includedAt;    // object path of the include, for errors
+    std::string includedAt;  // object path of the include, for errors
 };
 
 struct SceneBuilder::BuildItem {
@@ -26,10 +26,10 @@ struct SceneBuilder::BuildItem {
 };
 
 struct SceneBuilder::BindItem {
-    ComponentId component;      // a component's own fields
-    ObjectId overrideRoot;      // or an override inside a template instance
-    std::string overrideKey;    // "Child/Path:Type"
-    const Json* fields = nullptr;
+    ComponentId component;         // a component's own fields
+    ObjectId overrideRoot;         // or an override inside a template instance
+    std::string overrideKey;       // "Child/Path:Type", or the path of an object to deactivate
+    const Json* fields = nullptr;  // null: deactivate the object at overrideKey
     const Context* ctx = nullptr;
 };
 
@@ -73,8 +73,9 @@ public:
 
     bool componentFromPath(std::string_view path, const TypeInfo& type, ComponentId* out,
                            std::string* error) const override {
-        return resolveComponentPath(b_.world_.registry(), path, type,
-                                    [this](std::string_view p) { return object(p); }, out, error);
+        return resolveComponentPath(
+            b_.world_.registry(), path, type, [this](std::string_view p) { return object(p); }, out,
+            error);
     }
 
     std::string objectPath(ObjectId) const override { return {}; }
@@ -106,7 +107,8 @@ SceneBuilder::~SceneBuilder() {
 bool SceneBuilder::safeName(std::string_view name) {
     if (name.empty() || name.size() > 128 || name.front() == '.') return false;
     for (char c : name) {
-        if (c == '/' || c == '\\' || c == '\0' || static_cast<unsigned char>(c) < 0x20) return false;
+        if (c == '/' || c == '\\' || c == '\0' || static_cast<unsigned char>(c) < 0x20)
+            return false;
     }
     return true;
 }
@@ -132,7 +134,8 @@ bool SceneBuilder::parse() {
         }
     }
     const Json& objects = (*doc_)["objects"];
-    for (auto it = objects.rbegin(); it != objects.rend(); ++it) buildStack_.push_back({&*it, {}, raw});
+    for (auto it = objects.rbegin(); it != objects.rend(); ++it)
+        buildStack_.push_back({&*it, {}, raw});
     objectsKnown_ = objects.size();
     return true;
 }
@@ -142,7 +145,8 @@ void SceneBuilder::setError(const Context& ctx, const std::string& objectPath,
     if (!error_.empty()) return;
     std::string where = ctx.file;
     for (const Context* c = &ctx; c && !c->templateName.empty(); c = c->parent) {
-        if (c->parent) where += " (included at \"" + c->includedAt + "\" by " + c->parent->file + ")";
+        if (c->parent)
+            where += " (included at \"" + c->includedAt + "\" by " + c->parent->file + ")";
     }
     error_ = where + ": object \"" + objectPath + "\": " + message;
 }
@@ -162,8 +166,9 @@ const Json* SceneBuilder::loadTemplate(const std::string& name, const Context& f
         ++nesting;
     }
     if (nesting > SceneManager::kMaxTemplateNesting) {
-        setError(from, path, "templates nested deeper than " +
-                                 std::to_string(SceneManager::kMaxTemplateNesting));
+        setError(
+            from, path,
+            "templates nested deeper than " + std::to_string(SceneManager::kMaxTemplateNesting));
         return nullptr;
     }
     for (size_t i = 0; i < templateNames_.size(); ++i) {
@@ -224,7 +229,7 @@ bool SceneBuilder::applyObjectKeys(Object& o, const Json& node, const Context& c
             if (!readValue(world_.registry(), descOf<Vec3>(), &s, v, &why)) return bad(why);
             o.setLocalScale(s);
         } else if (key == "comment") {
-        } else if (rootOverride ? isOneOf(key, {"template", "overrides"})
+        } else if (rootOverride ? isOneOf(key, {"template", "overrides", "inactive"})
                                 : isOneOf(key, {"components", "children"})) {
         } else {
             return bad("unknown key");
@@ -254,21 +259,24 @@ void SceneBuilder::addComponents(Object& o, const Json& node, Context& ctx,
         }
         for (auto k = c.begin(); k != c.end(); ++k) {
             if (!isOneOf(k.key(), {"type", "enabled", "fields", "comment"})) {
-                setError(ctx, path, "component \"" + typeName + "\": unknown key \"" + k.key() + "\"");
+                setError(ctx, path,
+                         "component \"" + typeName + "\": unknown key \"" + k.key() + "\"");
                 return;
             }
         }
         Component* comp = world_.addComponent(o, *type);
         if (auto e = c.find("enabled"); e != c.end()) {
             if (!e->is_boolean()) {
-                setError(ctx, path, "component \"" + typeName + "\": \"enabled\": expected true or false");
+                setError(ctx, path,
+                         "component \"" + typeName + "\": \"enabled\": expected true or false");
                 return;
             }
             comp->setEnabled(e->get<bool>());
         }
         if (auto f = c.find("fields"); f != c.end()) {
             if (!f->is_object()) {
-                setError(ctx, path, "component \"" + typeName + "\": \"fields\": expected an object");
+                setError(ctx, path,
+                         "component \"" + typeName + "\": \"fields\": expected an object");
                 return;
             }
             binds_.push_back({comp->id(), {}, {}, &*f, &ctx});
@@ -290,7 +298,8 @@ void SceneBuilder::buildOne(const BuildItem& item) {
             return;
         }
         std::string name = t->get<std::string>();
-        const Json* doc = loadTemplate(name, *item.ctx, parentPath.empty() ? name : parentPath + "/" + name);
+        const Json* doc =
+            loadTemplate(name, *item.ctx, parentPath.empty() ? name : parentPath + "/" + name);
         if (!doc) return;
         auto ctx = std::make_unique<Context>();
         ctx->file = assetsDir_ + "/scenes/templates/" + name + ".json";
@@ -303,7 +312,8 @@ void SceneBuilder::buildOne(const BuildItem& item) {
         return;
     }
     if (objectsBuilt_ >= SceneManager::kMaxObjects) {
-        setError(*item.ctx, parentPath, "more than " + std::to_string(SceneManager::kMaxObjects) + " objects");
+        setError(*item.ctx, parentPath,
+                 "more than " + std::to_string(SceneManager::kMaxObjects) + " objects");
         return;
     }
     std::string name = "Object";
@@ -328,6 +338,21 @@ void SceneBuilder::buildOne(const BuildItem& item) {
             for (auto it = ov->begin(); it != ov->end(); ++it)
                 overrides_.push_back({{}, o.id(), it.key(), &it.value(), item.includeCtx});
         }
+        // Parts of the template this copy leaves switched off (a level's people in a backdrop).
+        if (auto off = item.include->find("inactive"); off != item.include->end()) {
+            if (!off->is_array()) {
+                setError(*item.includeCtx, path, "\"inactive\": expected an array of paths");
+                return;
+            }
+            for (const Json& p : *off) {
+                if (!p.is_string() || p.get_ref<const std::string&>().empty()) {
+                    setError(*item.includeCtx, path,
+                             "\"inactive\": expected paths of objects in the template");
+                    return;
+                }
+                overrides_.push_back({{}, o.id(), p.get<std::string>(), nullptr, item.includeCtx});
+            }
+        }
     }
     addComponents(o, node, *item.ctx, path);
     if (failed()) return;
@@ -336,7 +361,8 @@ void SceneBuilder::buildOne(const BuildItem& item) {
             setError(*item.ctx, path, "\"children\": expected an array");
             return;
         }
-        for (auto it = ch->rbegin(); it != ch->rend(); ++it) buildStack_.push_back({&*it, o.id(), item.ctx});
+        for (auto it = ch->rbegin(); it != ch->rend(); ++it)
+            buildStack_.push_back({&*it, o.id(), item.ctx});
         objectsKnown_ += ch->size();
     }
 }
@@ -347,28 +373,47 @@ void SceneBuilder::bindOne(const BindItem& item) {
     if (!item.component.empty()) {
         c = world_.get(item.component);
         objectPath = c ? c->object().path() : "?";
+    } else if (!item.fields) {
+        Object* root = world_.get(item.overrideRoot);
+        Object* target = root ? root->find(item.overrideKey) : nullptr;
+        if (!target) {
+            setError(*item.ctx, root ? root->path() : "?",
+                     "\"inactive\": no object \"" + item.overrideKey + "\" in the template");
+            return;
+        }
+        target->setActive(false);
+        return;
     } else {
         Object* root = world_.get(item.overrideRoot);
         objectPath = root ? root->path() : "?";
         size_t colon = item.overrideKey.rfind(':');
-        std::string objPart = colon == std::string::npos ? std::string() : item.overrideKey.substr(0, colon);
-        std::string typeName = colon == std::string::npos ? item.overrideKey : item.overrideKey.substr(colon + 1);
-        Object* target = root && (objPart.empty() || objPart == ".") ? root : (root ? root->find(objPart) : nullptr);
+        std::string objPart =
+            colon == std::string::npos ? std::string() : item.overrideKey.substr(0, colon);
+        std::string typeName =
+            colon == std::string::npos ? item.overrideKey : item.overrideKey.substr(colon + 1);
+        Object* target = root && (objPart.empty() || objPart == ".")
+                             ? root
+                             : (root ? root->find(objPart) : nullptr);
         if (!target) {
-            setError(*item.ctx, objectPath, "override \"" + item.overrideKey + "\": no object \"" + objPart + "\" in the template");
+            setError(*item.ctx, objectPath,
+                     "override \"" + item.overrideKey + "\": no object \"" + objPart +
+                         "\" in the template");
             return;
         }
         const TypeInfo* type = world_.registry().find(typeName);
         c = type ? target->get(*type) : nullptr;
         if (!c) {
-            setError(*item.ctx, target->path(), "override \"" + item.overrideKey + "\": no component \"" + typeName + "\" there");
+            setError(
+                *item.ctx, target->path(),
+                "override \"" + item.overrideKey + "\": no component \"" + typeName + "\" there");
             return;
         }
         objectPath = target->path();
     }
     if (!c) return;
     if (!item.fields->is_object()) {
-        setError(*item.ctx, objectPath, "component \"" + c->type().name + "\": fields must be an object");
+        setError(*item.ctx, objectPath,
+                 "component \"" + c->type().name + "\": fields must be an object");
         return;
     }
     Resolver resolver(*this, *item.ctx);

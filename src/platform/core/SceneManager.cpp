@@ -19,6 +19,7 @@ struct SceneManager::Job {
     int buildIndex = -1;
     bool additive = false;
     bool async = false;
+    uint64_t round = 0;  // the end of frame it was asked for before
     std::unique_ptr<SceneBuilder> builder;
     std::shared_ptr<AsyncState> state;
 };
@@ -106,8 +107,8 @@ std::unique_ptr<SceneManager::Job> SceneManager::startJob(std::string_view scene
     auto job = std::make_unique<Job>();
     job->additive = additive;
     if (!resolve(scene, &job->name, &job->buildIndex, error)) return nullptr;
-    job->builder =
-        std::make_unique<SceneBuilder>(world_, assetsDir_, assetsDir_ + "/scenes/" + job->name + ".json");
+    job->builder = std::make_unique<SceneBuilder>(world_, assetsDir_,
+                                                  assetsDir_ + "/scenes/" + job->name + ".json");
     if (!job->builder->parse()) {
         *error = job->builder->error();
         return nullptr;
@@ -132,10 +133,32 @@ bool SceneManager::load(std::string_view scene, bool additive, std::string* erro
         return false;
     }
     lastError_.clear();
-    // A later synchronous load replaces an earlier one still waiting for the end of the frame.
-    std::erase_if(jobs_, [](const std::unique_ptr<Job>& j) { return !j->async; });
+    // A synchronous load asked for in an earlier frame waits for nothing: replaced as well.
+    std::erase_if(jobs_, [](const std::unique_ptr<Job>& j) { return !j->async && !j->additive; });
+    coalesce(*job);
     jobs_.push_back(std::move(job));
     return true;
+}
+
+SceneManager::Job* SceneManager::sameFrameLoad(bool additive) const {
+    if (additive) return nullptr;
+    for (const auto& j : jobs_) {
+        if (!j->additive && j->round == round_) return j.get();
+    }
+    return nullptr;
+}
+
+// Two scene switches asked for in one frame are one: the later request is the load, and an
+// operation handed out for the earlier one follows it, so its holder still sees it finish.
+void SceneManager::coalesce(Job& fresh) {
+    fresh.round = round_;
+    Job* earlier = sameFrameLoad(fresh.additive);
+    if (!earlier) return;
+    if (earlier->state) {
+        if (fresh.state) *earlier->state = *fresh.state;
+        fresh.state = earlier->state;
+    }
+    std::erase_if(jobs_, [earlier](const std::unique_ptr<Job>& j) { return j.get() == earlier; });
 }
 
 bool SceneManager::load(int buildIndex, bool additive, std::string* error) {
@@ -156,9 +179,17 @@ AsyncOperation SceneManager::loadAsync(std::string_view scene, bool additive) {
     }
     job->async = true;
     job->state = state;
-    state->progress = 0.05f;  // the file is read and parsed
+    // Nothing is built yet: a bar that follows the load starts from its own beginning, and the
+    // parse shows in the first frame's figure.
+    state->progress = 0.0f;
+    // Asked for again in the same frame: the load already under way is the one.
+    if (Job* earlier = sameFrameLoad(additive);
+        earlier && earlier->async && earlier->name == job->name)
+        return AsyncOperation(earlier->state);
+    coalesce(*job);
+    AsyncOperation op(job->state);
     jobs_.push_back(std::move(job));
-    return AsyncOperation(state);
+    return op;
 }
 
 bool SceneManager::switchPending() const {
@@ -208,6 +239,7 @@ void SceneManager::finishJob(Job& job) {
 }
 
 void SceneManager::endOfFrame() {
+    ++round_;
     if (jobs_.empty()) return;
     // Jobs queued by callbacks during a switch wait for the next frame.
     std::vector<std::unique_ptr<Job>> jobs;

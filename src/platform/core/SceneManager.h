@@ -42,10 +42,17 @@ public:
 
     // `scene` is a build index ("3") or a scene name. Builds now; switches at the end of the
     // frame. False (error logged and returned) when the scene cannot be built.
+    //
+    // Scene switches asked for in one frame (loads that are not additive, from one end of frame
+    // to the next) coalesce into one: the latest request is the one made, and an operation
+    // handed out for an earlier one reports that load. An asynchronous request for the scene an
+    // asynchronous load of the same frame is already building gets that load's operation.
     bool load(std::string_view scene, bool additive = false, std::string* error = nullptr);
     bool load(int buildIndex, bool additive = false, std::string* error = nullptr);
-    // Builds in steps across frames; progress runs 0..0.9 while building, holds at 0.9 while
-    // activation is not allowed, and reaches 1 with `done` once the switch has happened.
+    // Builds in steps across frames; progress is 0 when it is asked for, runs to 0.9 while
+    // building, holds at 0.9 while activation is not allowed, and reaches 1 with `done` once the
+    // switch has happened. A scene that cannot be built ends the operation `done` and `failed` (at
+    // once, or in the frame the fault is found), with the reason in the log and lastError().
     AsyncOperation loadAsync(std::string_view scene, bool additive = false);
     bool switchPending() const;
     bool loading() const { return !jobs_.empty(); }
@@ -67,12 +74,15 @@ private:
     std::unique_ptr<Job> startJob(std::string_view scene, bool additive, std::string* error);
     void finishJob(Job& job);
     void fail(Job& job, const std::string& error);
+    Job* sameFrameLoad(bool additive) const;
+    void coalesce(Job& fresh);
 
     World& world_;
     std::string assetsDir_;
     std::vector<std::string> buildList_;
     std::vector<std::unique_ptr<Job>> jobs_;
     std::string lastError_;
+    uint64_t round_ = 0;  // ends of frame so far: requests of one round share a frame
 };
 
 }  // namespace rf

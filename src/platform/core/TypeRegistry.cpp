@@ -63,6 +63,19 @@ const OperationInfo* TypeInfo::findOperation(std::string_view opName,
     return nullptr;
 }
 
+const OperationInfo* TypeInfo::findOperation(std::string_view opName, size_t argCount,
+                                             const TypeInfo** owner) const {
+    for (const TypeInfo* t = this; t; t = t->base) {
+        for (const OperationInfo& op : t->operations) {
+            if (op.name == opName && op.params.size() == argCount) {
+                if (owner) *owner = t;
+                return &op;
+            }
+        }
+    }
+    return findOperation(opName, owner);
+}
+
 bool TypeInfo::isA(const TypeInfo& other) const {
     for (const TypeInfo* t = this; t; t = t->base) {
         if (t == &other) return true;

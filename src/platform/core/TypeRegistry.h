@@ -177,6 +177,10 @@ struct TypeInfo {
     const FieldInfo* findField(std::string_view name, const TypeInfo** owner = nullptr) const;
     const OperationInfo* findOperation(std::string_view name,
                                        const TypeInfo** owner = nullptr) const;
+    // Operations may share a name when they take different numbers of arguments: the one of
+    // that name taking `argCount`, else (for the caller's error message) the first of that name.
+    const OperationInfo* findOperation(std::string_view name, size_t argCount,
+                                       const TypeInfo** owner = nullptr) const;
     bool isA(const TypeInfo& other) const;
     // isA for the type registered for T, without looking T up in the registry (hot paths ask
     // this of every component they meet).

@@ -6,10 +6,6 @@
 
 namespace rf {
 
-namespace {
-constexpr uint32_t kFirstSceneId = 1;
-}
-
 World::World(const TypeRegistry& registry, Log& log, uint64_t seed)
     : registry_(registry),
       log_(log),

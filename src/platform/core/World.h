@@ -123,6 +123,8 @@ public:
     Object& copy(const Object& original, Object* parent = nullptr);
 
     // --- search (the scene-wide ones skip inactive objects) --------------------------------
+    // findFirst also skips whatever is marked for destruction (the component, its object or
+    // one above it), so the one instance of a type is never a copy on its way out.
     template <class T>
     T* findFirst() const {
         return static_cast<T*>(findFirst(registry_.get<T>()));

@@ -9,7 +9,7 @@ namespace rf {
 bool World::call(Component& c, std::string_view operation, std::span<const Json> args,
                  Json* result) {
     const TypeInfo* owner = nullptr;
-    const OperationInfo* op = c.type_->findOperation(operation, &owner);
+    const OperationInfo* op = c.type_->findOperation(operation, args.size(), &owner);
     if (!op) {
         log_.error(componentPath(c) + " has no operation \"" + std::string(operation) + "\"");
         return false;
@@ -44,7 +44,7 @@ bool World::deliver(Object& o, std::string_view operation, std::span<const Json>
 
 bool World::schedule(Component& c, std::string_view operation, float delay, float repeatRate) {
     const TypeInfo* owner = nullptr;
-    const OperationInfo* op = c.type_->findOperation(operation, &owner);
+    const OperationInfo* op = c.type_->findOperation(operation, 0, &owner);
     if (!op) {
         log_.error("cannot schedule \"" + std::string(operation) + "\": " + componentPath(c) +
                    " has no such operation");

@@ -26,9 +26,15 @@ void World::forEachObject(const std::function<void(Object&)>& visit, bool includ
     visitScene(sceneRecords_[0]);
 }
 
+// An object marked for destruction (by itself or with one above it) is as good as gone: a
+// caller looking for the one instance of a type on its first frame must not bind to a copy
+// that removes itself at the end of that frame.
 Component* World::findFirstIn(const Object& o, const TypeInfo& type) const {
-    if (!o.activeInHierarchy_) return nullptr;
-    if (Component* c = o.get(type)) return c;
+    if (!o.activeInHierarchy_ || o.destroying_) return nullptr;
+    for (ComponentId id : o.components_) {
+        Component* c = get(id);
+        if (c && !c->destroying_ && c->type_->isA(type)) return c;
+    }
     for (ObjectId id : o.children_) {
         Object* child = get(id);
         if (!child) continue;

@@ -1,6 +1,8 @@
 #include "platform/image/ImageDecode.h"
 
 // libjpeg's headers expect FILE to be declared already.
+#include <algorithm>
+#include <cctype>
 #include <csetjmp>
 #include <cstdio>
 #include <cstring>
@@ -19,6 +21,7 @@ namespace {
 // object owned by the caller, reached through a pointer, so no C++ object with a destructor
 // is skipped by the jump and no local changed after setjmp is read after it.
 constexpr size_t kMessageSize = 200;
+constexpr size_t kMaxUnpackedChunkBytes = 1u << 20;
 
 bool fail(std::string* error, const std::string& name, const std::string& why) {
     if (error) *error = name + ": " + why;
@@ -76,10 +79,39 @@ void pngRead(png_structp png, png_bytep into, size_t length) {
     d->offset += length;
 }
 
+// libpng allocates what a chunk's header claims before it reads the chunk, and for an ancillary
+// chunk a claim past its limit is only a warning: a text chunk claiming 2 GB in a file of a
+// hundred bytes would be allocated. The whole file is at hand, so every claim is checked
+// against what is left of it first. Empty when they all fit.
+std::string chunkThatOverclaims(std::span<const uint8_t> bytes) {
+    constexpr size_t kSignature = 8;
+    constexpr size_t kFraming = 12;  // length, type, and the CRC after the data
+    size_t at = kSignature;
+    for (int index = 1; bytes.size() - at >= kFraming; ++index) {
+        const uint8_t* p = bytes.data() + at;
+        const uint32_t length = (uint32_t{p[0]} << 24) | (uint32_t{p[1]} << 16) |
+                                (uint32_t{p[2]} << 8) | uint32_t{p[3]};
+        const size_t left = bytes.size() - at - kFraming;
+        if (length > left) {
+            std::string type;
+            for (int i = 4; i < 8; ++i) type += std::isalpha(p[i]) ? static_cast<char>(p[i]) : '?';
+            return "chunk " + std::to_string(index) + " (" + type + ") claims " +
+                   std::to_string(length) + " bytes, and the file has " + std::to_string(left) +
+                   " left";
+        }
+        if (std::memcmp(p + 4, "IEND", 4) == 0) break;
+        at += kFraming + length;
+    }
+    return {};
+}
+
 // No locals with destructors here: see the note at the top.
 bool runPng(PngDecoder* d) {
     if (setjmp(png_jmpbuf(d->png))) return false;
     png_set_read_fn(d->png, d, pngRead);
+    // A compressed chunk (text, a colour profile) unpacks to no more than this; past it the
+    // chunk is dropped with a warning.
+    png_set_chunk_malloc_max(d->png, std::max<size_t>(d->size, kMaxUnpackedChunkBytes));
     png_read_info(d->png, d->info);
     d->width = png_get_image_width(d->png, d->info);
     d->height = png_get_image_height(d->png, d->info);
@@ -108,6 +140,8 @@ bool runPng(PngDecoder* d) {
 
 bool decodePng(std::span<const uint8_t> bytes, const std::string& name, ImageData* out,
                std::string* error) {
+    if (std::string why = chunkThatOverclaims(bytes); !why.empty())
+        return fail(error, name, "broken PNG: " + why);
     PngDecoder d;
     d.data = bytes.data();
     d.size = bytes.size();

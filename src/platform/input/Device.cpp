@@ -3,17 +3,18 @@
 #include <SDL.h>
 
 #include <algorithm>
-#include <array>
 
 #include "platform/core/JsonReader.h"
 #include "platform/core/SceneManager.h"
+#include "platform/prefs/PrefsStore.h"
 
 namespace rf {
 namespace {
 
 constexpr float kRumbleStrength = 0.75f;
 constexpr size_t kMaxLoggedUrl = 200;
-constexpr std::array<std::string_view, 3> kOpenableSchemes = {"https", "http", "market"};
+constexpr std::string_view kOpenableScheme = "https";
+constexpr std::string_view kUrlSuffix = "Url";
 
 bool isControl(char c) {
     const auto u = static_cast<unsigned char>(c);
@@ -102,15 +103,25 @@ Device::~Device() = default;
 
 // --- screen ----------------------------------------------------------------------------------
 
+void Device::setHeadlessScreen(int32_t width, int32_t height) {
+    if (width <= 0 || height <= 0) {
+        world_.log().warning("device: ignored a screen size of " + std::to_string(width) + "x" +
+                             std::to_string(height));
+        return;
+    }
+    headlessWidth_ = width;
+    headlessHeight_ = height;
+}
+
 int32_t Device::screenWidth() const {
-    if (headless_ || !window_) return kHeadlessWidth;
+    if (headless_ || !window_) return headlessWidth_;
     int w = 0;
     SDL_GetWindowSize(window_, &w, nullptr);
     return w;
 }
 
 int32_t Device::screenHeight() const {
-    if (headless_ || !window_) return kHeadlessHeight;
+    if (headless_ || !window_) return headlessHeight_;
     int h = 0;
     SDL_GetWindowSize(window_, nullptr, &h);
     return h;
@@ -156,6 +167,7 @@ void Device::rumble(int32_t milliseconds) {
 }
 
 void Device::quit() {
+    if (world_.hasPrefs()) world_.prefs().save();
     world_.requestQuit();
 }
 
@@ -171,14 +183,12 @@ bool Device::isOpenableUrl(std::string_view address, std::string* why) {
     const std::string_view scheme = address.substr(0, colon == std::string_view::npos ? 0 : colon);
     if (scheme.empty() || !isAsciiLetter(scheme[0]) ||
         !std::all_of(scheme.begin(), scheme.end(), isSchemeChar))
-        return refuse(why, "it has no scheme (use https://, http:// or market://)");
+        return refuse(why, "it has no scheme (use https://)");
     const std::string lower = lowerAscii(scheme);
-    if (std::find(kOpenableSchemes.begin(), kOpenableSchemes.end(), lower) ==
-        kOpenableSchemes.end())
-        return refuse(why, "the scheme \"" + lower + "\" is not one of https, http, market");
+    if (lower != kOpenableScheme) return refuse(why, "the scheme \"" + lower + "\" is not https");
     const std::string_view rest = address.substr(colon + 1);
-    if (!rest.starts_with("//") || rest.size() == 2)
-        return refuse(why, "expected " + lower + "://... with something after the slashes");
+    if (!rest.starts_with("//") || rest.size() == 2 || rest[2] == '/')
+        return refuse(why, "expected https://HOST...");
     return true;
 }
 
@@ -207,6 +217,24 @@ bool Device::openUrl(std::string_view address) {
 
 // --- who the app is --------------------------------------------------------------------------
 
+bool Device::isPackageId(std::string_view id) {
+    if (id.empty() || id.size() > kMaxPackageIdLength) return false;
+    size_t parts = 0;
+    size_t start = 0;
+    while (start <= id.size()) {
+        size_t dot = id.find('.', start);
+        if (dot == std::string_view::npos) dot = id.size();
+        const std::string_view part = id.substr(start, dot - start);
+        if (part.empty() || !isAsciiLetter(part[0])) return false;
+        for (char c : part) {
+            if (!isAsciiLetter(c) && !(c >= '0' && c <= '9') && c != '_') return false;
+        }
+        ++parts;
+        start = dot + 1;
+    }
+    return parts >= 2;
+}
+
 const std::string& Device::packageId() const {
     loadAppInfo();
     return packageId_;
@@ -217,35 +245,66 @@ const std::string& Device::productName() const {
     return productName_;
 }
 
+const std::string& Device::appUrl(std::string_view key) const {
+    static const std::string kNone;
+    loadAppInfo();
+    for (const auto& [name, url] : appUrls_) {
+        if (name == key) return url;
+    }
+    return kNone;
+}
+
 void Device::loadAppInfo() const {
     if (appInfoLoaded_) return;
     appInfoLoaded_ = true;
-    packageId_ = kDefaultPackageId;
     productName_ = kDefaultProductName;
     const std::string path = world_.scenes().assetsDir() + "/app.json";
-    const std::string fallback = std::string("; using packageId \"") + kDefaultPackageId +
-                                 "\" and productName \"" + kDefaultProductName + "\"";
+    const std::string off =
+        std::string("; no package id or addresses, productName \"") + kDefaultProductName + "\"";
     Json doc;
     if (JsonReadResult read = readJsonFile(path, &doc); !read.ok()) {
-        world_.log().error(read.message + fallback);
+        world_.log().error(read.message + off);
         return;
     }
     if (!doc.is_object()) {
         world_.log().error(path + ": expected {\"packageId\": \"...\", \"productName\": \"...\"}" +
-                           fallback);
+                           off);
         return;
     }
-    auto read = [&](const char* key, std::string* out) {
-        auto it = doc.find(key);
-        if (it != doc.end() && it->is_string() && !it->get_ref<const std::string&>().empty()) {
-            *out = it->get<std::string>();
-            return;
+    for (auto it = doc.begin(); it != doc.end(); ++it) {
+        const std::string& key = it.key();
+        const std::string where = path + ": \"" + printable(key) + "\"";
+        const bool text = it->is_string() && !it->get_ref<const std::string&>().empty();
+        const std::string value = text ? it->get<std::string>() : std::string();
+        if (key == "packageId") {
+            if (text && isPackageId(value)) {
+                packageId_ = value;
+            } else {
+                world_.log().error(where +
+                                   " must be names of letters, digits and underscores joined by "
+                                   "dots (\"com.example.game\"); what needs it is off");
+            }
+        } else if (key == "productName") {
+            if (text) {
+                productName_ = value;
+            } else {
+                world_.log().error(where + " must be a non-empty string; using \"" + productName_ +
+                                   "\"");
+            }
+        } else if (key.size() > kUrlSuffix.size() && key.ends_with(kUrlSuffix)) {
+            std::string why = "it is not a string";
+            if (text && isOpenableUrl(value, &why)) {
+                appUrls_.emplace_back(key, value);
+            } else {
+                world_.log().error(where + " is not an address to open (" + why +
+                                   "); what opens it is off");
+            }
+        } else if (key != "comment") {
+            world_.log().warning(where + " is not a setting (packageId, productName, ...Url)");
         }
-        world_.log().error(path + ": \"" + key + "\" must be a non-empty string; using \"" + *out +
-                           "\"");
-    };
-    read("packageId", &packageId_);
-    read("productName", &productName_);
+    }
+    if (!doc.contains("packageId"))
+        world_.log().error(path + ": no \"packageId\"; what needs it is off");
 }
 
 }  // namespace rf

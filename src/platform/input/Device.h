@@ -4,6 +4,7 @@
 #include <memory>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 #include "platform/core/World.h"
@@ -23,7 +24,7 @@ public:
     static constexpr int32_t kMaxVibrationMs = 10'000;
     static constexpr size_t kMaxUrlLength = 2048;
     static constexpr size_t kMaxRecordedUrls = 256;
-    static constexpr const char* kDefaultPackageId = "com.ridgefire.game";
+    static constexpr size_t kMaxPackageIdLength = 255;
     static constexpr const char* kDefaultProductName = "Ridgefire";
 
     explicit Device(World& world);
@@ -36,6 +37,8 @@ public:
     // The window the game shows in (not owned; null when it goes). Windowed, its size and its
     // display's DPI are the screen's.
     void setWindow(SDL_Window* window) { window_ = window; }
+    // The screen a headless run pretends to have (kHeadlessWidth x kHeadlessHeight unless set).
+    void setHeadlessScreen(int32_t width, int32_t height);
 
     int32_t screenWidth() const;
     int32_t screenHeight() const;
@@ -47,21 +50,31 @@ public:
     int32_t vibrationCount() const { return vibrationCount_; }
     int32_t lastVibrationMs() const { return lastVibrationMs_; }
 
-    // Ends the main loop after this frame.
+    // Writes what the preferences hold to storage, then ends the main loop after this frame: a
+    // phone may kill a quitting app before the frame's own commit.
     void quit();
 
-    // Opens a web or store page: only https://, http:// and market:// addresses; anything
-    // else is refused with a log line. Windowed, the address goes to the desktop's opener as
-    // a single argument; headless it is only recorded. True when accepted (and opened).
+    // Opens a web or store page: only https:// addresses, with a host; anything else is refused
+    // with a log line. Windowed, the address goes to the desktop's opener as a single argument;
+    // headless it is only recorded. True when accepted (and opened).
     bool openUrl(std::string_view address);
     // Accepted addresses, oldest first (the last kMaxRecordedUrls).
     const std::vector<std::string>& openedUrls() const { return openedUrls_; }
     // Whether openUrl would take `address`; `why` says why not.
     static bool isOpenableUrl(std::string_view address, std::string* why);
 
-    // From <assets>/app.json, read on first use; the defaults when it is missing or bad.
+    // The app's settings, from <assets>/app.json, read and checked on first use:
+    //   "packageId"    the store's identifier, dot-separated names of letters, digits and
+    //                  underscores, each starting with a letter, two at least ("com.example.x")
+    //   "productName"  the name shown to players (kDefaultProductName when missing or bad)
+    //   "...Url"       any member whose name ends in Url: an address openUrl takes (https)
+    // A bad value is logged naming the file and the member, and reads as empty, so whatever
+    // needs it stays off; so is everything when the file is missing or not a JSON object.
     const std::string& packageId() const;
     const std::string& productName() const;
+    // The address under `key` ("privacyPolicyUrl"); empty when absent or bad.
+    const std::string& appUrl(std::string_view key) const;
+    static bool isPackageId(std::string_view id);
     std::string_view platform() const { return "linux"; }
 
 private:
@@ -73,6 +86,8 @@ private:
     World& world_;
     bool headless_ = true;
     SDL_Window* window_ = nullptr;
+    int32_t headlessWidth_ = kHeadlessWidth;
+    int32_t headlessHeight_ = kHeadlessHeight;
     std::unique_ptr<Haptics> haptics_;
     int32_t vibrationCount_ = 0;
     int32_t lastVibrationMs_ = 0;
@@ -81,6 +96,7 @@ private:
     mutable bool appInfoLoaded_ = false;
     mutable std::string packageId_;
     mutable std::string productName_;
+    mutable std::vector<std::pair<std::string, std::string>> appUrls_;
 };
 
 }  // namespace rf

@@ -58,8 +58,17 @@ bool gatherInput(World& world, NavMeshInput* input) {
     return true;
 }
 
-// Takes each tile over as Detour accepts it; null when it refuses the grid or any tile (a tile
-// with more polygons than the grid numbers would get references that name other polygons).
+int32_t polygonCount(const dtNavMesh& mesh) {
+    int32_t count = 0;
+    for (int i = 0; i < mesh.getMaxTiles(); ++i) {
+        const dtMeshTile* tile = mesh.getTile(i);
+        if (tile && tile->header) count += tile->header->polyCount;
+    }
+    return count;
+}
+
+}  // namespace
+
 NavMeshPtr makeNavMesh(NavMeshTiles& data) {
     const dtNavMeshParams& grid = data.grid;
     if (data.empty() || grid.maxTiles != static_cast<int>(data.tiles.size()) || grid.maxPolys <= 0)
@@ -78,17 +87,6 @@ NavMeshPtr makeNavMesh(NavMeshTiles& data) {
     data.tiles.clear();
     return mesh;
 }
-
-int32_t polygonCount(const dtNavMesh& mesh) {
-    int32_t count = 0;
-    for (int i = 0; i < mesh.getMaxTiles(); ++i) {
-        const dtMeshTile* tile = mesh.getTile(i);
-        if (tile && tile->header) count += tile->header->polyCount;
-    }
-    return count;
-}
-
-}  // namespace
 
 void NavMesh::onCreate() {
     bake();

@@ -10,6 +10,12 @@
 
 namespace rf {
 
+// A Detour mesh made of baked or cached tiles, taking each tile over as Detour accepts it;
+// null when it refuses the grid or any tile (a tile with more polygons than the grid numbers
+// would get references that name other polygons). Tiles from a file go through
+// readNavMeshCache first: Detour trusts what it is given.
+NavMeshPtr makeNavMesh(NavMeshTiles& data);
+
 // How the last bake of a NavMesh went.
 struct NavMeshBakeReport {
     bool ok = false;

@@ -14,6 +14,7 @@
 #include <thread>
 
 #include "platform/navigation/NavHash.h"
+#include "platform/navigation/NavMeshTileCheck.h"
 
 namespace rf {
 
@@ -27,9 +28,11 @@ constexpr int kMaxSolidTriangles = 256;
 constexpr int64_t kMaxGridCells = 4096LL * 4096LL;
 // A narrower tile would spend most of its cells on the border it shares with its neighbours.
 constexpr int kMinTileCells = 32;
-// Detour's 32-bit polygon references keep at least 10 bits for the salt; tiles and polygons
-// share the rest.
-constexpr unsigned kReferenceBits = 22;
+// The most cells a length setting may span: wider than any grid the bake accepts, and far
+// inside the integers it is converted to.
+constexpr float kMaxSettingCells = 65536.0f;
+// Region sizes are squared into an area held in an int.
+constexpr int32_t kMaxRegionSide = 46340;
 
 struct HeightfieldDeleter {
     void operator()(rcHeightfield* p) const { rcFreeHeightField(p); }
@@ -126,6 +129,20 @@ const char* badSetting(const NavMeshSettings& s) {
         s.partition != NavPartition::Layers)
         return "partition must be Watershed, Monotone or Layers";
     if (!finite(s.tileSize) || s.tileSize < 0.0f) return "tileSize must not be negative";
+    // Lengths become whole cells; a length of more cells than a grid can hold is no setting
+    // anyone meant, and its cell count would not fit the integers the bake works in.
+    const auto cells = [](float length, float cell) { return length / cell; };
+    if (cells(s.agentRadius, s.cellSize) > kMaxSettingCells ||
+        cells(s.edgeMaxLength, s.cellSize) > kMaxSettingCells ||
+        cells(s.tileSize, s.cellSize) > kMaxSettingCells ||
+        s.detailSampleDistance > kMaxSettingCells)
+        return "agentRadius, edgeMaxLength, tileSize and detailSampleDistance must each be at "
+               "most 65536 cells (cellSize)";
+    if (cells(s.agentHeight, s.cellHeight) > kMaxSettingCells ||
+        cells(s.agentClimb, s.cellHeight) > kMaxSettingCells)
+        return "agentHeight and agentClimb must each be at most 65536 cells (cellHeight)";
+    if (s.regionMinSize > kMaxRegionSide || s.regionMergeSize > kMaxRegionSide)
+        return "region sizes must be at most 46340 cells across";
     if (s.tileSize > 0.0f && s.tileSize < static_cast<float>(kMinTileCells) * s.cellSize)
         return "tileSize must be 0 (one tile) or at least 32 cells wide";
     return nullptr;
@@ -603,9 +620,7 @@ private:
             return failed("contours",
                           "no walkable area is left once the agent radius, height "
                           "and regionMinSize are applied");
-        const unsigned bits =
-            dtIlog2(dtNextPow2(count)) + dtIlog2(dtNextPow2(static_cast<unsigned>(most)));
-        if (bits > kReferenceBits)
+        if (!navGridFitsReferences(static_cast<int>(count), most))
             return failed("detour data", std::to_string(count) + " tiles of up to " +
                                              std::to_string(most) +
                                              " polygons are more than Detour can number; "

@@ -1,5 +1,7 @@
 #include "platform/navigation/NavMeshTileCheck.h"
 
+#include <DetourCommon.h>
+
 #include <cmath>
 #include <cstdint>
 
@@ -14,6 +16,9 @@ constexpr int kMaxTileCoordinate = 1 << 20;
 constexpr float kMaxQuantized = 65535.0f;
 // The sides a link to a neighbouring tile may name.
 constexpr unsigned kMaxSide = 7;
+// Metres from the origin, far past any level: within this every squared distance Detour works
+// out stays finite, so its nearest-edge searches always find an edge.
+constexpr float kMaxCoordinate = 1e7f;
 
 int64_t align4(int64_t n) {
     return (n + 3) & ~int64_t{3};
@@ -27,6 +32,14 @@ int64_t bytesOf(int64_t count) {
 bool allFinite(const float* v, int64_t count) {
     for (int64_t i = 0; i < count; ++i) {
         if (!std::isfinite(v[i])) return false;
+    }
+    return true;
+}
+
+// Finite and within kMaxCoordinate of the origin.
+bool allNear(const float* v, int64_t count) {
+    for (int64_t i = 0; i < count; ++i) {
+        if (!(std::fabs(v[i]) <= kMaxCoordinate)) return false;
     }
     return true;
 }
@@ -87,6 +100,7 @@ std::string checkPlaceAndBounds(const dtMeshHeader& h) {
     const float values[] = {h.walkableHeight, h.walkableRadius, h.walkableClimb, h.bvQuantFactor};
     if (!allFinite(values, 4) || !allFinite(h.bmin, 3) || !allFinite(h.bmax, 3))
         return "a number in its header is not finite";
+    if (!allNear(h.bmin, 3) || !allNear(h.bmax, 3)) return "its bounds are too far out";
     if (h.walkableHeight < 0.0f || h.walkableRadius < 0.0f || h.walkableClimb < 0.0f)
         return "its header has a negative agent size";
     for (int axis = 0; axis < 3; ++axis) {
@@ -143,10 +157,79 @@ std::string checkPolygons(const Tile& t) {
             if (!ok) return which + " links edge " + str(j) + " to " + str(n);
         }
     }
-    return allFinite(t.verts, 3 * int64_t{h.vertCount}) ? std::string() : "a vertex is not finite";
+    return allNear(t.verts, 3 * int64_t{h.vertCount}) ? std::string()
+                                                      : "a vertex is not finite or too far out";
 }
 
-// Each ground polygon's detail triangles name its own vertices first, then its detail vertices.
+// Twice the signed area of the triangle a, b, c seen from above.
+float area2(const float* a, const float* b, const float* c) {
+    return (b[0] - a[0]) * (c[2] - a[2]) - (c[0] - a[0]) * (b[2] - a[2]);
+}
+
+// Whether ground polygon `i` is convex seen from above, with an area: walks across a mesh (a
+// ray cast, say) enter a polygon on one edge and look for where they leave it, and in a polygon
+// folded over itself the way out can be the way in, back and forth for ever. Corners in a
+// straight line are allowed.
+bool convex(const Tile& t, const dtPoly& p) {
+    const auto corner = [&](int j) {
+        return t.verts + 3 * p.verts[(j + p.vertCount) % p.vertCount];
+    };
+    bool left = false;
+    bool right = false;
+    float area = 0.0f;
+    for (int j = 0; j < p.vertCount; ++j) {
+        const float* a = corner(j - 1);
+        const float* b = corner(j);
+        const float* c = corner(j + 1);
+        const float turn = area2(a, b, c);
+        const float scale =
+            std::hypot(b[0] - a[0], b[2] - a[2]) * std::hypot(c[0] - b[0], c[2] - b[2]);
+        if (std::fabs(turn) > 1e-5f * scale) (turn > 0.0f ? left : right) = true;
+        area += area2(corner(0), b, c);
+    }
+    return !(left && right) && std::fabs(area) > 0.0f;
+}
+
+// Ground polygons are convex and meet their neighbours edge to edge: the polygon across an
+// edge has the same edge, walked the other way, and names this polygon across it.
+std::string checkShapes(const Tile& t) {
+    const dtMeshHeader& h = *t.header;
+    for (int i = 0; i < h.offMeshBase; ++i) {
+        const dtPoly& p = t.polys[i];
+        const std::string which = "polygon " + str(i);
+        for (int j = 0; j < p.vertCount; ++j) {
+            for (int k = 0; k < j; ++k) {
+                if (p.verts[j] == p.verts[k])
+                    return which + " uses vertex " + str(p.verts[j]) + " twice";
+            }
+        }
+        if (!convex(t, p)) return which + " is not convex, or has no area";
+        for (int j = 0; j < p.vertCount; ++j) {
+            const unsigned n = p.neis[j];
+            if (n == 0 || (n & DT_EXT_LINK)) continue;
+            const int other = static_cast<int>(n) - 1;
+            const unsigned short from = p.verts[j];
+            const unsigned short to = p.verts[(j + 1) % p.vertCount];
+            bool meets = false;
+            if (other != i && other < h.offMeshBase) {
+                const dtPoly& q = t.polys[other];
+                for (int k = 0; k < q.vertCount && !meets; ++k) {
+                    meets = q.verts[k] == to && q.verts[(k + 1) % q.vertCount] == from &&
+                            q.neis[k] == static_cast<unsigned>(i) + 1;
+                }
+            }
+            if (!meets)
+                return which + " names polygon " + str(other) + " across edge " + str(j) +
+                       ", which does not meet it there";
+        }
+    }
+    return {};
+}
+
+// Each ground polygon's detail triangles name its own vertices first, then its detail vertices,
+// and some of their edges lie on the polygon's outline: Detour finds the point of a polygon
+// nearest to one outside it on those edges, and reads through a null pointer when there are
+// none.
 std::string checkDetail(const Tile& t) {
     const dtMeshHeader& h = *t.header;
     for (int i = 0; i < h.offMeshBase; ++i) {
@@ -156,14 +239,20 @@ std::string checkDetail(const Tile& t) {
             int64_t{d.triBase} + d.triCount > h.detailTriCount)
             return which + " reaches past the detail data";
         const int64_t corners = t.polys[i].vertCount + d.vertCount;
-        for (int64_t k = 0; k < 3 * int64_t{d.triCount}; ++k) {
-            const unsigned char v = t.detailTris[(int64_t{d.triBase} + k / 3) * 4 + k % 3];
-            if (v >= corners) return which + " uses vertex " + str(v) + " of " + str(corners);
+        bool outlined = false;
+        for (int64_t tri = 0; tri < d.triCount; ++tri) {
+            const unsigned char* corner = t.detailTris + (int64_t{d.triBase} + tri) * 4;
+            for (int k = 0; k < 3; ++k) {
+                if (corner[k] >= corners)
+                    return which + " uses vertex " + str(corner[k]) + " of " + str(corners);
+                outlined |= (dtGetDetailTriEdgeFlags(corner[3], k) & DT_DETAIL_EDGE_BOUNDARY) != 0;
+            }
         }
+        if (!outlined) return which + " has no triangle edge on the polygon's outline";
     }
-    return allFinite(t.detailVerts, 3 * int64_t{h.detailVertCount})
+    return allNear(t.detailVerts, 3 * int64_t{h.detailVertCount})
                ? std::string()
-               : "a detail vertex is not finite";
+               : "a detail vertex is not finite or too far out";
 }
 
 // A leaf names a polygon; any other node how many nodes to skip past its subtree.
@@ -183,19 +272,30 @@ std::string checkOffMesh(const Tile& t) {
         const dtOffMeshConnection& c = t.offMeshCons[i];
         if (c.poly != h.offMeshBase + i)
             return "off-mesh connection " + str(i) + " names polygon " + str(c.poly);
-        if (!allFinite(c.pos, 6) || !std::isfinite(c.rad) || c.rad < 0.0f)
+        if (!allNear(c.pos, 6) || !std::isfinite(c.rad) || c.rad < 0.0f)
             return "off-mesh connection " + str(i) +
-                   " has a position or radius that is not finite, or a negative radius";
+                   " has a position too far out or not finite, or a radius that is negative or "
+                   "not finite";
     }
     return {};
 }
 
 }  // namespace
 
+bool navGridFitsReferences(int maxTiles, int maxPolys) {
+    if (maxTiles < 1 || maxPolys < 1) return false;
+    const unsigned bits = dtIlog2(dtNextPow2(static_cast<unsigned>(maxTiles))) +
+                          dtIlog2(dtNextPow2(static_cast<unsigned>(maxPolys)));
+    return bits <= kNavReferenceBits;
+}
+
 std::string checkNavMeshGrid(const dtNavMeshParams& grid) {
     if (!allFinite(grid.orig, 3) || !std::isfinite(grid.tileWidth) ||
         !std::isfinite(grid.tileHeight) || !(grid.tileWidth > 0.0f) || !(grid.tileHeight > 0.0f))
         return "has a tile grid with no finite origin or tile size";
+    if (!navGridFitsReferences(grid.maxTiles, grid.maxPolys))
+        return "has a tile grid of " + str(grid.maxTiles) + " tiles of up to " +
+               str(grid.maxPolys) + " polygons, more than Detour can number";
     return {};
 }
 
@@ -207,7 +307,7 @@ std::string checkNavMeshTile(const unsigned char* data, int size) {
     if (problem.empty()) problem = checkPlaceAndBounds(h);
     if (!problem.empty()) return problem;
     const Tile t = partsOf(data);
-    for (auto check : {checkPolygons, checkDetail, checkTree, checkOffMesh}) {
+    for (auto check : {checkPolygons, checkShapes, checkDetail, checkTree, checkOffMesh}) {
         problem = check(t);
         if (!problem.empty()) return problem;
     }

@@ -26,9 +26,11 @@ constexpr int64_t kLayoutVersion = PrefsStore::kLayoutVersion;
 constexpr const char* kCreateTable =
     "CREATE TABLE prefs(key BLOB PRIMARY KEY NOT NULL,"
     " kind INTEGER NOT NULL CHECK(kind IN (0, 1, 2)), value, crc INTEGER) WITHOUT ROWID";
-constexpr std::array<std::string_view, 4> kColumns{"key", "kind", "value", "crc"};
-// Layout 1 had no checksum column.
-constexpr std::array<std::string_view, 3> kFirstLayoutColumns{"key", "kind", "value"};
+// Layout 1 had no checksum column. Upgrading it with ALTER TABLE leaves SQLite's record of
+// the table exactly kCreateTable.
+constexpr const char* kFirstLayoutTable =
+    "CREATE TABLE prefs(key BLOB PRIMARY KEY NOT NULL,"
+    " kind INTEGER NOT NULL CHECK(kind IN (0, 1, 2)), value) WITHOUT ROWID";
 
 struct Closer {
     void operator()(sqlite3* db) const { sqlite3_close_v2(db); }
@@ -60,10 +62,13 @@ std::string columnBytes(sqlite3_stmt* stmt, int column) {
     return std::string(static_cast<const char*>(data), static_cast<size_t>(size));
 }
 
-// Returns SQLITE_CORRUPT with `problem` set when the check itself reports damage.
-int quickCheck(sqlite3* db, std::string& problem) {
+// Returns SQLITE_CORRUPT with `problem` set when the check itself reports damage. The full
+// check, not the quick one: only it sees rows out of key order, and in such a table a write of
+// a key it holds goes in as a second row while the first one goes on winning every read. A
+// store is small, so the full check costs next to nothing.
+int integrityCheck(sqlite3* db, std::string& problem) {
     int rc = SQLITE_OK;
-    Statement stmt = prepare(db, "PRAGMA quick_check(1)", rc);
+    Statement stmt = prepare(db, "PRAGMA integrity_check(1)", rc);
     if (rc != SQLITE_OK) return rc;
     rc = sqlite3_step(stmt.get());
     if (rc != SQLITE_ROW) return rc;
@@ -185,22 +190,20 @@ void salvageRows(sqlite3* db, Rows& rows) {
 
 // --- what a file holds -----------------------------------------------------------------------
 
-enum class FileIdentity { Fresh, FirstLayout, Current, Newer, Foreign };
+// Altered: our marks and a layout this build knows, but a schema that layout never makes.
+enum class FileIdentity { Fresh, FirstLayout, Current, Newer, Foreign, Altered };
 
-int readColumns(sqlite3* db, std::vector<std::string>& columns) {
+// What the file's schema holds, as SQLite records it: every table, index, view and trigger
+// with the statement that made it.
+int readSchema(sqlite3* db, std::vector<std::string>& statements) {
     int rc = SQLITE_OK;
-    Statement stmt = prepare(db, "SELECT name FROM pragma_table_info('prefs') ORDER BY cid", rc);
+    Statement stmt = prepare(db, "SELECT type, name, sql FROM sqlite_schema ORDER BY name", rc);
     if (rc != SQLITE_OK) return rc;
     while ((rc = sqlite3_step(stmt.get())) == SQLITE_ROW) {
-        columns.push_back(columnBytes(stmt.get(), 0));
+        statements.push_back(columnBytes(stmt.get(), 0) + " " + columnBytes(stmt.get(), 1) + ": " +
+                             columnBytes(stmt.get(), 2));
     }
     return rc == SQLITE_DONE ? SQLITE_OK : rc;
-}
-
-template <size_t N>
-bool sameColumns(const std::vector<std::string>& columns,
-                 const std::array<std::string_view, N>& expected) {
-    return std::equal(columns.begin(), columns.end(), expected.begin(), expected.end());
 }
 
 // A file with no schema and no marks is a new, empty store; anything else must carry our
@@ -230,11 +233,17 @@ int identify(sqlite3* db, FileIdentity& identity, std::string& why) {
         why = "unknown layout version " + std::to_string(version);
         return SQLITE_OK;
     }
-    std::vector<std::string> columns;
-    rc = readColumns(db, columns);
+    // Nothing but the table, made as this layout makes it: a changed constraint, column or
+    // type, or a trigger, would make every later write fail (or change what it writes), and
+    // the player's progress would be lost with the game still running.
+    std::vector<std::string> schema;
+    rc = readSchema(db, schema);
     if (rc != SQLITE_OK) return rc;
     const bool first = version == 1;
-    if (first ? !sameColumns(columns, kFirstLayoutColumns) : !sameColumns(columns, kColumns)) {
+    const std::string expected =
+        std::string("table prefs: ") + (first ? kFirstLayoutTable : kCreateTable);
+    if (schema.size() != 1 || schema[0] != expected) {
+        identity = FileIdentity::Altered;
         why =
             "the prefs table has an unexpected shape for layout version " + std::to_string(version);
         return SQLITE_OK;
@@ -300,7 +309,7 @@ Inspection inspectOnce(const std::string& path, int busyTimeoutMs, bool immutabl
     sqlite3_extended_result_codes(handle, 1);
     sqlite3_busy_timeout(handle, busyTimeoutMs);
     std::string problem;
-    rc = quickCheck(handle, problem);
+    rc = integrityCheck(handle, problem);
     if (rc == SQLITE_OK) rc = identify(handle, look.identity, problem);
     if (rc != SQLITE_OK) {
         look.why = problem.empty() ? describeError(handle, path) : problem;
@@ -317,6 +326,11 @@ Inspection inspectOnce(const std::string& path, int busyTimeoutMs, bool immutabl
     switch (look.identity) {
         case FileIdentity::Foreign:
             look.state = FileState::Foreign;
+            return look;
+        case FileIdentity::Altered:
+            // Its rows may still be read, and those whose checksums hold are the player's.
+            look.state = FileState::Damaged;
+            salvageRows(handle, look.salvaged);
             return look;
         case FileIdentity::Newer:
             look.state = FileState::Newer;
@@ -429,7 +443,7 @@ PrefsStore::OpenOutcome PrefsStore::tryOpen(int busyTimeoutMs, std::string& why,
         why = describeError(handle, path_);
         return isDamage(rc) ? OpenOutcome::Damaged : OpenOutcome::Unavailable;
     }
-    if (identity == FileIdentity::Foreign) {
+    if (identity == FileIdentity::Foreign || identity == FileIdentity::Altered) {
         why = "not a Ridgefire preferences file (" + problem + ")";
         return OpenOutcome::Damaged;
     }

@@ -57,7 +57,8 @@ uint32_t prefsRowChecksum(std::string_view key, const PrefValue& value);
 // On disk: the table prefs(key, kind, value, crc) where crc is prefsRowChecksum of the row; a
 // row whose checksum fails is reported and reads as absent. PRAGMA application_id marks the
 // file as ours and PRAGMA user_version holds kLayoutVersion; files of an older layout are
-// upgraded in place, files of a newer one are left alone.
+// upgraded in place, files of a newer one are left alone. A file of ours whose schema is not
+// exactly the one its layout makes (a changed constraint, a trigger) counts as damaged.
 class PrefsStore {
 public:
     // 1: key, kind, value. 2: the row checksum added.

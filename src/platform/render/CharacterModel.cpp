@@ -7,6 +7,7 @@
 
 #include "platform/animation/Animator.h"
 #include "platform/core/World.h"
+#include "platform/render/RenderDevice.h"
 #include "platform/render/Renderer.h"
 
 namespace rf {
@@ -151,7 +152,8 @@ size_t CharacterModel::currentParts(Parts& out) {
 }
 
 void CharacterModel::describe(TypeBuilder<CharacterModel>& t) {
-    t.field("bodyColor", &CharacterModel::bodyColor)
+    t.field("model", &CharacterModel::model)
+        .field("bodyColor", &CharacterModel::bodyColor)
         .field("skinColor", &CharacterModel::skinColor)
         .field("legColor", &CharacterModel::legColor)
         .field("weaponColor", &CharacterModel::weaponColor)

@@ -5,7 +5,9 @@
 #include <algorithm>
 #include <cmath>
 #include <cstring>
+#include <unordered_map>
 
+#include "platform/animation/GltfAccessor.h"
 #include "platform/image/ImageDecode.h"
 
 namespace rf {
@@ -24,68 +26,6 @@ bool keepEncodedImage(tinygltf::Image* image, const int, std::string*, std::stri
     if (size < 0) return false;
     image->image.assign(bytes, bytes + size);
     image->as_is = true;
-    return true;
-}
-
-float component(const unsigned char* p, int type, bool normalized) {
-    switch (type) {
-        case TINYGLTF_COMPONENT_TYPE_FLOAT: {
-            float f;
-            std::memcpy(&f, p, sizeof f);
-            return f;
-        }
-        case TINYGLTF_COMPONENT_TYPE_UNSIGNED_BYTE:
-            return normalized ? static_cast<float>(*p) / 255.0f : static_cast<float>(*p);
-        case TINYGLTF_COMPONENT_TYPE_UNSIGNED_SHORT: {
-            uint16_t v;
-            std::memcpy(&v, p, sizeof v);
-            return normalized ? static_cast<float>(v) / 65535.0f : static_cast<float>(v);
-        }
-        case TINYGLTF_COMPONENT_TYPE_UNSIGNED_INT: {
-            uint32_t v;
-            std::memcpy(&v, p, sizeof v);
-            return static_cast<float>(v);
-        }
-        default:
-            return 0.0f;
-    }
-}
-
-// The accessor's elements as floats, `components` per element, after checking that every
-// byte it names lies inside its buffer.
-bool readAccessor(const tinygltf::Model& model, int index, int components, std::vector<float>* out,
-                  std::string* error) {
-    if (index < 0 || static_cast<size_t>(index) >= model.accessors.size())
-        return fail(error, "an accessor index is out of range");
-    const tinygltf::Accessor& a = model.accessors[static_cast<size_t>(index)];
-    if (a.sparse.isSparse) return fail(error, "sparse accessors are not supported");
-    if (a.bufferView < 0 || static_cast<size_t>(a.bufferView) >= model.bufferViews.size())
-        return fail(error, "an accessor has no buffer view");
-    const tinygltf::BufferView& view = model.bufferViews[static_cast<size_t>(a.bufferView)];
-    if (view.buffer < 0 || static_cast<size_t>(view.buffer) >= model.buffers.size())
-        return fail(error, "a buffer view has no buffer");
-    const auto& data = model.buffers[static_cast<size_t>(view.buffer)].data;
-    const int have = tinygltf::GetNumComponentsInType(static_cast<uint32_t>(a.type));
-    const int size = tinygltf::GetComponentSizeInBytes(static_cast<uint32_t>(a.componentType));
-    const int stride = a.ByteStride(view);
-    if (have < components || size <= 0 || stride <= 0)
-        return fail(error, "an accessor has an unexpected type");
-    if (a.count > kMaxGltfVertices * 3) return fail(error, "an accessor is too large");
-    const size_t start = view.byteOffset + a.byteOffset;
-    const size_t element = static_cast<size_t>(size) * static_cast<size_t>(have);
-    if (a.count > 0) {
-        const size_t last = start + (a.count - 1) * static_cast<size_t>(stride) + element;
-        if (last > data.size() || last > view.byteOffset + view.byteLength)
-            return fail(error, "an accessor reaches past its buffer");
-    }
-    out->resize(a.count * static_cast<size_t>(components));
-    for (size_t i = 0; i < a.count; ++i) {
-        const unsigned char* p = data.data() + start + i * static_cast<size_t>(stride);
-        for (int c = 0; c < components; ++c) {
-            (*out)[i * static_cast<size_t>(components) + static_cast<size_t>(c)] =
-                component(p + c * size, a.componentType, a.normalized);
-        }
-    }
     return true;
 }
 
@@ -126,9 +66,13 @@ public:
         if (n.mesh >= 0) {
             if (static_cast<size_t>(n.mesh) >= model_.meshes.size())
                 return fail(error, "a node names a missing mesh");
+            if (n.skin >= 0 && !useSkin(n.skin, error)) return false;
+            // A skinned mesh lies in its bind pose, which its joints place: the node's own
+            // transform does not apply to it.
+            const Mat4& placed = n.skin >= 0 ? Mat4::identity() : world;
             for (const tinygltf::Primitive& p :
                  model_.meshes[static_cast<size_t>(n.mesh)].primitives) {
-                if (!primitive(p, world, error)) return false;
+                if (!primitive(p, placed, n.skin >= 0, error)) return false;
             }
         }
         for (int child : n.children) {
@@ -139,6 +83,13 @@ public:
 
     // The picture every primitive's material shows, or -1 when none has one.
     int picture() const { return picture_; }
+
+    // Every primitive of a skinned model must be skinned: a mix has no single way to draw.
+    bool finish(std::string* error) {
+        if (!out_->skin.empty() && out_->skin.size() != out_->vertices.size())
+            return fail(error, "the model mixes skinned and rigid meshes");
+        return true;
+    }
 
 private:
     bool pictureOf(int textureIndex, int* picture, std::string* error) const {
@@ -164,11 +115,95 @@ private:
                                  "texture for all its parts");
     }
 
-    bool primitive(const tinygltf::Primitive& p, const Mat4& world, std::string* error) {
+    // The skin's joints join the mesh's list (by node, so two skins sharing joints share
+    // them); its primitives' joint numbers are turned into places in that list.
+    bool useSkin(int index, std::string* error) {
+        if (static_cast<size_t>(index) >= model_.skins.size())
+            return fail(error, "a node names a missing skin");
+        const tinygltf::Skin& skin = model_.skins[static_cast<size_t>(index)];
+        std::vector<float> matrices;
+        if (skin.inverseBindMatrices >= 0 &&
+            !readGltfAccessor(model_, skin.inverseBindMatrices, 16, &matrices, error))
+            return false;
+        if (!matrices.empty() && matrices.size() != skin.joints.size() * 16)
+            return fail(error, "a skin's inverse bind matrices do not match its joints");
+        skinJoints_.clear();
+        for (size_t i = 0; i < skin.joints.size(); ++i) {
+            const int node = skin.joints[i];
+            if (node < 0 || static_cast<size_t>(node) >= model_.nodes.size())
+                return fail(error, "a skin names a missing joint node");
+            auto found = jointOfNode_.find(node);
+            if (found == jointOfNode_.end()) {
+                if (out_->jointNames.size() >= kMaxSkinJoints)
+                    return fail(error, "the model has more than " + std::to_string(kMaxSkinJoints) +
+                                           " joints");
+                found = jointOfNode_.emplace(node, out_->jointNames.size()).first;
+                const std::string& name = model_.nodes[static_cast<size_t>(node)].name;
+                out_->jointNames.push_back(name.empty() ? "joint" + std::to_string(node) : name);
+                Mat4 m;
+                if (!matrices.empty()) std::memcpy(m.m, matrices.data() + i * 16, sizeof m.m);
+                out_->inverseBind.push_back(mirrorMatrix(m));
+            }
+            skinJoints_.push_back(static_cast<uint8_t>(found->second));
+        }
+        return true;
+    }
+
+    // The same transform seen in the game's mirrored frame: flip X on both sides.
+    static Mat4 mirrorMatrix(const Mat4& m) {
+        Mat4 out = m;
+        for (int i = 0; i < 4; ++i) {
+            out.m[i * 4] = -out.m[i * 4];  // row 0
+            out.m[i] = -out.m[i];          // column 0
+        }
+        return out;
+    }
+
+    bool readSkin(const tinygltf::Primitive& p, size_t count, std::string* error) {
+        auto joints = p.attributes.find("JOINTS_0");
+        auto weights = p.attributes.find("WEIGHTS_0");
+        if (joints == p.attributes.end() || weights == p.attributes.end())
+            return fail(error, "a skinned primitive has no JOINTS_0 or WEIGHTS_0");
+        if (!readGltfAccessor(model_, joints->second, 4, &joints_, error) ||
+            !readGltfAccessor(model_, weights->second, 4, &weights_, error))
+            return false;
+        if (joints_.size() != count * 4 || weights_.size() != count * 4)
+            return fail(error,
+                        "a skinned primitive's joints or weights do not match its "
+                        "vertices");
+        // Rigid vertices before these leave the skin short: finish() says so.
+        if (out_->skin.size() + count != out_->vertices.size())
+            return fail(error, "the model mixes skinned and rigid meshes");
+        for (size_t i = 0; i < count; ++i) {
+            SkinWeights w;
+            float total = 0.0f;
+            for (size_t k = 0; k < 4; ++k) total += std::max(weights_[i * 4 + k], 0.0f);
+            if (!(total > 0.0f)) return fail(error, "a skinned vertex has no weight");
+            int32_t sum = 0;
+            for (size_t k = 0; k < 4; ++k) {
+                const float joint = joints_[i * 4 + k];
+                if (!(joint >= 0.0f && joint < static_cast<float>(skinJoints_.size())))
+                    return fail(error, "a vertex names a joint its skin does not have");
+                w.joints[k] = skinJoints_[static_cast<size_t>(joint)];
+                w.weights[k] = static_cast<uint8_t>(
+                    std::lround(std::max(weights_[i * 4 + k], 0.0f) / total * 255.0f));
+                sum += w.weights[k];
+            }
+            // Rounding leftovers (a unit or two) go to the heaviest joint, so the weights add
+            // up exactly.
+            auto heaviest = std::max_element(w.weights.begin(), w.weights.end());
+            *heaviest = static_cast<uint8_t>(*heaviest + (255 - sum));
+            out_->skin.push_back(w);
+        }
+        return true;
+    }
+
+    bool primitive(const tinygltf::Primitive& p, const Mat4& world, bool skinned,
+                   std::string* error) {
         if (p.mode != TINYGLTF_MODE_TRIANGLES && p.mode != -1) return true;  // lines, points
         auto position = p.attributes.find("POSITION");
         if (position == p.attributes.end()) return fail(error, "a primitive has no POSITION");
-        if (!readAccessor(model_, position->second, 3, &positions_, error)) return false;
+        if (!readGltfAccessor(model_, position->second, 3, &positions_, error)) return false;
         const size_t count = positions_.size() / 3;
         if (out_->vertices.size() + count > kMaxGltfVertices)
             return fail(
@@ -177,16 +212,17 @@ private:
         uvs_.clear();
         colors_.clear();
         if (auto it = p.attributes.find("NORMAL"); it != p.attributes.end()) {
-            if (!readAccessor(model_, it->second, 3, &normals_, error)) return false;
+            if (!readGltfAccessor(model_, it->second, 3, &normals_, error)) return false;
         }
         if (auto it = p.attributes.find("TEXCOORD_0"); it != p.attributes.end()) {
-            if (!readAccessor(model_, it->second, 2, &uvs_, error)) return false;
+            if (!readGltfAccessor(model_, it->second, 2, &uvs_, error)) return false;
         }
         int colorComponents = 0;
         if (auto it = p.attributes.find("COLOR_0"); it != p.attributes.end()) {
             const auto& a = model_.accessors.at(static_cast<size_t>(it->second));
             colorComponents = a.type == TINYGLTF_TYPE_VEC4 ? 4 : 3;
-            if (!readAccessor(model_, it->second, colorComponents, &colors_, error)) return false;
+            if (!readGltfAccessor(model_, it->second, colorComponents, &colors_, error))
+                return false;
         }
         Color tint;
         int picture = -1;
@@ -219,8 +255,9 @@ private:
             v.color = {toByte(c.r), toByte(c.g), toByte(c.b), toByte(c.a)};
             out_->vertices.push_back(v);
         }
+        if (skinned && !readSkin(p, count, error)) return false;
         if (p.indices >= 0) {
-            if (!readAccessor(model_, p.indices, 1, &indices_, error)) return false;
+            if (!readGltfAccessor(model_, p.indices, 1, &indices_, error)) return false;
         } else {
             indices_.resize(count);
             for (size_t i = 0; i < count; ++i) indices_[i] = static_cast<float>(i);
@@ -258,7 +295,9 @@ private:
 
     const tinygltf::Model& model_;
     MeshData* out_;
-    std::vector<float> positions_, normals_, uvs_, colors_, indices_;
+    std::vector<float> positions_, normals_, uvs_, colors_, indices_, joints_, weights_;
+    std::unordered_map<int, size_t> jointOfNode_;
+    std::vector<uint8_t> skinJoints_;  // the current skin's joints, as places in the mesh's list
     int picture_ = -1;
     size_t primitives_ = 0;
 };
@@ -318,6 +357,7 @@ bool loadGltfMesh(const std::string& path, MeshData* out, std::string* error) {
     for (int root : roots) {
         if (!reader.node(root, Mat4::identity(), 0, &why)) return fail(error, path + ": " + why);
     }
+    if (!reader.finish(&why)) return fail(error, path + ": " + why);
     if (mesh.indices.empty()) return fail(error, path + ": the model holds no triangles");
     if (reader.picture() >= 0 &&
         !decodePicture(model, reader.picture(), path, &mesh.texture, error))

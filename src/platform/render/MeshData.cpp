@@ -7,6 +7,13 @@
 
 namespace rf {
 
+PaletteJoint paletteJoint(const Mat4& m) {
+    PaletteJoint j;
+    for (int row = 0; row < 3; ++row)
+        j.rows[row] = {m.at(row, 0), m.at(row, 1), m.at(row, 2), m.at(row, 3)};
+    return j;
+}
+
 void MeshData::computeBounds() {
     bounds = Aabb{};
     for (const MeshVertex& v : vertices) bounds.expand(v.position);

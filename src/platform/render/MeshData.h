@@ -2,6 +2,7 @@
 
 #include <array>
 #include <cstdint>
+#include <string>
 #include <string_view>
 #include <vector>
 
@@ -19,6 +20,18 @@ struct MeshVertex {
     std::array<uint8_t, 4> color{255, 255, 255, 255};
 };
 
+// Up to four joints move a vertex of a skinned mesh; the weights are 0..255 and add to 255.
+struct SkinWeights {
+    std::array<uint8_t, 4> joints{0, 0, 0, 0};
+    std::array<uint8_t, 4> weights{255, 0, 0, 0};
+};
+
+// One joint's matrix as the GPU's joint palette holds it: its first three rows.
+struct PaletteJoint {
+    Vec4 rows[3];
+};
+PaletteJoint paletteJoint(const Mat4& m);
+
 // A triangle mesh on the CPU. Triangles wind so that cross(b - a, c - a) points out of the
 // surface, the same rule the colliders follow.
 struct MeshData {
@@ -26,6 +39,13 @@ struct MeshData {
     std::vector<uint32_t> indices;
     Aabb bounds;
     ImageData texture;  // the model's own picture; empty for none
+    // A skinned mesh: per vertex its joints (indices into jointNames), and per joint its name
+    // and the matrix that takes the mesh's bind pose into that joint's space. Empty otherwise.
+    std::vector<SkinWeights> skin;
+    std::vector<std::string> jointNames;
+    std::vector<Mat4> inverseBind;
+
+    bool skinned() const { return !skin.empty(); }
 
     void computeBounds();
     size_t triangleCount() const { return indices.size() / 3; }

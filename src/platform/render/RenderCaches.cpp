@@ -65,10 +65,43 @@ const GpuMesh* RenderDevice::addMesh(const std::string& key, const MeshData* dat
         glEnableVertexAttribArray(kInstanceFirstLocation + i);
         glVertexAttribDivisor(kInstanceFirstLocation + i, 1);
     }
+    if (data->skinned() && data->skin.size() == data->vertices.size()) {
+        m->skinned = true;
+        m->skin = makeBuffer();
+        glBindBuffer(GL_ARRAY_BUFFER, m->skin.get());
+        glBufferData(GL_ARRAY_BUFFER,
+                     static_cast<GLsizeiptr>(data->skin.size() * sizeof(SkinWeights)),
+                     data->skin.data(), GL_STATIC_DRAW);
+        const auto skinStride = static_cast<GLsizei>(sizeof(SkinWeights));
+        glEnableVertexAttribArray(kJointsLocation);
+        glVertexAttribPointer(kJointsLocation, 4, GL_UNSIGNED_BYTE, GL_FALSE, skinStride,
+                              byteOffset(offsetof(SkinWeights, joints)));
+        glEnableVertexAttribArray(kWeightsLocation);
+        glVertexAttribPointer(kWeightsLocation, 4, GL_UNSIGNED_BYTE, GL_TRUE, skinStride,
+                              byteOffset(offsetof(SkinWeights, weights)));
+    }
     glBindVertexArray(0);
     const GpuMesh* made = m.get();
     meshes_[key] = std::move(m);
     return made;
+}
+
+void RenderDevice::uploadPalette(std::span<const PaletteJoint> joints) {
+    if (joints.empty()) return;
+    // Whole rows only: the texture is as tall as the frame's joints need, and grows.
+    const size_t texels = joints.size() * 3;
+    const auto rows = static_cast<int32_t>((texels + kPaletteTexels - 1) / kPaletteTexels);
+    paletteData_.assign(joints.begin(), joints.end());
+    paletteData_.resize(static_cast<size_t>(rows) * kPaletteTexels / 3 + 1);
+    glBindTexture(GL_TEXTURE_2D, palette_.get());
+    glPixelStorei(GL_UNPACK_ALIGNMENT, 4);
+    if (rows > paletteRows_) {
+        paletteRows_ = std::max(rows, paletteRows_ * 2);
+        glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA32F, kPaletteTexels, paletteRows_, 0, GL_RGBA,
+                     GL_FLOAT, nullptr);
+    }
+    glTexSubImage2D(GL_TEXTURE_2D, 0, 0, 0, kPaletteTexels, rows, GL_RGBA, GL_FLOAT,
+                    paletteData_.data());
 }
 
 GLuint RenderDevice::texture(const std::string& key) const {

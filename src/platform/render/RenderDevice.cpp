@@ -21,7 +21,8 @@ GLint uniform(const GlName& program, const char* name) {
 
 std::string litDefines(size_t variant) {
     std::string d = "#version 300 es\n";
-    if (variant >= 18) d += "#define SHADOWS\n";
+    if (variant >= 36) d += "#define SKINNED\n";
+    if (variant % 36 >= 18) d += "#define SHADOWS\n";
     if (variant % 18 >= 9) d += "#define POINT_LIGHTS\n";
     if (variant % 9 / 3 == 1) d += "#define TEXTURED\n";
     if (variant % 9 / 3 == 2) d += "#define TERRAIN\n";
@@ -89,9 +90,7 @@ bool RenderDevice::init(std::string* error) {
     // the others are built the first time a frame asks for them.
     if (!litProgram(kLitVariants - 1, error)) return false;
 
-    shadowProgram_ = makeProgram(shaders::kShadowVertex, shaders::kShadowFragment, error);
-    if (!shadowProgram_) return false;
-    shadowViewProjection_ = uniform(shadowProgram_, "uViewProjection");
+    if (!makeShadowProgram(false, error) || !makeShadowProgram(true, error)) return false;
 
     skyProgram_ = makeProgram(shaders::kSkyVertex, shaders::kSkyFragment, error);
     if (!skyProgram_) return false;
@@ -120,6 +119,14 @@ bool RenderDevice::init(std::string* error) {
     if (!overlayProgram_) return false;
     overlayScreen_ = uniform(overlayProgram_, "uScreen");
     overlayTextureLocation_ = uniform(overlayProgram_, "uTexture");
+
+    // Joint matrices are read texel by texel: no filtering, no mipmaps.
+    palette_ = makeTexture();
+    glBindTexture(GL_TEXTURE_2D, palette_.get());
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_NEAREST);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_NEAREST);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
 
     white_ = makeTexture();
     const uint8_t whitePixel[4] = {255, 255, 255, 255};
@@ -181,7 +188,7 @@ RenderDevice::LitProgram* RenderDevice::litProgram(size_t variant, std::string* 
     if (lit.tried) return lit.program ? &lit : nullptr;
     lit.tried = true;
     const std::string prelude = litDefines(variant);
-    lit.program = makeProgram((prelude + shaders::kLitVertex).c_str(),
+    lit.program = makeProgram((prelude + shaders::kSkinning + shaders::kLitVertex).c_str(),
                               (prelude + shaders::kLitFragment).c_str(), error);
     if (!lit.program) return nullptr;
     const GlName& p = lit.program;
@@ -205,7 +212,21 @@ RenderDevice::LitProgram* RenderDevice::litProgram(size_t variant, std::string* 
     lit.layers = uniform(p, "uLayers");
     lit.noise = uniform(p, "uNoise");
     lit.layerCount = uniform(p, "uLayerCount");
+    lit.palette = uniform(p, "uPalette");
     return &lit;
+}
+
+bool RenderDevice::makeShadowProgram(bool skinned, std::string* error) {
+    const std::string prelude = std::string("#version 300 es\n") +
+                                (skinned ? "#define SKINNED\n" : "") + shaders::kSkinning;
+    ShadowProgram& s = shadowPrograms_[skinned ? 1 : 0];
+    s.program =
+        makeProgram((prelude + shaders::kShadowVertex).c_str(),
+                    (std::string("#version 300 es\n") + shaders::kShadowFragment).c_str(), error);
+    if (!s.program) return false;
+    s.viewProjection = uniform(s.program, "uViewProjection");
+    s.palette = uniform(s.program, "uPalette");
+    return true;
 }
 
 bool RenderDevice::initShadowMap(std::string* error) {

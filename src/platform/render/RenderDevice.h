@@ -21,14 +21,20 @@ struct OverlayDrawList;
 
 inline constexpr int32_t kShadowMapTexels = 2048;  // a side
 inline constexpr int32_t kPointLightsPerView = 4;  // as many as the lit program takes
+// Joint palettes go to the GPU as rows of a float texture this many texels wide; each joint
+// takes three texels (the rows of its 3 x 4 matrix).
+inline constexpr int32_t kPaletteTexels = 1024;
+inline constexpr size_t kMaxPaletteJoints = 64 * 1024;  // all characters of a frame
 
 struct GpuMesh {
     GlName vertexArray;
     GlName vertices;
     GlName indices;
+    GlName skin;  // joints and weights, for a skinned mesh
     GLsizei indexCount = 0;
     Aabb bounds;
     GlName texture;  // the model's own picture, drawn when its renderer names none
+    bool skinned = false;
 };
 
 // One mesh to draw with one material, already placed in the world.
@@ -40,6 +46,7 @@ struct DrawItem {
     float emissive = 0.0f;
     float textureTile = 0.0f;  // above 0: a unit box's faces mapped by size, a repeat this wide
     int32_t layers = 0;        // above 0: a terrain whose texture is this many stacked layers
+    int32_t palette = 0;       // skinned meshes: the first joint of theirs in the frame's palette
     Aabb bounds;               // world space
     int32_t layer = 0;
     bool transparent = false;
@@ -157,6 +164,8 @@ public:
     int32_t instances() const { return instances_; }
 
     void clearTarget(Color color);
+    // The joints of every skinned item this frame, before any pass that draws them.
+    void uploadPalette(std::span<const PaletteJoint> joints);
     void renderShadowMap(std::span<const DrawItem* const> casters, const Mat4& lightViewProjection);
     // Binds the target with the view's rectangle and clears it (depth only for overlays).
     void beginView(const ViewSetup& view, Color clearColor, bool clearColorBuffer);
@@ -183,11 +192,11 @@ private:
         uint64_t uniformPass = 0;  // the drawItems call its uniforms were last set for
         GLint viewProjection, shadowMatrix, shadowNormalOffset, texture, shadowMap, cameraPosition,
             sunDirection, sunColor, shadowParams, ambient, pointCount, pointPosition, pointColor,
-            fogColor, fogParams, transparent, flatness, layers, noise, layerCount;
+            fogColor, fogParams, transparent, flatness, layers, noise, layerCount, palette;
     };
-    // Shadows x point lights x surface (untextured, textured, terrain) x fog (off, linear,
-    // exponential).
-    static constexpr size_t kLitVariants = 2 * 2 * 3 * 3;
+    // Skinning x shadows x point lights x surface (untextured, textured, terrain) x fog (off,
+    // linear, exponential).
+    static constexpr size_t kLitVariants = 2 * 2 * 2 * 3 * 3;
     struct OverlayTexture {
         GlName texture;
         uint32_t version = 0;
@@ -213,12 +222,17 @@ private:
     void setLitUniforms(const LitProgram& lit, const ViewSetup& view, const SceneLighting& lighting,
                         bool transparent);
     GLuint overlayTexture(const ImageData* image);
+    void bindPalette();
 
     uint64_t generation_ = 0;
     std::array<LitProgram, kLitVariants> lit_{};
     uint64_t litPass_ = 0;
-    GlName shadowProgram_;
-    GLint shadowViewProjection_ = -1;
+    struct ShadowProgram {
+        GlName program;
+        GLint viewProjection = -1, palette = -1;
+    };
+    bool makeShadowProgram(bool skinned, std::string* error);
+    ShadowProgram shadowPrograms_[2];  // rigid, skinned
     GlName skyProgram_;
     GLint skyForward_ = -1, skyRight_ = -1, skyUp_ = -1, skyTop_ = -1, skyHorizon_ = -1,
           skySunDirection_ = -1, skySunColor_ = -1, skyFogColor_ = -1, skyFogOn_ = -1, skySun_ = -1,
@@ -229,6 +243,9 @@ private:
     GlName overlayProgram_;
     GLint overlayScreen_ = -1, overlayTextureLocation_ = -1;
 
+    GlName palette_;
+    int32_t paletteRows_ = 0;
+    std::vector<PaletteJoint> paletteData_;  // padded to whole rows
     GlName white_;
     GlName noise_;  // a tiling value noise: the clouds, the terrain's broad patches
     GlName emptyVertexArray_;

@@ -1,7 +1,8 @@
 #pragma once
 
-// What the render device's sources share beyond its header: the first attribute location of the
-// per-instance data, the byte offset GL takes for a pointer, and the texture upload.
+// What the render device's sources share beyond its header: the attribute locations of the
+// per-instance data and the skin, the palette's and the noise's texture units, the byte offset GL takes for a
+// pointer, and the texture upload.
 
 #include <cstddef>
 #include <cstdint>
@@ -11,6 +12,10 @@
 namespace rf {
 
 inline constexpr GLuint kInstanceFirstLocation = 4;
+inline constexpr GLuint kJointsLocation = 10;
+inline constexpr GLuint kWeightsLocation = 11;
+inline constexpr GLint kPaletteUnit = 2;
+inline constexpr GLint kNoiseUnit = 3;  // the lit program's tiling noise (terrain patches)
 
 inline const void* byteOffset(size_t offset) {
     return reinterpret_cast<const void*>(offset);

@@ -32,9 +32,10 @@ Surface surfaceOf(const DrawItem& d) {
 }
 
 // Which lit variant a draw needs; the order matches what litDefines reads back.
-size_t litVariant(bool shadows, bool points, Surface surface, int32_t fogMode) {
+size_t litVariant(bool skinned, bool shadows, bool points, Surface surface, int32_t fogMode) {
     const size_t fog = fogMode >= 2 ? 2 : (fogMode == 1 ? 1 : 0);
-    return (shadows ? 18u : 0u) + (points ? 9u : 0u) + static_cast<size_t>(surface) * 3u + fog;
+    return (skinned ? 36u : 0u) + (shadows ? 18u : 0u) + (points ? 9u : 0u) +
+           static_cast<size_t>(surface) * 3u + fog;
 }
 
 }  // namespace
@@ -63,7 +64,8 @@ void RenderDevice::uploadInstances(std::span<const DrawItem* const> items) {
         in.tint[3] = d.color.a;
         in.params[0] = d.emissive;
         in.params[1] = d.textureTile;
-        in.params[2] = in.params[3] = 0.0f;
+        in.params[2] = static_cast<float>(d.palette);  // exact: joints stay far below 2^24
+        in.params[3] = 0.0f;
     }
     glBindBuffer(GL_ARRAY_BUFFER, instanceBuffer_.get());
     const size_t bytes = items.size() * sizeof(Instance);
@@ -125,11 +127,21 @@ void RenderDevice::renderShadowMap(std::span<const DrawItem* const> casters,
     glEnable(GL_POLYGON_OFFSET_FILL);
     glPolygonOffset(2.0f, 4.0f);
     if (!casters.empty()) {
-        glUseProgram(shadowProgram_.get());
-        glUniformMatrix4fv(shadowViewProjection_, 1, GL_FALSE, lightViewProjection.m);
+        bindPalette();
+        for (const ShadowProgram& p : shadowPrograms_) {
+            glUseProgram(p.program.get());
+            glUniformMatrix4fv(p.viewProjection, 1, GL_FALSE, lightViewProjection.m);
+            if (p.palette >= 0) glUniform1i(p.palette, kPaletteUnit);
+        }
         uploadInstances(casters);
+        const ShadowProgram* current = nullptr;
         forEachRun(casters, [&](size_t first, size_t count) {
             const GpuMesh& m = *casters[first]->mesh;
+            const ShadowProgram* wanted = &shadowPrograms_[m.skinned ? 1 : 0];
+            if (wanted != current) {
+                glUseProgram(wanted->program.get());
+                current = wanted;
+            }
             glBindVertexArray(m.vertexArray.get());
             bindInstanceAttributes(first);
             glDrawElementsInstanced(GL_TRIANGLES, m.indexCount, GL_UNSIGNED_INT, nullptr,
@@ -217,9 +229,10 @@ void RenderDevice::drawItems(std::span<const DrawItem* const> items, const ViewS
 
     glActiveTexture(GL_TEXTURE1);
     glBindTexture(GL_TEXTURE_2D, shadowMap_.get());
-    glActiveTexture(GL_TEXTURE2);
+    glActiveTexture(GL_TEXTURE0 + kNoiseUnit);
     glBindTexture(GL_TEXTURE_2D, noise_.get());
     glActiveTexture(GL_TEXTURE0);
+    bindPalette();
 
     // Uniforms belong to a program: each variant gets this call's values the first time one
     // of its batches comes up.
@@ -232,8 +245,8 @@ void RenderDevice::drawItems(std::span<const DrawItem* const> items, const ViewS
         const DrawItem& d = *items[first];
         std::string error;
         const Surface surface = surfaceOf(d);
-        LitProgram* lit =
-            litProgram(litVariant(shadows, points, surface, lighting.fogMode), &error);
+        LitProgram* lit = litProgram(
+            litVariant(d.mesh->skinned, shadows, points, surface, lighting.fogMode), &error);
         if (!lit) return;  // a variant that does not build draws nothing, and is tried once
         if (lit != current) {
             glUseProgram(lit->program.get());
@@ -274,7 +287,7 @@ void RenderDevice::setLitUniforms(const LitProgram& lit, const ViewSetup& view,
                 lighting.shadowStrength, view.shadowBias);
     setLinear3(lit.ambient, lighting.ambient);
     glUniform1i(lit.layers, 0);
-    glUniform1i(lit.noise, 2);
+    glUniform1i(lit.noise, kNoiseUnit);
     if (lit.pointCount >= 0) {
         float positions[kPointLightsPerView * 4] = {};
         float colors[kPointLightsPerView * 4] = {};
@@ -298,6 +311,13 @@ void RenderDevice::setLitUniforms(const LitProgram& lit, const ViewSetup& view,
     setLinear3(lit.fogColor, lighting.fogColor);
     glUniform1f(lit.transparent, transparent ? 1.0f : 0.0f);
     glUniform1f(lit.flatness, kFlatness);
+    if (lit.palette >= 0) glUniform1i(lit.palette, kPaletteUnit);
+}
+
+void RenderDevice::bindPalette() {
+    glActiveTexture(GL_TEXTURE0 + kPaletteUnit);
+    glBindTexture(GL_TEXTURE_2D, palette_.get());
+    glActiveTexture(GL_TEXTURE0);
 }
 
 void RenderDevice::drawBillboards(std::span<const BillboardVertex> quads, const ViewSetup& view,

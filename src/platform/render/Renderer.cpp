@@ -5,6 +5,8 @@
 #include <functional>
 #include <string_view>
 
+#include "platform/animation/Animator.h"
+#include "platform/animation/Rig.h"
 #include "platform/core/SceneManager.h"
 #include "platform/image/ImageDecode.h"
 #include "platform/image/PngFile.h"
@@ -117,6 +119,15 @@ struct Renderer::Frame {
     std::vector<BillboardVertex> decals, sprites;
     std::vector<Sprite> spriteOrder;
     std::vector<uint8_t> pixels;
+    // What each camera sees, for deciding which characters to pose.
+    struct Sight {
+        Frustum frustum;
+        Vec3 eye;
+        const Camera* camera;
+    };
+    std::vector<Sight> sights;
+    std::vector<PaletteJoint> palette;
+    std::vector<Mat4> rigPose;
     CharacterModel::Parts parts;
     const GpuMesh* partMeshes[std::size(kPartMeshes)] = {};
     uint64_t partMeshDevice = 0;
@@ -233,7 +244,7 @@ void Renderer::drawWorld(int32_t width, int32_t height) {
     stats_ = {};
     device_->resetStats();
     gatherLighting();
-    gatherItems();
+    gatherItems(width, height);
     device_->clearTarget(kNoCameraColor);
 
     // A smaller view is drawn apart and stretched over the target; the HUD keeps every pixel.
@@ -287,7 +298,7 @@ void Renderer::gatherLighting() {
     }
 }
 
-void Renderer::gatherItems() {
+void Renderer::gatherItems(int32_t width, int32_t height) {
     Frame& f = *frame_;
     f.items.clear();
     for (MeshRenderer* r : meshRenderers_) {
@@ -307,6 +318,40 @@ void Renderer::gatherItems() {
         f.items.push_back(d);
     }
     if (characters_.empty()) return;
+    ++frameSerial_;
+    f.sights.clear();
+    for (Camera* camera : cameras_) {
+        ViewSetup v;
+        setupView(*camera, width, height, &v);
+        f.sights.push_back({Frustum::fromViewProjection(v.viewProjection), v.position, camera});
+    }
+    f.palette.clear();
+    for (size_t i = 0; i < characters_.size(); ++i) gatherCharacter(*characters_[i], i);
+    device_->uploadPalette(f.palette);
+}
+
+void Renderer::gatherCharacter(CharacterModel& c, size_t slot) {
+    Frame& f = *frame_;
+    if (!c.model.empty()) {
+        if (!resolveSkinned(c)) return;
+        CharacterModel::Skinned& s = c.skinned_;
+        const SkinInfo& skin = *static_cast<const SkinInfo*>(s.skin);
+        const Mat4 root = c.object().localToWorld();
+        const Aabb bounds = transformAabb(skin.reach, root);
+        ++stats_.skinnedCharacters;
+        if (posesNow(c, bounds, slot)) pose(c);
+        if (s.palette.empty() || f.palette.size() + s.palette.size() > kMaxPaletteJoints) return;
+        DrawItem d;
+        d.mesh = s.mesh;
+        d.model = root;
+        d.bounds = bounds;
+        d.texture = s.mesh->texture.get();  // the model's own picture, or none
+        d.layer = c.object().layer();
+        d.palette = static_cast<int32_t>(f.palette.size());
+        f.palette.insert(f.palette.end(), s.palette.begin(), s.palette.end());
+        f.items.push_back(d);
+        return;
+    }
     if (f.partMeshDevice != device_->generation()) {
         for (size_t i = 0; i < std::size(kPartMeshes); ++i) {
             const std::string name = kPartMeshes[i];
@@ -314,25 +359,111 @@ void Renderer::gatherItems() {
         }
         f.partMeshDevice = device_->generation();
     }
-    for (CharacterModel* c : characters_) {
-        const size_t count = c->currentParts(f.parts);
-        const Mat4 root = c->object().localToWorld();
-        for (size_t i = 0; i < count; ++i) {
-            const CharacterPart& part = f.parts[i];
-            const GpuMesh* mesh = nullptr;
-            for (size_t k = 0; k < std::size(kPartMeshes); ++k) {
-                if (std::string_view(part.mesh) == kPartMeshes[k]) mesh = f.partMeshes[k];
-            }
-            if (!mesh) continue;
-            DrawItem d;
-            d.mesh = mesh;
-            d.model = root * part.local;
-            d.color = part.color;
-            d.bounds = transformAabb(mesh->bounds, d.model);
-            d.layer = c->object().layer();
-            f.items.push_back(d);
+    const size_t count = c.currentParts(f.parts);
+    const Mat4 root = c.object().localToWorld();
+    for (size_t i = 0; i < count; ++i) {
+        const CharacterPart& part = f.parts[i];
+        const GpuMesh* mesh = nullptr;
+        for (size_t k = 0; k < std::size(kPartMeshes); ++k) {
+            if (std::string_view(part.mesh) == kPartMeshes[k]) mesh = f.partMeshes[k];
         }
+        if (!mesh) continue;
+        DrawItem d;
+        d.mesh = mesh;
+        d.model = root * part.local;
+        d.color = part.color;
+        d.bounds = transformAabb(mesh->bounds, d.model);
+        d.layer = c.object().layer();
+        f.items.push_back(d);
     }
+}
+
+namespace {
+
+Animator* liveAnimator(CharacterModel& c) {
+    Animator* a = c.object().get<Animator>();
+    return a && a->isActiveAndEnabled() ? a : nullptr;
+}
+
+}  // namespace
+
+// The mesh on this device, and the rig whose joints pose it: the Animator's, or else the
+// model's own file, for its `pose` clip.
+bool Renderer::resolveSkinned(CharacterModel& c) {
+    CharacterModel::Skinned& s = c.skinned_;
+    if (s.meshDevice != device_->generation() || s.model != c.model) {
+        s.model = c.model;
+        s.meshDevice = device_->generation();
+        const SkinInfo* skin = nullptr;
+        s.mesh = skinnedMeshFor(c.model, &skin);
+        s.skin = skin;
+        s.rig = nullptr;
+        s.ownRig.reset();
+        s.palette.clear();
+        s.posed = false;
+    }
+    if (!s.mesh) return false;
+    Animator* animator = liveAnimator(c);
+    const Rig* rig = animator ? animator->rigAsset() : nullptr;
+    if (!rig) {
+        if (!s.ownRig) s.ownRig = world_.service<RigCache>().get(c.model);
+        rig = s.ownRig.get();
+    }
+    if (rig != s.rig) {
+        s.rig = rig;
+        s.posed = false;
+        const SkinInfo& skin = *static_cast<const SkinInfo*>(s.skin);
+        s.rigJoints.assign(skin.joints.size(), -1);
+        for (size_t j = 0; rig && j < skin.joints.size(); ++j)
+            s.rigJoints[j] = rig->skeleton.find(skin.joints[j]);
+    }
+    return true;
+}
+
+bool Renderer::posesNow(const CharacterModel& c, const Aabb& bounds, size_t slot) const {
+    const CharacterModel::Skinned& s = c.skinned_;
+    if (!s.posed) return true;
+    const Animator* animator = c.object().get<Animator>();
+    if (animator && animator->isActiveAndEnabled() && animator->poseVersion() == s.poseVersion)
+        return false;
+    float nearest = -1.0f;
+    for (const Frame::Sight& sight : frame_->sights) {
+        if (!sight.camera->seesLayer(c.object().layer()) || !sight.frustum.intersects(bounds))
+            continue;
+        const float d = distance(sight.eye, bounds.center());
+        if (nearest < 0.0f || d < nearest) nearest = d;
+    }
+    if (nearest < 0.0f) return false;
+    for (const PoseTier& tier : kPoseTiers) {
+        if (nearest < tier.withinMetres)
+            return (frameSerial_ + slot) % static_cast<uint64_t>(tier.everyFrames) == 0;
+    }
+    return false;
+}
+
+void Renderer::pose(CharacterModel& c) {
+    Frame& f = *frame_;
+    CharacterModel::Skinned& s = c.skinned_;
+    const SkinInfo& skin = *static_cast<const SkinInfo*>(s.skin);
+    Animator* animator = liveAnimator(c);
+    const size_t joints = s.rig ? s.rig->skeleton.size() : 0;
+    f.rigPose.resize(joints);
+    if (animator && animator->rigAsset() == s.rig && animator->pose(f.rigPose)) {
+        s.poseVersion = animator->poseVersion();
+    } else if (s.rig) {
+        const int32_t clip = c.pose.empty() ? -1 : s.rig->findClip(c.pose);
+        const AnimationClip* shown = clip < 0 ? nullptr : &s.rig->clips[static_cast<size_t>(clip)];
+        const float seconds = static_cast<float>(c.time().time());
+        s.rig->pose(shown, shown ? std::min(seconds, shown->duration) : 0.0f, f.rigPose);
+    }
+    s.palette.resize(skin.joints.size());
+    for (size_t j = 0; j < skin.joints.size(); ++j) {
+        const int32_t r = s.rigJoints[j];
+        s.palette[j] = paletteJoint(r >= 0 ? f.rigPose[static_cast<size_t>(r)] * skin.inverseBind[j]
+                                           : Mat4::identity());
+    }
+    s.posed = true;
+    ++stats_.posedCharacters;
 }
 
 void Renderer::setupView(Camera& camera, int32_t width, int32_t height, ViewSetup* v) {
@@ -645,6 +776,7 @@ const GpuMesh* Renderer::meshFor(const std::string& key, const std::string& sour
     bool ok = true;
     if (isModelFile(source)) {
         ok = loadGltfMesh(assetPath("models", source), &data, &error);
+        data.skin.clear();  // a mesh renderer shows a skinned model in its bind pose
     } else if (!makePrimitive(source, &data)) {
         ok = false;
         error = "unknown mesh \"" + source +
@@ -652,6 +784,37 @@ const GpuMesh* Renderer::meshFor(const std::string& key, const std::string& sour
     }
     if (!ok) world_.log().error("renderer: " + error);
     return device_->addMesh(key, ok ? &data : nullptr);
+}
+
+const GpuMesh* Renderer::skinnedMeshFor(const std::string& file, const SkinInfo** skin) {
+    const std::string key = "skinned:" + file;
+    if (device_->hasMesh(key)) {
+        auto it = skins_.find(file);
+        *skin = it == skins_.end() ? nullptr : &it->second;
+        return *skin ? device_->mesh(key) : nullptr;
+    }
+    MeshData data;
+    std::string error;
+    if (!loadGltfMesh(assetPath("models", file), &data, &error)) {
+        world_.log().error("renderer: " + error);
+        return device_->addMesh(key, nullptr);
+    }
+    if (!data.skinned()) {
+        world_.log().error("renderer: " + assetPath("models", file) +
+                           ": the character model has no skin");
+        return device_->addMesh(key, nullptr);
+    }
+    // Any pose keeps the body within its height of the feet, lying down included.
+    const Aabb& b = data.bounds;
+    const float reach =
+        std::max({b.max.y, std::fabs(b.min.x), b.max.x, std::fabs(b.min.z), b.max.z}) + 0.5f;
+    SkinInfo& info = skins_[file];
+    info.joints = std::move(data.jointNames);
+    info.inverseBind = std::move(data.inverseBind);
+    info.reach.min = {-reach, std::min(b.min.y, 0.0f) - 0.25f, -reach};
+    info.reach.max = {reach, b.max.y + 0.25f, reach};
+    *skin = &info;
+    return device_->addMesh(key, &data);
 }
 
 uint32_t Renderer::resolveTexture(MeshRenderer& r, const GpuMesh& mesh, int32_t* layers) {

@@ -3,6 +3,7 @@
 #include <cstdint>
 #include <memory>
 #include <string>
+#include <unordered_map>
 #include <vector>
 
 #include "platform/core/Math.h"
@@ -54,6 +55,14 @@ public:
     static constexpr double kMarkSeconds = 30.0;
     static constexpr double kMarkFadeSeconds = 8.0;
     static constexpr int32_t kMaxPointLights = 4;  // per view
+    // How often a skinned character seen by a camera is posed, by its distance from the
+    // nearest such camera: every frame up close, then every few frames (staggered, so the
+    // work spreads over the frames). One no camera sees keeps its pose.
+    struct PoseTier {
+        float withinMetres;
+        int32_t everyFrames;
+    };
+    static constexpr PoseTier kPoseTiers[] = {{20.0f, 1}, {50.0f, 3}, {1e30f, 8}};
 
     explicit Renderer(World& world);
     ~Renderer() override;
@@ -104,6 +113,8 @@ public:
         int32_t particles = 0;
         int32_t marks = 0;
         int32_t viewWidth = 0, viewHeight = 0;  // the pixels the 3D views were drawn in
+        int32_t skinnedCharacters = 0;  // drawn from a model
+        int32_t posedCharacters = 0;    // of those, posed this frame
     };
     const FrameStats& lastFrame() const { return stats_; }
 
@@ -138,7 +149,11 @@ private:
     bool fail(std::string message);
     void drawWorld(int32_t width, int32_t height);
     void gatherLighting();
-    void gatherItems();
+    void gatherItems(int32_t width, int32_t height);
+    void gatherCharacter(CharacterModel& c, size_t slot);
+    bool resolveSkinned(CharacterModel& c);
+    bool posesNow(const CharacterModel& c, const Aabb& bounds, size_t slot) const;
+    void pose(CharacterModel& c);
     void drawCamera(Camera& camera, int32_t width, int32_t height);
     void setupView(Camera& camera, int32_t width, int32_t height, ViewSetup* view);
     void pickPointLights(const Frustum& frustum, Vec3 eye, ViewSetup* view);
@@ -152,6 +167,13 @@ private:
                               const std::string& heightmap, const std::string& splat, bool layered,
                               float tile);
     uint32_t textureFor(const std::string& file, bool layered);
+    // A skinned model's joints, kept beside its GPU mesh (which holds only what draws).
+    struct SkinInfo {
+        std::vector<std::string> joints;
+        std::vector<Mat4> inverseBind;
+        Aabb reach;  // the model's space any pose stays inside
+    };
+    const GpuMesh* skinnedMeshFor(const std::string& file, const SkinInfo** skin);
     std::string assetPath(const char* folder, const std::string& file) const;
 
     World& world_;
@@ -170,6 +192,9 @@ private:
     std::vector<CharacterModel*> characters_;
 
     RenderQuality quality_ = RenderQuality::Medium;
+    std::unordered_map<std::string, SkinInfo> skins_;
+    uint64_t frameSerial_ = 0;
+
     OverlayDrawList overlay_;
     std::vector<ImpactMark> impactMarks_;
     size_t nextImpactMark_ = 0;

@@ -2,9 +2,39 @@
 
 namespace rf::shaders {
 
+// Between the defines and a vertex program's body; empty unless SKINNED. A skinned mesh's
+// vertex names up to four joints (aJoints, 0..255) with weights adding to 1; the instance's
+// joints start at aParams.z in the palette, a float texture holding each joint's matrix as
+// three texels, its rows.
+const char* const kSkinning = R"(
+#ifdef SKINNED
+layout(location = 10) in vec4 aJoints;
+layout(location = 11) in vec4 aWeights;
+uniform highp sampler2D uPalette;
+
+vec4 paletteTexel(int i) {
+    return texelFetch(uPalette, ivec2(i % 1024, i / 1024), 0);
+}
+
+mat4 skinMatrix(float firstJoint) {
+    vec4 r0 = vec4(0.0), r1 = vec4(0.0), r2 = vec4(0.0);
+    int first = int(firstJoint + 0.5);
+    for (int k = 0; k < 4; ++k) {
+        float w = aWeights[k];
+        if (w <= 0.0) continue;
+        int t = (first + int(aJoints[k] + 0.5)) * 3;
+        r0 += w * paletteTexel(t);
+        r1 += w * paletteTexel(t + 1);
+        r2 += w * paletteTexel(t + 2);
+    }
+    return transpose(mat4(r0, r1, r2, vec4(0.0, 0.0, 0.0, 1.0)));
+}
+#endif
+)";
+
 // The lit program's bodies come without their #version line: RenderDevice puts it first and
-// the variant's defines after it (SHADOWS, POINT_LIGHTS, TEXTURED or TERRAIN, FOG_LINEAR or
-// FOG_EXP), so a frame pays only for the features it uses.
+// the variant's defines after it (SKINNED, SHADOWS, POINT_LIGHTS, TEXTURED or TERRAIN,
+// FOG_LINEAR or FOG_EXP), so a frame pays only for the features it uses.
 //
 // Light is added up in linear space: colours are authored sRGB, so tints and vertex colours are
 // decoded here, the light uniforms on the CPU, and surface textures by the sampler (they are
@@ -20,7 +50,8 @@ layout(location = 5) in vec4 aModel1;
 layout(location = 6) in vec4 aModel2;
 layout(location = 7) in vec4 aModel3;
 layout(location = 8) in vec4 aTint;
-layout(location = 9) in vec4 aParams;  // x emissive, y metres a box-mapped texture repeats over
+layout(location = 9) in vec4 aParams;  // x emissive, y a box-mapped texture's repeat in metres,
+                                       // z the first joint in the palette
 
 uniform mat4 uViewProjection;
 #ifdef SHADOWS
@@ -62,11 +93,19 @@ vec2 boxUv(vec3 size, float tile) {
 
 void main() {
     mat4 model = mat4(aModel0, aModel1, aModel2, aModel3);
-    vec4 world = model * vec4(aPosition, 1.0);
+    vec4 local = vec4(aPosition, 1.0);
+    vec3 localNormal = aNormal;
+#ifdef SKINNED
+    // Joints turn and move, never stretch: their own matrix turns the normal as it is.
+    mat4 skin = skinMatrix(aParams.z);
+    local = skin * local;
+    localNormal = mat3(skin) * aNormal;
+#endif
+    vec4 world = model * local;
     // Inverse-transpose of a rotation and scale without building it: divide by scale squared.
     vec3 scale2 = vec3(dot(model[0].xyz, model[0].xyz), dot(model[1].xyz, model[1].xyz),
                        dot(model[2].xyz, model[2].xyz));
-    vec3 normal = normalize(mat3(model) * (aNormal / max(scale2, vec3(1e-8))));
+    vec3 normal = normalize(mat3(model) * (localNormal / max(scale2, vec3(1e-8))));
     vWorld = world.xyz;
     vNormal = normal;
     vEmissive = aParams.x;
@@ -263,19 +302,24 @@ void main() {
 }
 )";
 
-const char* const kShadowVertex = R"(#version 300 es
+const char* const kShadowVertex = R"(
 layout(location = 0) in vec3 aPosition;
 layout(location = 4) in vec4 aModel0;
 layout(location = 5) in vec4 aModel1;
 layout(location = 6) in vec4 aModel2;
 layout(location = 7) in vec4 aModel3;
+layout(location = 9) in vec4 aParams;
 uniform mat4 uViewProjection;
 void main() {
-    gl_Position = uViewProjection * mat4(aModel0, aModel1, aModel2, aModel3) * vec4(aPosition, 1.0);
+    vec4 local = vec4(aPosition, 1.0);
+#ifdef SKINNED
+    local = skinMatrix(aParams.z) * local;
+#endif
+    gl_Position = uViewProjection * mat4(aModel0, aModel1, aModel2, aModel3) * local;
 }
 )";
 
-const char* const kShadowFragment = R"(#version 300 es
+const char* const kShadowFragment = R"(
 precision mediump float;
 void main() {}
 )";

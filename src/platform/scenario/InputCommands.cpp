@@ -116,6 +116,34 @@ ScriptCommand keyCommand() {
     return c;
 }
 
+// mouse move X Y | mouse down|up left|right: the desktop's pointer, as the window feeds it (the
+// left button acts as a finger on the UI).
+ScriptCommand mouseCommand() {
+    ScriptCommand c{"mouse", "mouse move X Y | mouse down|up left|right", 2, 3, false, nullptr,
+                    nullptr};
+    c.check = [](const ScenarioRunner&, ScriptStep& s, std::string* e) {
+        if (!checkAction(s, {"move", "down", "up"}, e)) return false;
+        if (s.args[0].text == "move") {
+            if (s.args.size() != 3) return fail(e, "mouse move takes X and Y");
+            return checkNumber(s, 1, false, e) && checkNumber(s, 2, false, e);
+        }
+        if (s.args.size() != 2) return fail(e, "mouse " + s.args[0].text + " takes a button");
+        const std::string& button = s.args[1].text;
+        if (button == "left" || button == "right") return true;
+        return fail(e, "expected the left or right button, got \"" + button + "\"");
+    };
+    c.run = [](ScenarioRunner& r, const ScriptStep& s) {
+        InputSystem& input = r.world().service<InputSystem>();
+        if (s.args[0].text == "move") {
+            input.moveMouse({s.values[0].get<float>(), s.values[1].get<float>()});
+        } else {
+            input.setMouseButton(s.args[1].text == "left" ? 0 : 1, s.args[0].text == "down");
+        }
+        return Outcome::success();
+    };
+    return c;
+}
+
 ScriptCommand expectVibrationsCommand() {
     ScriptCommand c{"expect-vibrations", "expect-vibrations OP N", 2, 2, false, nullptr, nullptr};
     c.check = [](const ScenarioRunner&, ScriptStep& s, std::string* e) {
@@ -152,6 +180,7 @@ ScriptCommand expectOpenedUrlCommand() {
 void addInputCommands(ScenarioRunner& runner) {
     runner.addCommand(touchCommand());
     runner.addCommand(keyCommand());
+    runner.addCommand(mouseCommand());
     runner.addCommand(expectVibrationsCommand());
     runner.addCommand(expectOpenedUrlCommand());
 }

@@ -163,6 +163,7 @@ ScriptCommand untilCommand() {
                                        " s: " + (o.ok() ? "got " + got : o.message));
             }
             r.runFrames(1);
+            if (r.frameLimitReached()) return Outcome::success();  // the run reports it
         }
     };
     return c;

@@ -146,9 +146,14 @@ bool ScenarioRunner::parseFile(const std::string& path, Script* out) const {
 int ScenarioRunner::run(const Script& script) {
     logMark_ = engine_.log().sequence();
     marked_ = false;
+    framesPlayed_ = 0;
+    limitHit_ = false;
     for (const auto& listener : markListeners_) listener();
     for (const ScriptStep& step : script.steps) {
         Outcome outcome = step.command->run(*this, step);
+        if (limitHit_)
+            outcome = Outcome::error("the run reached its limit of " + std::to_string(frameLimit_) +
+                                     " frames");
         if (outcome.ok()) continue;
         std::ostream& to = outcome.result == StepResult::Failed ? out_ : err_;
         to << script.file << ":" << step.line << ": " << step.source << ": " << outcome.message
@@ -175,15 +180,27 @@ Outcome ScenarioRunner::loadScene(std::string_view scene) {
     uint32_t before = w.activeSceneId();
     std::string error;
     if (!w.scenes().load(scene, false, &error)) return Outcome::error(error);
-    for (int i = 0; i < kMaxSwitchFrames && w.activeSceneId() == before; ++i) engine_.frame();
+    for (int i = 0; i < kMaxSwitchFrames && w.activeSceneId() == before && playFrame(); ++i) {
+    }
     if (w.activeSceneId() == before)
         return Outcome::error("scene \"" + std::string(scene) + "\" did not become active");
-    engine_.frame();
+    playFrame();
     return Outcome::success();
 }
 
+bool ScenarioRunner::playFrame() {
+    if (framesPlayed_ >= frameLimit_) {
+        limitHit_ = true;
+        return false;
+    }
+    ++framesPlayed_;
+    engine_.frame();
+    return true;
+}
+
 void ScenarioRunner::runFrames(uint64_t count) {
-    for (uint64_t i = 0; i < count; ++i) engine_.frame();
+    for (uint64_t i = 0; i < count && playFrame(); ++i) {
+    }
 }
 
 uint64_t ScenarioRunner::framesFor(double seconds) const {
@@ -198,10 +215,7 @@ uint64_t ScenarioRunner::framesFor(double seconds) const {
 void ScenarioRunner::runSeconds(double seconds) {
     const double start = world().time().unscaledTime();
     uint64_t frames = 0;
-    while (!timeIsUp(start, frames, seconds)) {
-        engine_.frame();
-        ++frames;
-    }
+    while (!timeIsUp(start, frames, seconds) && playFrame()) ++frames;
 }
 
 bool ScenarioRunner::timeIsUp(double startUnscaled, uint64_t framesRun, double seconds) const {

@@ -88,6 +88,13 @@ public:
     std::ostream& out() const { return out_; }
     Members members() const;
 
+    // The most frames one run() may play, whatever commands play them (loads included); a
+    // command that asks for more plays up to the limit and the run stops there with an error.
+    // No limit unless one is set: a long wait is a legal script, but a tool that plays scripts
+    // it did not write (a fuzzer) must bound each one.
+    void setFrameLimit(uint64_t frames) { frameLimit_ = frames; }
+    bool frameLimitReached() const { return limitHit_; }
+
     // Loads a scene (name or build index) and returns once the switch happened and the first
     // frame of the new scene ran. An error when the scene does not build.
     Outcome loadScene(std::string_view scene);
@@ -108,6 +115,9 @@ public:
     void onMark(std::function<void()> listener) { markListeners_.push_back(std::move(listener)); }
 
 private:
+    // Plays one frame unless the run is out of frames; false when it is.
+    bool playFrame();
+
     Engine& engine_;
     std::ostream& out_;
     std::ostream& err_;
@@ -115,6 +125,9 @@ private:
     uint64_t logMark_ = 0;
     bool marked_ = false;
     std::vector<std::function<void()>> markListeners_;
+    uint64_t frameLimit_ = UINT64_MAX;
+    uint64_t framesPlayed_ = 0;  // by the current run
+    bool limitHit_ = false;
 };
 
 // The commands every runner has (load, frames, wait, until, pref, set, call, expect, ...).

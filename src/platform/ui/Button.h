@@ -21,6 +21,9 @@ public:
         return listeners_.add(std::move(listener));
     }
     bool removeListener(int32_t id) { return listeners_.remove(id); }
+    // Removes every listener added by code; those bound in the scene stay. Returns how many
+    // went.
+    size_t removeAllListeners() { return listeners_.clear(); }
     // Runs the click as a tap would (and does nothing when not interactable).
     void press();
 

@@ -41,6 +41,7 @@ void Image::describe(TypeBuilder<Image>& t) {
     t.base<Widget>()
         .field("sprite", &Image::sprite)
         .field("color", &Image::color)
+        .field("slice", &Image::slice)
         .field("preserveAspect", &Image::preserveAspect)
         .field("fillMethod", &Image::fillMethod)
         .field("fillOrigin", &Image::fillOrigin)
@@ -113,6 +114,19 @@ void Image::paint(UiPainter& painter, const UiRect& rect, const UiPaintState& st
     c.a *= state.alpha;
     const UiRect r = drawRect(rect);
     const float f = clamp01(fill);
+    if (sliced() && (fillMethod == FillMethod::None || fillMethod == FillMethod::Horizontal)) {
+        UiRect part = r;
+        if (fillMethod == FillMethod::Horizontal && f < 1.0f) {
+            if (f <= 0.0f) return;
+            if (fillOrigin == 1) {
+                part.min.x = r.max.x - r.width() * f;
+            } else {
+                part.max.x = r.min.x + r.width() * f;
+            }
+        }
+        paintSliced(painter, part, state.scale, c);
+        return;
+    }
     if (fillMethod == FillMethod::None || f >= 1.0f) {
         painter.quad(image_, r, {0.0f, 0.0f}, {1.0f, 1.0f}, c);
         return;
@@ -150,6 +164,40 @@ void Image::paint(UiPainter& painter, const UiRect& rect, const UiPaintState& st
             return;
         case FillMethod::None:
             return;
+    }
+}
+
+bool Image::sliced() const {
+    return image_ && image_->width > 0 && image_->height > 0 &&
+           (slice.x > 0.0f || slice.y > 0.0f || slice.z > 0.0f || slice.w > 0.0f);
+}
+
+void Image::paintSliced(UiPainter& painter, const UiRect& rect, float scale, Color c) const {
+    const float pw = static_cast<float>(image_->width);
+    const float ph = static_cast<float>(image_->height);
+    // Borders in picture pixels, kept inside the picture; on screen a picture pixel is a canvas
+    // unit.
+    const float left = std::clamp(slice.x, 0.0f, pw), right = std::clamp(slice.z, 0.0f, pw - left);
+    const float bottom = std::clamp(slice.y, 0.0f, ph),
+                top = std::clamp(slice.w, 0.0f, ph - bottom);
+    float sx = scale, sy = scale;
+    if ((left + right) * sx > rect.width()) sx = rect.width() / std::max(left + right, 1e-6f);
+    if ((bottom + top) * sy > rect.height()) sy = rect.height() / std::max(bottom + top, 1e-6f);
+    const float shrink = std::min(sx, sy);
+    const float xs[4] = {rect.min.x, rect.min.x + left * shrink, rect.max.x - right * shrink,
+                         rect.max.x};
+    const float ys[4] = {rect.min.y, rect.min.y + bottom * shrink, rect.max.y - top * shrink,
+                         rect.max.y};
+    // Picture coordinates run down from the top: v of the rect's bottom edge is 1.
+    const float us[4] = {0.0f, left / pw, 1.0f - right / pw, 1.0f};
+    const float vs[4] = {1.0f, 1.0f - bottom / ph, top / ph, 0.0f};
+    for (int row = 0; row < 3; ++row) {
+        if (ys[row + 1] <= ys[row]) continue;
+        for (int col = 0; col < 3; ++col) {
+            if (xs[col + 1] <= xs[col]) continue;
+            painter.quad(image_, {{xs[col], ys[row]}, {xs[col + 1], ys[row + 1]}},
+                         {us[col], vs[row + 1]}, {us[col + 1], vs[row]}, c);
+        }
     }
 }
 

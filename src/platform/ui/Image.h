@@ -16,10 +16,17 @@ enum class FillMethod { None, Horizontal, Vertical, Radial360 };
 // Fills show only part of the picture, `fill` of it (0..1, clamped at every layout):
 // Horizontal from the left (fillOrigin 0) or right (1), Vertical from the bottom (0) or top
 // (1), Radial360 sweeping from the bottom (0), right (1), top (2) or left (3) edge.
+//
+// A `slice` (left, bottom, right, top, in picture pixels) draws the picture in nine parts: the
+// corners keep their size (a picture pixel is a canvas unit), the edges stretch along and the
+// middle both ways, so one small rounded picture makes buttons and panels of any size. A rect
+// smaller than the corners shrinks them evenly. A sliced picture fills Horizontal as a bar
+// that grows, corners and all; the other fills ignore the slice.
 class Image : public Widget {
 public:
     std::string sprite;
     Color color;
+    Vec4 slice;
     bool preserveAspect = false;
     FillMethod fillMethod = FillMethod::None;
     int32_t fillOrigin = 0;
@@ -47,6 +54,8 @@ public:
 private:
     UiRect drawRect(const UiRect& rect) const;
     void paintRadial(UiPainter& painter, const UiRect& rect, Color c) const;
+    bool sliced() const;
+    void paintSliced(UiPainter& painter, const UiRect& rect, float scale, Color c) const;
 
     void paintLetterbox(UiPainter& painter, const UiRect& rect, const UiPaintState& state) const;
 

@@ -16,6 +16,14 @@ public:
     bool ignoreParentGroups = false;
 
     static void describe(TypeBuilder<PanelGroup>& t);
+
+    // Gone at once: invisible, and neither its controls nor its widgets take touches.
+    void hide();
+    // One frame of a fade in: the opacity moves `step` towards 1 and stops there; in the frame
+    // after it arrives the group opens to touches and its controls. True from that frame on.
+    bool fadeIn(float step);
+    // Fully shown and open to touches.
+    bool shown() const { return alpha == 1.0f && interactable && blocksTouches; }
 };
 
 }  // namespace rf

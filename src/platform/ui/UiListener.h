@@ -55,6 +55,22 @@ public:
         return false;
     }
 
+    // Removes every listener, those added while a call is under way included. Returns how many
+    // went.
+    size_t clear() {
+        size_t removed = 0;
+        for (auto* list : {&entries_, &pending_}) {
+            for (Entry& e : *list) {
+                if (e.id == 0) continue;
+                e.id = 0;
+                ++removed;
+            }
+        }
+        removed_ = removed_ || removed > 0;
+        if (calling_ == 0) settle();
+        return removed;
+    }
+
     void call(A... args) {
         ++calling_;
         // Indexing, not iterators: nothing grows entries_ while calling_ is above 0.

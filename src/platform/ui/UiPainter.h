@@ -31,4 +31,25 @@ private:
     Vec4 clip_ = kNoClip;
 };
 
+// What mergeBatches works in, kept between frames so a frame allocates nothing once it has been
+// seen.
+struct BatchMergeScratch {
+    struct Merged {
+        const ImageData* image = nullptr;
+        Vec4 clip;
+        UiRect bounds;
+        std::vector<uint32_t> sources;  // the batches it draws, in order
+    };
+    std::vector<Merged> merged;
+    size_t used = 0;
+    std::vector<UiRect> bounds;
+    std::vector<uint32_t> indices;
+    std::vector<OverlayBatch> batches;
+};
+
+// Fewer draws for the same picture: a batch joins an earlier one of the same picture and clip
+// when nothing drawn between them overlaps it (widgets that do not overlap may draw in any
+// order). Everything that overlaps keeps its order, so what is shown is unchanged.
+void mergeBatches(OverlayDrawList& list, BatchMergeScratch& scratch);
+
 }  // namespace rf

@@ -204,6 +204,7 @@ void UiSystem::paint(OverlayDrawList& out) {
         painter.setClip(e.clipped ? e.clip.asVec4() : UiPainter::kNoClip);
         e.widget->paint(painter, e.rect, e.state);
     }
+    mergeBatches(out, mergeScratch_);
 }
 
 const Canvas* UiSystem::rootCanvasOf(const Object& object, const Object** top) const {

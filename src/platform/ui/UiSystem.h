@@ -13,6 +13,7 @@
 #include "platform/core/World.h"
 #include "platform/image/ImageData.h"
 #include "platform/ui/UiEvents.h"
+#include "platform/ui/UiPainter.h"
 #include "platform/ui/Widget.h"
 
 namespace rf {
@@ -31,7 +32,8 @@ struct OverlayDrawList;
 // one press of it: each finger's down and up reach it, but it clicks at most once, when the last
 // of them lets go. What it shows goes into a draw list someone else owns: paint() fills one
 // from every active canvas (the engine has it fill the renderer's overlay before rendering),
-// canvases in sortOrder (ties in hierarchy order), widgets in hierarchy order, back to front.
+// canvases in sortOrder (ties in hierarchy order), widgets in hierarchy order, back to front;
+// batches of one picture that nothing between them overlaps are drawn as one (mergeBatches).
 //
 // Get this service outside the AfterFrame hooks (it adds a hook of its own when first made).
 class UiSystem : public WorldService {
@@ -158,6 +160,7 @@ private:
     std::unordered_map<const Canvas*, size_t> canvasRank_;
     bool canvasesDirty_ = false;
     std::vector<Entry> entries_;
+    BatchMergeScratch mergeScratch_;
     std::vector<Pointer> pointers_;
     // Handlers a finger lifted over while another finger still holds them: they click when
     // the last one lets go.

@@ -21,6 +21,7 @@
 #include "game/progress/GameData.h"
 #include "game/progress/GameManager.h"
 #include "platform/animation/Animator.h"
+#include "platform/animation/BoneAttachment.h"
 #include "platform/audio/AudioSource.h"
 #include "platform/audio/AudioSystem.h"
 #include "platform/core/Object.h"
@@ -149,9 +150,11 @@ public:
         model.setLocalEulerAngles({0, s.yaw, 0});
         rf::Animator& animator = model.add<rf::Animator>();
         animator.controller = "Terrorist";
+        animator.rig = "terrorist_a.glb";
 
         rf::Object& bodyZone = child(model, "Body", {0, 0, 0});
         zone(bodyZone, "Body");
+        bodyZone.add<rf::BoneAttachment>().bone = "Hips";
         rf::CapsuleCollider& capsule = bodyZone.add<rf::CapsuleCollider>();
         capsule.radius = 0.28f;
         capsule.height = 1.5f;
@@ -160,6 +163,7 @@ public:
 
         rf::Object& head = child(model, "Head", {0, 1.7f, 0.01f});
         zone(head, "Head");
+        head.add<rf::BoneAttachment>().bone = "Head";
         head.add<rf::SphereCollider>().radius = 0.16f;
         rf::AudioSource& headShot = head.add<rf::AudioSource>();
         headShot.clip = "headshot";

@@ -4,6 +4,8 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
+
 #include <string>
 #include <vector>
 
@@ -112,6 +114,28 @@ TEST_F(HitZones, ADeadTerroristIgnoresHitsWhileItsHeadStillSounds) {
     EXPECT_EQ(headShots(), 3u);
 }
 
+// The zones ride on the skeleton: a terrorist that falls takes its head and body down with it,
+// so a shot at standing height passes over the body.
+TEST_F(HitZones, TheZonesGoDownWithTheBodyThatFalls) {
+    const rf::Object& head = zoneOf(*t, "Head");
+    const rf::Object& body = zoneOf(*t, "Body");
+    EXPECT_NEAR(head.position().y, kHeadHeight, 0.05f);
+    shoot(kHeadHeight, 100.0f);
+    ASSERT_TRUE(t->isDead);
+    frames(static_cast<int>(1.5f * kFps));
+    EXPECT_LT(head.position().y, 0.6f);
+    EXPECT_LT(body.position().y, 0.5f);
+    // Lying down, the body's capsule lies along the ground.
+    EXPECT_GT(std::fabs((body.rotation() * rf::Vec3{0, 1, 0}).y), 0.0f);
+    EXPECT_LT(std::fabs((body.rotation() * rf::Vec3{0, 1, 0}).y), 0.5f);
+    rf::ShotSetup shot;
+    shot.origin = {0, kChestHeight + 0.2f, -5};
+    shot.direction = {0, 0, 1};
+    shot.range = 50.0f;
+    shot.layerMask = rf::kShotMask;
+    EXPECT_FALSE(rf::fireShot(world(), shot).struckCharacter);
+}
+
 TEST_F(HitZones, ABlastOverBothZonesHitsEachOnceAndTheHeadMakesItLethal) {
     rf::Object& grenade = world().createObject("Grenade");
     grenade.setPosition({2, 0, 0});  // 2 units from the body zone's object, the head's above it
@@ -119,11 +143,14 @@ TEST_F(HitZones, ABlastOverBothZonesHitsEachOnceAndTheHeadMakesItLethal) {
     blast.explosionDamage = 30.0f;
     blast.blastRadius = 6.0f;
     blast.damageDelay = 0.0f;
+    // The body zone rides on the hips, which sway a little as the terrorist stands.
+    const float fromBody = rf::distance(grenade.position(), zoneOf(*t, "Body").position());
+    ASSERT_NEAR(fromBody, 2.0f, 0.05f);
     blast.detonate();
     EXPECT_TRUE(t->isDead);
     // Colliders are visited in the order they were made, the body's first: 30 x (1 - 2/6),
     // then the head's 120 whatever the blast gave it.
-    EXPECT_NEAR(t->Health, 100.0f - 20.0f - 120.0f, 0.01f);
+    EXPECT_NEAR(t->Health, 100.0f - 30.0f * (1.0f - fromBody / 6.0f) - 120.0f, 0.01f);
     EXPECT_EQ(m->totalTarget, 2);
     EXPECT_EQ(headShots(), 1u);
 }

@@ -163,7 +163,7 @@ Json levelScene(const Layout& l) {
                     hud(),
                     panels(),
                     withComponent("HitSound", "AudioSource", {{"playOnAwake", false}}),
-                    withComponent("Sound", "SoundController"),
+                    game_test::soundControllerObject("Sound"),
                     controller(l),
                     withComponent("GameManager", "GameManager")};
     if (l.loadout) objects.push_back(withComponent("Loadout", "GunDataManager"));
@@ -173,6 +173,7 @@ Json levelScene(const Layout& l) {
 // The start-up, menu and loading scenes, empty, in the build list before "Level" (written by
 // each test); the engine's configuration on that folder.
 rf::EngineConfig configWithScenes(const rf::test::TempDir& assets) {
+    game_test::writeSilentClips(assets);
     assets.write("scenes/build.json",
                  Json{{"scenes", {"Startup", "MainMenu", "Loading", "Level"}}}.dump(1));
     for (const std::string name : {"Startup", "MainMenu", "Loading"}) {
@@ -213,6 +214,13 @@ public:
     }
     int vibrations() { return world().service<rf::Device>().vibrationCount(); }
     size_t logLines(const std::string& text) { return engine_.log().countContaining(text); }
+    size_t plays(const char* clip) { return game_test::playsOf(world(), clip); }
+    // Whether the music source of the controller's sound controller plays.
+    bool musicPlaying() {
+        SoundController* sound = world().get(controller()->soundController);
+        rf::AudioSource* music = sound ? world().get(sound->audioLoop) : nullptr;
+        return music && music->isPlaying();
+    }
     size_t events(const std::string& name) {
         size_t n = 0;
         for (const std::string& e : EventLogger::Instance().events()) n += e == name ? 1 : 0;
@@ -246,7 +254,8 @@ TEST_F(GameplayControllerTest, FirstStartPlaysLevelZeroFromItsStartPoint) {
     EXPECT_EQ(text("Panels/Objective/Text"), "Objective 0");
     EXPECT_EQ(text("Panels/Objective/Reward"), std::to_string(rewardOf(0)));
     EXPECT_EQ(text("HUD/Targets"), std::to_string(kTarget));
-    EXPECT_EQ(logLines("SoundController: InGamePlay"), 1u);
+    EXPECT_EQ(plays(game_test::kClips.ingameMusic), 1u);
+    EXPECT_TRUE(musicPlaying());
     EXPECT_GE(logLines("Monotization: ShowBannerAd"), 1u);
     EXPECT_EQ(logLines("Monotization: LoadAds"), 1u);
     EXPECT_FALSE(GameplayController::next);
@@ -540,6 +549,8 @@ TEST_F(GameplayControllerTest, WinsPayAndUnlockTheNextLevelOnlyFromTheHighestUnl
         start();
         const int vibrationsBefore = vibrations();
 
+        const size_t jingles = plays(game_test::kClips.gameComplete);
+        ASSERT_TRUE(musicPlaying());
         controller()->LevelCompleted();
         EXPECT_EQ(prefs().getInt("TotalLevels"), c.totalAfter);
         EXPECT_EQ(prefs().getInt("unLockLevels"), c.unlockAfter);
@@ -550,8 +561,8 @@ TEST_F(GameplayControllerTest, WinsPayAndUnlockTheNextLevelOnlyFromTheHighestUnl
         EXPECT_EQ(events("Level completed No" + std::to_string(c.level + 1)), 1u);
         EXPECT_EQ(logLines("LevelCompelte"), 1u);
         EXPECT_EQ(logLines("total levels " + std::to_string(c.totalAfter)), 1u);
-        EXPECT_EQ(logLines("SoundController: StopMusicPlay"), 1u);
-        EXPECT_EQ(logLines("SoundController: GameComplete"), 1u);
+        EXPECT_FALSE(musicPlaying());
+        EXPECT_EQ(plays(game_test::kClips.gameComplete), jingles + 1);
         EXPECT_EQ(vibrations(), vibrationsBefore + 1);
         engine_.log().clear();
     }
@@ -686,6 +697,7 @@ TEST_F(GameplayControllerTest, OnlyTheFirstResultOfALevelIsActedOn) {
         prefs().setInt("TotalLevels", 1);
         start();
         const int vibrationsBefore = vibrations();
+        const size_t jingles = plays(game_test::kClips.gameOverMusic);
         for (const char* call = c.calls; *call; ++call) {
             if (*call == 'C') controller()->LevelCompleted();
             if (*call == 'F') controller()->LevelFailed();
@@ -696,7 +708,7 @@ TEST_F(GameplayControllerTest, OnlyTheFirstResultOfALevelIsActedOn) {
         EXPECT_EQ(prefs().getInt("TotalCash"), c.complete ? rewardOf(0) : 0);
         EXPECT_EQ(prefs().getInt("TotalLevels"), c.complete ? 2 : 1);
         EXPECT_EQ(events("Level completed No1"), c.complete ? 1u : 0u);
-        EXPECT_EQ(logLines("SoundController: GameOverSound"), c.failed ? 1u : 0u);
+        EXPECT_EQ(plays(game_test::kClips.gameOverMusic), jingles + (c.failed ? 1u : 0u));
         engine_.log().clear();
     }
 }

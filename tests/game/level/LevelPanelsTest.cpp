@@ -405,7 +405,8 @@ protected:
         buttons(*panel);
     }
 
-    void withSound() { world().createObject("SoundController").add<SoundController>(); }
+    void withSound() { game_test::addSoundController(world()); }
+    size_t rewards() { return game_test::playsOf(world(), game_test::kClips.rewardSound); }
 
     RecordingAds* ads = nullptr;
     LevelComplete* panel = nullptr;
@@ -426,11 +427,11 @@ TEST_F(LevelCompleteTest, AsksForAnAdAfterTwoSecondsAndShowsItsButtonsAfterFour)
 
     engine.runSeconds(1.8);
     EXPECT_FALSE(buttonsShown(*panel));
-    EXPECT_EQ(log().countContaining("RewardSoundPlay"), 0u);
+    EXPECT_EQ(rewards(), 0u);
 
     engine.runSeconds(0.2);
     EXPECT_TRUE(buttonsShown(*panel));
-    EXPECT_EQ(log().countContaining("RewardSoundPlay"), 1u);
+    EXPECT_EQ(rewards(), 1u);
     EXPECT_EQ(ads->shows, 1);
 }
 
@@ -472,7 +473,7 @@ TEST_F(LevelCompleteTest, WithoutASoundControllerTheButtonsStillCome) {
     panel->object().setActive(true);
     engine.runSeconds(4.1);
     EXPECT_TRUE(buttonsShown(*panel));
-    EXPECT_EQ(log().countContaining("RewardSoundPlay"), 0u);
+    EXPECT_EQ(rewards(), 0u);
     EXPECT_EQ(errorCount(), 0u);
 }
 

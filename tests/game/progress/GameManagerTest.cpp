@@ -53,7 +53,7 @@ public:
         world().createObject("GameData").add<GameData>().Missions = {mission};
         prefs().setInt("TotalLevels", 1);
 
-        world().createObject("Sound").add<SoundController>();
+        game_test::addSoundController(world(), "Sound");
         rf::Object& yard = world().createObject("Yard");
         rf::Object& start = world().createObject("Start", &yard);
 
@@ -236,13 +236,14 @@ TEST_F(GameManagerTest, DeathWithTargetsLeftFailsTheLevelOnce) {
         manager()->updateTerroristKills();
         engine_.log().clear();
         const int before = vibrations();
+        const size_t jingles = game_test::playsOf(world(), game_test::kClips.gameOverMusic);
 
         manager()->setPlayerHealth(health);
         EXPECT_EQ(manager()->gameState, GameState::Failed);
         EXPECT_TRUE(shown("Failed"));
         EXPECT_FALSE(shown("Complete"));
         EXPECT_EQ(vibrations(), before + 1);
-        EXPECT_EQ(logLines("SoundController: GameOverSound"), 1u);
+        EXPECT_EQ(game_test::playsOf(world(), game_test::kClips.gameOverMusic), jingles + 1);
         EXPECT_FLOAT_EQ(world().findByPath("Health")->get<rf::Image>()->fill, 0.0f);
     }
 }

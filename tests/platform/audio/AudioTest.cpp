@@ -120,7 +120,8 @@ TEST(AudioClipInfoTest, TheShippedSoundsReadAndTheMusicLoopsLastTwentySeconds) {
         "gunshot_pistol", "gunshot_rifle", "gunshot_sniper", "gunshot_shotgun", "reload",
         "empty_click",    "hit_flesh",     "hit_metal",      "headshot",        "scream_1",
         "scream_2",       "scream_3",      "player_hurt",    "explosion",       "footstep_1",
-        "footstep_2",     "ui_click",      "level_complete", "game_over",       "pickup"};
+        "footstep_2",     "ui_click",      "level_complete", "game_over",       "pickup",
+        "ui_confirm",     "cash_count",    "checkpoint",     "reward"};
     for (const char* name : effects) {
         SCOPED_TRACE(name);
         AudioClipInfo info;
@@ -293,6 +294,36 @@ TEST_F(AudioTest, LoopsPlayOnUntilStoppedDisabledOrDestroyed) {
     world->destroy(s.object());
     world->runFrame(kFrame);
     EXPECT_EQ(audio().voiceCount(), 0u);
+}
+
+// Music that runs through every screen: a looping source kept across loads plays on through a
+// scene switch as the one sound it started, one-shots over it included, while the sources of
+// the scene that went stop with it.
+TEST_F(AudioTest, AKeptSourcePlaysOnThroughASceneSwitch) {
+    const std::string scene = R"({"objects": [{"name": "Radio", "components": [
+        {"type": "AudioSource", "fields": {"clip": "blip", "loop": true}}]}]})";
+    dir_.write("scenes/build.json", std::string(R"({"scenes": ["first", "second"]})"));
+    dir_.write("scenes/first.json", scene);
+    dir_.write("scenes/second.json", scene);
+    ASSERT_TRUE(world->scenes().load("first"));
+    world->runFrame(kFrame);
+    AudioSource& music = source("Music", "blip");
+    music.loop = true;
+    music.playOnAwake = false;
+    world->keepAcrossLoads(music.object());
+    music.play();
+    music.playOneShot("beep");
+    const uint64_t before = audio().playCount();
+
+    ASSERT_TRUE(world->scenes().load("second"));
+    runSeconds(0.5);
+    EXPECT_TRUE(music.isPlaying());
+    EXPECT_NE(audio().findPlay("beep"), nullptr);
+    // The old radio and its copy in the new scene: one voice each while they play, so with
+    // the kept music and its one-shot four voices would mean the old radio still played.
+    EXPECT_EQ(audio().voiceCount(), 3u);
+    EXPECT_EQ(audio().playCount(), before + 1);  // the new scene's radio, nothing restarted
+    EXPECT_EQ(audio().findPlay("blip", before)->source, "Radio:AudioSource");
 }
 
 TEST_F(AudioTest, MutedSourcesPlaySilently) {

@@ -62,6 +62,21 @@ struct Armour : Component {
     static void describe(TypeBuilder<Armour>& t) { t.op("Hit", &Armour::hit); }
 };
 
+// Two operations of one name, told apart by how many arguments they take.
+struct Till : Component {
+    int32_t balance = 0;
+    int32_t shown = -1;
+    void show() { shown = balance; }
+    void show(int32_t amount) {
+        balance += amount;
+        show();
+    }
+    static void describe(TypeBuilder<Till>& t) {
+        t.op("Show", static_cast<void (Till::*)()>(&Till::show))
+            .op("Show", static_cast<void (Till::*)(int32_t)>(&Till::show));
+    }
+};
+
 class ObjectModelTest : public test::WorldFixture {
 protected:
     ObjectModelTest()
@@ -72,6 +87,7 @@ protected:
               r.addComponent<Holder>("Holder");
               r.addComponent<Target>("Target");
               r.addComponent<Armour>("Armour");
+              r.addComponent<Till>("Till");
               r.addEnum<Team>("Team", {{"Red", 0}, {"Blue", 1}});
           }) {}
 
@@ -261,6 +277,60 @@ TEST_F(SearchTest, ByTypeIncludingBaseTypesSkipsInactive) {
     EXPECT_EQ(deep.getInParent<Holder>(), kid1.get<Holder>());
 }
 
+// A copy that removes itself as it is made must not be found in the frame it goes: the search
+// for the single one of a type passes over what is already marked for destruction.
+TEST_F(ObjectModelTest, FindFirstSkipsWhatIsMarkedForDestruction) {
+    struct Case {
+        const char* name;
+        bool wholeObject;  // else only its Holder
+    };
+    for (const Case& c : {Case{"object", true}, Case{"component", false}}) {
+        SCOPED_TRACE(c.name);
+        // Doomed (Holder)            <- searched first
+        //   Below (Rifle)
+        // Survivor (Holder, Rifle)
+        Object& doomed = make("Doomed");
+        Holder& copy = doomed.add<Holder>();
+        Rifle& below = make("Below", &doomed).add<Rifle>();
+        Object& survivor = make("Survivor");
+        survivor.add<Holder>();
+        survivor.add<Rifle>();
+        EXPECT_EQ(world->findFirst<Holder>(), &copy);
+        if (c.wholeObject) {
+            world->destroy(doomed);
+            EXPECT_EQ(world->findFirst<Weapon>(), survivor.get<Rifle>()) << "its subtree goes too";
+        } else {
+            world->destroy(copy);
+            EXPECT_EQ(world->findFirst<Weapon>(), &below);
+        }
+        EXPECT_EQ(world->findFirst<Holder>(), survivor.get<Holder>());
+        world->destroy(doomed);
+        world->destroy(survivor);
+        frames(1);
+    }
+}
+
+TEST_F(SearchTest, ByTypeSkipsWhatIsMarkedForDestruction) {
+    // A mark on the object above the component hides it as much as one on the component.
+    Object& crate = make("Crate");
+    Object& lid = make("Lid", &crate);
+    lid.add<Target>();
+    Target& spare = make("Spare").add<Target>();
+    EXPECT_EQ(world->findFirst<Target>(), lid.get<Target>());
+    world->destroy(crate);
+    EXPECT_EQ(world->findFirst<Target>(), &spare);
+
+    world->destroy(*base.get<Holder>());
+    EXPECT_EQ(world->findFirst<Holder>(), other.get<Holder>());
+    world->destroy(other);
+    EXPECT_EQ(world->findFirst<Holder>(), nullptr);
+    // A timed destruction marks nothing until it is due.
+    Object& fuse = make("Fuse");
+    Holder& burning = fuse.add<Holder>();
+    world->destroy(fuse, 5.0f);
+    EXPECT_EQ(world->findFirst<Holder>(), &burning);
+}
+
 TEST_F(SearchTest, ByTagAndNameSkipInactive) {
     EXPECT_EQ(world->findByTag("Enemy"), &base);
     EXPECT_EQ(world->findAllByTag("Enemy"), (std::vector<Object*>{&base, &other}));
@@ -324,6 +394,25 @@ TEST_F(ObjectModelTest, MessagesReachEveryComponentThatTakesThem) {
     EXPECT_TRUE(o.deliver("SetTeam", red));
     EXPECT_EQ(t.team, Team::Red);
     EXPECT_EQ(log.countContaining(""), 0u);
+}
+
+TEST_F(ObjectModelTest, AnOperationOfASharedNameIsPickedByItsArguments) {
+    Till& till = make("Till").add<Till>();
+    const Json fifteen[] = {Json(15)};
+    EXPECT_TRUE(world->call(till, "Show", fifteen));
+    EXPECT_EQ(till.shown, 15);
+    till.balance = 20;
+    EXPECT_TRUE(world->call(till, "Show", {}));
+    EXPECT_EQ(till.shown, 20);
+    // A scheduled call takes no arguments, so it is the one without.
+    till.balance = 30;
+    ASSERT_TRUE(till.schedule("Show", 0.0f));
+    frames(1);
+    EXPECT_EQ(till.shown, 30);
+    // No version takes two: the error names the first.
+    const Json two[] = {Json(1), Json(2)};
+    EXPECT_FALSE(world->call(till, "Show", two));
+    EXPECT_TRUE(logged("Till.Show: argument 3: expects 0 argument(s), got 2"));
 }
 
 TEST_F(ObjectModelTest, MessageNobodyTakes) {

@@ -284,6 +284,21 @@ TEST_F(SceneTest, KeptObjectsSurviveASwitchWithTheirComponents) {
     EXPECT_EQ(world->findAll<Probe>().size(), 4u);
 }
 
+// The scene's own objects are searched before the kept ones; a copy there that removes itself
+// must not stand in for the kept instance in the meantime.
+TEST_F(SceneTest, ASearchPassesOverASceneCopyOnItsWayOutToTheKeptOne) {
+    startMain();
+    world->keepAcrossLoads(*world->findByName("Root"));
+    ASSERT_TRUE(scenes().load("second"));
+    frame();
+    ASSERT_EQ(world->findFirst<Probe>(), probeAt("Other"));
+    world->destroy(*world->findByName("Other"));
+    EXPECT_EQ(world->findFirst<Probe>(), probeAt("Root"));
+    frame();
+    EXPECT_EQ(world->findByName("Other"), nullptr);
+    EXPECT_EQ(world->findFirst<Probe>(), probeAt("Root"));
+}
+
 TEST_F(SceneTest, AdditiveLoadKeepsTheActiveScene) {
     startMain();
     ASSERT_TRUE(scenes().load("second", true));
@@ -357,6 +372,21 @@ TEST_F(SceneTest, TemplatesTakeRootAndFieldOverridesAndResolveFromTheirOwnRoot) 
     EXPECT_EQ(world->get(probeAt("Yard/CrateB")->peer), probeAt("Yard/CrateB/Lid"));
 }
 
+// One copy of a template can leave parts of it off: they are built, bound and inactive, so
+// nothing in them wakes up; the other copies are whole.
+TEST_F(SceneTest, ATemplateCopyCanLeavePartsInactive) {
+    ASSERT_TRUE(scenes().load("inactive"));
+    frame();
+    const Calls created = only(take(), "onCreate");
+    EXPECT_EQ(std::count(created.begin(), created.end(), "Hinge.onCreate"), 1) << "CrateB's only";
+    Object* hingeA = world->findByPath("CrateA/Lid/Hinge", true);
+    ASSERT_NE(hingeA, nullptr);
+    EXPECT_FALSE(hingeA->activeSelf());
+    EXPECT_EQ(world->get(probeAt("CrateA/Lid/Hinge")->target), hingeA) << "bound all the same";
+    EXPECT_TRUE(world->findByPath("CrateA/Lid")->activeSelf());
+    EXPECT_TRUE(world->findByPath("CrateB/Lid/Hinge")->activeInHierarchy());
+}
+
 // ---------------------------------------------------------------------------------------------
 // Errors: each names the file, the object, the component and the field, and the scene that was
 // running goes on.
@@ -389,6 +419,7 @@ const BadScene kBadScenes[] = {
     {"bad_loop", {"bad_loop.json", "loop", "includes itself"}},
     {"bad_template", {"bad_template.json", "absent.json", "cannot open"}},
     {"bad_override", {"bad_override.json", "\"Box/Lid\"", "Probe", "\"count\""}},
+    {"bad_inactive", {"bad_inactive.json", "\"Box\"", "\"inactive\": no object \"Lid/Spring\""}},
     {"bad_in_template",
      {"templates/broken.json", "included at \"Root\" by", "bad_in_template.json",
       "\"Root/Box/Inner\"", "\"count\"", "expected an integer"}},
@@ -665,6 +696,72 @@ TEST_F(AsyncLoadTest, ProgressRisesHoldsUntilAllowedThenSwitches) {
     EXPECT_EQ(world->findAll<Probe>().size(), 3000u);
     EXPECT_EQ(world->get(probeAt("R29")->target), world->findByPath("R29/C0"));
     EXPECT_EQ(probeAt("R29/C98")->count, 98);
+}
+
+// Two buttons tapped in one frame, or one routine's load on top of another's: one switch, the
+// later request's, and whoever holds the earlier request's operation sees that switch finish.
+TEST_F(AsyncLoadTest, SwitchesAskedForInOneFrameAreOneLoad) {
+    assets.write("scenes/small.json", generatedScene({2}));  // 3 objects
+    struct Case {
+        const char* name;
+        bool firstAsync;
+        const char* first;
+        bool secondAsync;
+        const char* second;
+        size_t created;
+    };
+    const Case cases[] = {
+        {"the same scene twice", true, "big", true, "big", 3000},
+        {"an asynchronous load, then another scene at once", true, "big", false, "small", 3},
+        {"a load at once, then another scene asynchronously", false, "small", true, "big", 3000},
+        {"two asynchronous loads of two scenes", true, "small", true, "big", 3000},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        take();
+        AsyncOperation first, second;
+        if (c.firstAsync) {
+            first = scenes().loadAsync(c.first);
+        } else {
+            ASSERT_TRUE(scenes().load(c.first));
+        }
+        if (c.secondAsync) {
+            second = scenes().loadAsync(c.second);
+        } else {
+            ASSERT_TRUE(scenes().load(c.second));
+        }
+        for (int i = 0; i < 100 && scenes().loading(); ++i) frame();
+        EXPECT_FALSE(scenes().loading());
+        EXPECT_EQ(scenes().activeName(), c.second);
+        EXPECT_EQ(only(take(), "onCreate").size(), c.created);
+        for (const AsyncOperation* op : {&first, &second}) {
+            if (!op->valid()) continue;
+            EXPECT_TRUE(op->done());
+            EXPECT_FALSE(op->failed());
+            EXPECT_FLOAT_EQ(op->progress(), 1.0f);
+        }
+        if (first.valid() && second.valid()) {
+            EXPECT_EQ(first.state(), second.state());
+        }
+    }
+}
+
+// A load that fails while it builds ends its operation as failed, so a loading bar waiting on it
+// is not left hanging; the scene that was running goes on.
+TEST_F(AsyncLoadTest, AFaultFoundMidBuildEndsTheOperationAsFailed) {
+    Json scene = Json::parse(generatedScene(std::vector<int>(30, 99)));
+    scene["objects"][29]["children"][98]["components"][0]["fields"]["count"] = "many";
+    assets.write("scenes/broken.json", scene.dump());
+    world->createObject("Old").add<Probe>();
+    AsyncOperation op = scenes().loadAsync("broken");
+    ASSERT_FALSE(op.done()) << "the fault lies deep in the file, past the first frame's work";
+    for (int i = 0; i < 100 && !op.done(); ++i) frame();
+    EXPECT_TRUE(op.done());
+    EXPECT_TRUE(op.failed());
+    EXPECT_NE(scenes().lastError().find("broken"), std::string::npos) << scenes().lastError();
+    EXPECT_NE(scenes().lastError().find("\"count\""), std::string::npos) << scenes().lastError();
+    EXPECT_NE(world->findByName("Old"), nullptr);
+    EXPECT_FALSE(scenes().loading());
 }
 
 TEST_F(AsyncLoadTest, ProgressNeverRunsBackwards) {

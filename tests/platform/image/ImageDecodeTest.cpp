@@ -1,7 +1,9 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <fstream>
 #include <functional>
+#include <iterator>
 #include <ostream>
 #include <string>
 #include <vector>
@@ -62,6 +64,12 @@ TEST_P(BrokenImages, FailWithAReasonNamingTheFile) {
     EXPECT_TRUE(out.rgba.empty());
 }
 
+std::vector<uint8_t> dataFile(const std::string& name) {
+    std::ifstream in(std::string(RIDGEFIRE_TEST_DATA_DIR) + "/image/" + name, std::ios::binary);
+    EXPECT_TRUE(in) << name;
+    return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+}
+
 std::vector<uint8_t> withSignature(std::vector<uint8_t> signature) {
     std::vector<uint8_t> bytes = noise(500, 7);
     std::copy(signature.begin(), signature.end(), bytes.begin());
@@ -92,6 +100,10 @@ INSTANTIATE_TEST_SUITE_P(
                    "5000x1, larger than the 4096x4096"},
         BrokenCase{"OversizedJpeg", [] { return makeJpeg(8, 4100, solidRgb(8, 4100, 0, 0, 0)); },
                    "8x4100, larger than the 4096x4096"},
+        // A text chunk whose header claims 2 GB, in a file of a hundred bytes: refused before
+        // libpng allocates the claim.
+        BrokenCase{"ChunkClaimingMoreThanTheFile", [] { return dataFile("chunk_claims_2gb.png"); },
+                   "broken PNG: chunk 3 (tEXt) claims 1987475062 bytes, and the file has 1 left"},
         BrokenCase{"OverTheFileCap", [] { return std::vector<uint8_t>(kMaxImageFileBytes + 1); },
                    "larger than 32 MB"}),
     CaseName{});

@@ -6,6 +6,7 @@
 #include <string>
 
 #include "platform/core/SceneManager.h"
+#include "platform/prefs/PrefsStore.h"
 #include "support/CaseName.h"
 #include "support/TempDir.h"
 #include "support/TestWorld.h"
@@ -45,6 +46,25 @@ TEST_F(DeviceTest, QuitAsksTheWorldToStop) {
     EXPECT_TRUE(world->quitRequested());
 }
 
+// A quitting phone app can be killed before the frame ends: what the preferences hold is on disk
+// by then.
+TEST(DeviceQuitTest, QuittingWritesThePreferencesFirst) {
+    test::TempDir dir{"rf-quit"};
+    const std::string path = dir.file("prefs.db");
+    Log log;
+    log.setEcho(false);
+    TypeRegistry types;
+    std::unique_ptr<PrefsStore> prefs = PrefsStore::openFile(path, log);
+    World world(types, log);
+    world.setPrefs(prefs.get());
+    prefs->setInt("TotalCash", 250);
+    world.service<Device>().quit();
+    EXPECT_FALSE(prefs->dirty());
+    std::unique_ptr<PrefsStore> reread = PrefsStore::openSnapshot(path, log);
+    ASSERT_NE(reread, nullptr);
+    EXPECT_EQ(reread->getInt("TotalCash"), 250);
+}
+
 // --- addresses -------------------------------------------------------------------------------
 
 struct UrlCase {
@@ -54,7 +74,7 @@ struct UrlCase {
 
 class OpenUrlTest : public DeviceTest, public ::testing::WithParamInterface<UrlCase> {};
 
-TEST_P(OpenUrlTest, OnlyWebAndStoreAddressesAreTaken) {
+TEST_P(OpenUrlTest, OnlySecureWebAddressesAreTaken) {
     const std::string address = GetParam().address;
     EXPECT_EQ(device.openUrl(address), GetParam().accepted);
     if (GetParam().accepted) {
@@ -68,19 +88,18 @@ TEST_P(OpenUrlTest, OnlyWebAndStoreAddressesAreTaken) {
 
 INSTANTIATE_TEST_SUITE_P(
     Addresses, OpenUrlTest,
-    ::testing::Values(UrlCase{"https://ridgefire.example/news", true},
-                      UrlCase{"http://ridgefire.example", true},
-                      UrlCase{"market://details?id=com.ridgefire.game", true},
-                      UrlCase{"HTTPS://ridgefire.example/", true},
-                      UrlCase{"file:///etc/passwd", false}, UrlCase{"javascript:alert(1)", false},
-                      UrlCase{"data:text/html,<script>alert(1)</script>", false},
-                      UrlCase{"ridgefire.example/news", false},
-                      UrlCase{"//ridgefire.example", false}, UrlCase{"", false},
-                      UrlCase{" https://ridgefire.example", false},
-                      UrlCase{"https:ridgefire.example", false}, UrlCase{"https://", false},
-                      UrlCase{"ftp://ridgefire.example", false},
-                      UrlCase{"https://ridgefire.example/\nInjected: line", false},
-                      UrlCase{"https://ridgefire.example/\x7f", false}));
+    ::testing::Values(
+        UrlCase{"https://ridgefire.example/news", true}, UrlCase{"http://ridgefire.example", false},
+        UrlCase{"market://details?id=com.ridgefire.game", false},
+        UrlCase{"https:///etc/passwd", false}, UrlCase{"HTTPS://ridgefire.example/", true},
+        UrlCase{"file:///etc/passwd", false}, UrlCase{"javascript:alert(1)", false},
+        UrlCase{"data:text/html,<script>alert(1)</script>", false},
+        UrlCase{"ridgefire.example/news", false}, UrlCase{"//ridgefire.example", false},
+        UrlCase{"", false}, UrlCase{" https://ridgefire.example", false},
+        UrlCase{"https:ridgefire.example", false}, UrlCase{"https://", false},
+        UrlCase{"ftp://ridgefire.example", false},
+        UrlCase{"https://ridgefire.example/\nInjected: line", false},
+        UrlCase{"https://ridgefire.example/\x7f", false}));
 
 TEST_F(DeviceTest, ShellCharactersPassVerbatimAsOneAddress) {
     const std::string address = "https://ridgefire.example/a?b=1;rm -rf ~&c=$(id)|`whoami`'\"<>*\\";
@@ -127,6 +146,10 @@ TEST_F(AppInfoTest, TheGameShipsItsOwnFile) {
     world->scenes().setAssetsDir(RIDGEFIRE_ASSETS_DIR);
     EXPECT_EQ(device.packageId(), "com.ridgefire.game");
     EXPECT_EQ(device.productName(), "Ridgefire");
+    for (const char* key : {"appDetailsPageUrl", "developerPageUrl", "privacyPolicyUrl"}) {
+        EXPECT_TRUE(device.appUrl(key).starts_with("https://")) << key;
+    }
+    EXPECT_TRUE(device.appUrl("appDetailsPageUrl").ends_with("/store/apps/details?id="));
     EXPECT_EQ(log.countContaining("app.json"), 0u);
 }
 
@@ -140,7 +163,9 @@ struct BadAppFile {
 
 class BadAppInfoTest : public AppInfoTest, public ::testing::WithParamInterface<BadAppFile> {};
 
-TEST_P(BadAppInfoTest, LogsAClearErrorAndFallsBack) {
+// What a bad value is for stays off (an empty package id opens no store page); the product name
+// falls back to the game's own.
+TEST_P(BadAppInfoTest, LogsAClearErrorAndTurnsItsFeatureOff) {
     if (GetParam().text) write(GetParam().text);
     EXPECT_EQ(device.packageId(), GetParam().packageId);
     EXPECT_EQ(device.productName(), GetParam().productName);
@@ -154,18 +179,61 @@ TEST_P(BadAppInfoTest, LogsAClearErrorAndFallsBack) {
 INSTANTIATE_TEST_SUITE_P(
     Files, BadAppInfoTest,
     ::testing::Values(
-        BadAppFile{"Missing", nullptr, "com.ridgefire.game", "Ridgefire", "cannot open"},
-        BadAppFile{"Malformed", "{\"packageId\": ", "com.ridgefire.game", "Ridgefire",
-                   "malformed JSON"},
-        BadAppFile{"NotAnObject", "[1, 2]", "com.ridgefire.game", "Ridgefire", "expected {"},
-        BadAppFile{"NumberBeyondAFloat", R"({"packageId": "com.example.x", "build": 1e309})",
-                   "com.ridgefire.game", "Ridgefire",
-                   "line 1, column 41: number 1e309 is beyond the range of a float"},
-        BadAppFile{"WrongType", R"({"packageId": 7, "productName": "Mine"})", "com.ridgefire.game",
-                   "Mine", "\"packageId\" must be a non-empty string"},
+        BadAppFile{"Missing", nullptr, "", "Ridgefire", "cannot open"},
+        BadAppFile{"Malformed", "{\"packageId\": ", "", "Ridgefire", "malformed JSON"},
+        BadAppFile{"NotAnObject", "[1, 2]", "", "Ridgefire", "expected {"},
+        BadAppFile{"NumberBeyondAFloat", R"({"packageId": "com.example.x", "build": 1e309})", "",
+                   "Ridgefire", "line 1, column 41: number 1e309 is beyond the range of a float"},
+        BadAppFile{"WrongType", R"({"productName": "Mine", "packageId": 7})", "", "Mine",
+                   "\"packageId\" must be names of letters"},
+        BadAppFile{"NoPackageId", R"({"productName": "Mine"})", "", "Mine", "no \"packageId\""},
         BadAppFile{"EmptyName", R"({"packageId": "com.example.x", "productName": ""})",
                    "com.example.x", "Ridgefire", "\"productName\" must be a non-empty string"}),
     test::CaseName{});
+
+struct PackageIdCase {
+    const char* id;
+    bool valid;
+};
+
+TEST(PackageIdTest, DottedNamesOfLettersDigitsAndUnderscores) {
+    const PackageIdCase cases[] = {
+        {"com.ridgefire.game", true}, {"a.b", true},         {"org.example.game_2", true},
+        {"Com.Example.X9", true},     {"game", false},       {"", false},
+        {"com..game", false},         {".com.game", false},  {"com.game.", false},
+        {"com.9game", false},         {"com.ga-me", false},  {"com.game/../x", false},
+        {"com.game\nx", false},       {"com.game x", false}, {"com._game", false},
+    };
+    for (const PackageIdCase& c : cases) {
+        EXPECT_EQ(Device::isPackageId(c.id), c.valid) << c.id;
+    }
+    EXPECT_TRUE(Device::isPackageId("a." + std::string(Device::kMaxPackageIdLength - 2, 'b')));
+    EXPECT_FALSE(Device::isPackageId("a." + std::string(Device::kMaxPackageIdLength - 1, 'b')));
+}
+
+// Each address is checked on its own: one bad address turns off only the button that opens it.
+TEST_F(AppInfoTest, AddressesMustBeSecureWebPages) {
+    write(R"({"packageId": "com.example.x", "productName": "X",
+              "privacyPolicyUrl": "https://example.com/privacy",
+              "developerPageUrl": "http://example.com/dev",
+              "appDetailsPageUrl": "javascript:alert(1)//id=",
+              "helpUrl": 12,
+              "colour": "blue"})");
+    EXPECT_EQ(device.appUrl("privacyPolicyUrl"), "https://example.com/privacy");
+    EXPECT_EQ(device.appUrl("developerPageUrl"), "");
+    EXPECT_EQ(device.appUrl("appDetailsPageUrl"), "");
+    EXPECT_EQ(device.appUrl("helpUrl"), "");
+    EXPECT_EQ(device.appUrl("nothingUrl"), "");
+    EXPECT_EQ(device.packageId(), "com.example.x");
+    EXPECT_EQ(
+        log.countContaining(
+            "\"developerPageUrl\" is not an address to open (the scheme \"http\" is not https)"),
+        1u);
+    EXPECT_EQ(log.countContaining("\"appDetailsPageUrl\" is not an address to open"), 1u);
+    EXPECT_EQ(log.countContaining("\"helpUrl\" is not an address to open (it is not a string)"),
+              1u);
+    EXPECT_EQ(log.countContaining("\"colour\" is not a setting"), 1u);
+}
 
 }  // namespace
 }  // namespace rf

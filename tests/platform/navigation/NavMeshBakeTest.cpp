@@ -265,6 +265,30 @@ INSTANTIATE_TEST_SUITE_P(
                                   m.partition = static_cast<rf::NavPartition>(7);
                               },
                               "settings"},
+                      BadBake{"AgentRadiusOfMoreCellsThanAnIntHolds",
+                              [](Level& l, rf::NavMesh& m) {
+                                  l.standard();
+                                  m.agentRadius = 1e30f;
+                              },
+                              "settings"},
+                      BadBake{"AgentHeightOfMoreCellsThanAnIntHolds",
+                              [](Level& l, rf::NavMesh& m) {
+                                  l.standard();
+                                  m.agentHeight = 1e12f;
+                              },
+                              "settings"},
+                      BadBake{"EdgeLengthOfMoreCellsThanAnIntHolds",
+                              [](Level& l, rf::NavMesh& m) {
+                                  l.standard();
+                                  m.edgeMaxLength = 3e9f;
+                              },
+                              "settings"},
+                      BadBake{"RegionWhoseAreaOverflows",
+                              [](Level& l, rf::NavMesh& m) {
+                                  l.standard();
+                                  m.regionMergeSize = 50000;
+                              },
+                              "settings"},
                       BadBake{"AgentWiderThanTheFloor",
                               [](Level& l, rf::NavMesh& m) {
                                   l.standard();

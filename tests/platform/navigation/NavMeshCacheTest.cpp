@@ -386,11 +386,59 @@ INSTANTIATE_TEST_SUITE_P(
             "DetailTriangleVertexPastItsMesh",
             [](Forgery& f) { f.edit<unsigned char>(f.at.detailTris, [](auto& v) { v = 250; }); },
             "the detail mesh of polygon 0 uses vertex 250 of"},
+        // Detour looks for the point of a polygon nearest an outside one on its detail
+        // triangles' outline edges, and reads through a null pointer when it finds none.
+        ForgedCase{"DetailMeshWithNoTriangles",
+                   [](Forgery& f) {
+                       f.edit<dtPolyDetail>(f.at.detailMeshes, [](auto& d) { d.triCount = 0; });
+                   },
+                   "the detail mesh of polygon 0 has no triangle edge on the polygon's outline"},
+        ForgedCase{"DetailTrianglesWithNoEdgeOnTheOutline",
+                   [](Forgery& f) {
+                       const auto d = f.read<dtPolyDetail>(f.at.detailMeshes);
+                       for (size_t tri = d.triBase; tri < size_t{d.triBase} + d.triCount; ++tri)
+                           f.edit<unsigned char>(f.at.detailTris + 4 * tri + 3,
+                                                 [](auto& v) { v = 0; });
+                   },
+                   "the detail mesh of polygon 0 has no triangle edge on the polygon's outline"},
         ForgedCase{"DetailMeshPastTheTriangles",
                    [](Forgery& f) {
                        f.edit<dtPolyDetail>(f.at.detailMeshes, [](auto& d) { d.triBase = 1000; });
                    },
                    "the detail mesh of polygon 0 reaches past the detail data"},
+        // Shapes: walks across the mesh (a ray cast) go round for ever in a polygon folded over
+        // itself, or between two that do not meet where they say.
+        ForgedCase{"PolygonUsingAVertexTwice",
+                   [](Forgery& f) { f.poly(0, [](dtPoly& p) { p.verts[1] = p.verts[0]; }); },
+                   "polygon 0 uses vertex"},
+        ForgedCase{"PolygonFoldedOverItself",
+                   [](Forgery& f) {
+                       const auto h = f.read<dtMeshHeader>(0);
+                       for (int i = 0; i < h.offMeshBase; ++i) {
+                           if (f.read<dtPoly>(f.at.polys + sizeof(dtPoly) * size_t(i)).vertCount <
+                               4)
+                               continue;
+                           f.poly(i, [](dtPoly& p) { std::swap(p.verts[1], p.verts[2]); });
+                           return;
+                       }
+                       FAIL() << "no polygon of four corners in the middle tile";
+                   },
+                   "is not convex, or has no area"},
+        ForgedCase{"NeighbourThatDoesNotMeetIt",
+                   [](Forgery& f) {
+                       const auto h = f.read<dtMeshHeader>(0);
+                       for (int i = 0; i < h.offMeshBase; ++i) {
+                           const auto p = f.read<dtPoly>(f.at.polys + sizeof(dtPoly) * size_t(i));
+                           for (int j = 0; j < p.vertCount; ++j) {
+                               if (p.neis[j] != 0) continue;
+                               // A wall edge: no polygon lies across it.
+                               f.poly(i, [&](dtPoly& q) { q.neis[j] = i == 0 ? 2 : 1; });
+                               return;
+                           }
+                       }
+                       FAIL() << "no wall edge in the middle tile";
+                   },
+                   "which does not meet it there"},
         // Link indices: neighbours within the tile and on its sides, and the tree's.
         ForgedCase{"NeighbourPastThePolygons",
                    [](Forgery& f) { f.poly(0, [](dtPoly& p) { p.neis[0] = 40; }); },
@@ -415,17 +463,70 @@ INSTANTIATE_TEST_SUITE_P(
             "VertexNotANumber",
             [](Forgery& f) { f.edit<float>(f.at.verts, [](auto& v) { v = std::nanf(""); }); },
             "a vertex is not finite"},
+        ForgedCase{"VertexFarOut",
+                   [](Forgery& f) { f.edit<float>(f.at.verts, [](auto& v) { v = 1e30f; }); },
+                   "a vertex is not finite or too far out"},
         ForgedCase{"BoundsTooWideToQuantize",
                    [](Forgery& f) { f.header([](dtMeshHeader& h) { h.bvQuantFactor = 1e9f; }); },
                    "its bounds are too large for its tree to quantize"},
         ForgedCase{"TileFarOffTheGrid",
                    [](Forgery& f) { f.header([](dtMeshHeader& h) { h.x = 2147483647; }); },
                    "off any grid"},
+        ForgedCase{"GridNumberedPastTheReferences", [](Forgery& f) { f.grid.maxPolys = 1 << 22; },
+                   "more than Detour can number"},
         ForgedCase{"GridWithoutATileSize", [](Forgery& f) { f.grid.tileWidth = 0.0f; },
                    "has a tile grid with no finite origin or tile size"}),
     [](const ::testing::TestParamInfo<ForgedCase>& param) {
         return std::string(param.param.name);
     });
+
+// Tile data a fuzzer forged, sealed as a cache file with the right header and hash: before,
+// each loaded, and the first query on it crashed in Detour.
+TEST_F(NavCacheTest, FuzzedTileDataIsRefused) {
+    struct Case {
+        const char* file;
+        const char* problem;
+    };
+    const Case cases[] = {
+        // One tile's detail triangles with their edge flags cleared: the nearest point of a
+        // polygon to one beside it was read through a null pointer.
+        {"detail_without_outline.tiles",
+         "has a damaged tile (1 of 1): the detail mesh of polygon 0 has no triangle edge on the "
+         "polygon's outline"},
+        // A grid of 4 tiles claiming up to 2046820355 polygons a tile: references overflowed
+        // into the tile number and a wall query read another tile's vertices.
+        {"grid_past_references.tiles",
+         "has a tile grid of 4 tiles of up to 2046820355 polygons, more than Detour can number"},
+        // A triangle of vertices 1, 0, 0 whose edge names a polygon that does not share it: a
+        // ray cast went back and forth between the two for ever.
+        {"polygon_folded_flat.tiles", "has a damaged tile (2 of 4): polygon 1 uses vertex 0 twice"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.file);
+        std::ifstream in(std::string(RIDGEFIRE_TEST_DATA_DIR) + "/navigation/" + c.file,
+                         std::ios::binary);
+        ASSERT_TRUE(in);
+        const std::string tiles{std::istreambuf_iterator<char>(in),
+                                std::istreambuf_iterator<char>()};
+        constexpr uint64_t kDigest = 42;
+        std::string file = "RFNAVMSH";
+        auto put = [&](const auto& v) { file.append(reinterpret_cast<const char*>(&v), sizeof v); };
+        put(rf::kNavMeshFormatVersion);
+        put(static_cast<uint32_t>(DT_NAVMESH_VERSION));
+        put(kDigest);
+        put(static_cast<uint32_t>(tiles.size()));
+        rf::NavHash hash;
+        hash.bytes(tiles.data(), tiles.size());
+        put(hash.result());
+        const std::string path = (dir_.path() / "forged.bin").string();
+        std::ofstream(path, std::ios::binary | std::ios::trunc) << file + tiles;
+
+        rf::NavMeshTiles read;
+        std::string problem;
+        EXPECT_EQ(rf::readNavMeshCache(path, kDigest, &read, &problem), rf::CacheRead::Invalid);
+        EXPECT_EQ(problem, c.problem);
+    }
+}
 
 TEST_F(NavCacheTest, SwitchedOffNothingIsWritten) {
     setenv("RIDGEFIRE_NO_NAV_CACHE", "1", 1);

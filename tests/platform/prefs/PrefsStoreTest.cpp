@@ -412,6 +412,14 @@ protected:
         return {raw.integer("PRAGMA application_id"), raw.integer("PRAGMA user_version")};
     }
 
+    // Files moved aside, their -wal and -shm companions not counted.
+    size_t movedFiles() const {
+        size_t n = 0;
+        for (const std::string& f : asideFiles(dir))
+            n += !f.ends_with("-wal") && !f.ends_with("-shm");
+        return n;
+    }
+
     void makeSqliteFile(const std::string& sql) {
         RawDb raw(dbPath);
         raw.exec(sql);
@@ -501,6 +509,86 @@ TEST_F(PrefsDamagedFileTest, ForeignDatabasesAreMovedAside) {
         log.clear();
         makeSqliteFile(c.sql);
         expectMovedAsideAndFresh(readBytes(dbPath), "");
+    }
+}
+
+// A file with our marks whose schema is not the one its layout makes (a constraint or a trigger
+// changed, by damage or by hand) would read well and then refuse, or undo, every write: the
+// player would play on with nothing saved. It is moved aside like a damaged file, and the rows
+// whose checksums hold are carried over into the fresh one.
+TEST_F(PrefsDamagedFileTest, AFileWhoseSchemaWasChangedIsMovedAsideWithItsRows) {
+    struct Case {
+        const char* name;
+        const char* sql;  // applied to a store holding TotalCash 1234 and Name "Ann"
+    };
+    const Case cases[] = {
+        {"a check that refuses whole numbers",
+         "PRAGMA writable_schema=ON; UPDATE sqlite_schema SET sql = replace(sql, '(0, 1, 2)',"
+         " '(1, 1, 2)') WHERE name = 'prefs'"},
+        {"a trigger that undoes every write",
+         "CREATE TRIGGER undo AFTER INSERT ON prefs BEGIN DELETE FROM prefs; END"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        for (const std::string& f : asideFiles(dir)) fs::remove(f);
+        fs::remove(dbPath);
+        log.clear();
+        {
+            auto store = open();
+            store->setInt("TotalCash", 1234);
+            store->setString("Name", "Ann");
+            ASSERT_EQ(store->save(), PrefsStatus::Ok);
+        }
+        makeSqliteFile(c.sql);
+        {
+            auto store = open();
+            EXPECT_EQ(store->getInt("TotalCash"), 1234);
+            EXPECT_EQ(store->getString("Name"), "Ann");
+            store->setInt("TotalCash", 1334);
+            EXPECT_EQ(store->save(), PrefsStatus::Ok);
+        }
+        EXPECT_EQ(movedFiles(), 1u);
+        EXPECT_EQ(log.countContaining("unexpected shape for layout version 2"), 1u);
+        auto again = open();
+        EXPECT_EQ(again->getInt("TotalCash"), 1334);
+        EXPECT_EQ(again->getString("Name"), "Ann");
+    }
+}
+
+// Files found by fuzzing that read well but lost what the game wrote to them: before, a write of
+// TotalCash did not read back in the next run. Each is moved aside as damaged, and the fresh file
+// keeps the write.
+TEST_F(PrefsDamagedFileTest, FuzzedFilesThatLostWritesAreMovedAside) {
+    struct Case {
+        const char* file;
+        const char* why;  // named in the warning
+    };
+    const Case cases[] = {
+        // Our marks, a CHECK changed to refuse whole numbers: every commit failed.
+        {"check_refuses_ints.db", "unexpected shape for layout version 2"},
+        // The first layout, its rows out of key order (the quick integrity check passes it):
+        // the write of a key it held went in as a second row, and the old row won.
+        {"keys_out_of_order.db", "row not in PRIMARY KEY order"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.file);
+        for (const std::string& f : asideFiles(dir)) fs::remove(f);
+        fs::remove(dbPath);
+        log.clear();
+        std::ifstream in(std::string(RIDGEFIRE_TEST_DATA_DIR) + "/prefs/" + c.file,
+                         std::ios::binary);
+        ASSERT_TRUE(in);
+        writeBytes(dbPath, std::string(std::istreambuf_iterator<char>(in), {}));
+        {
+            auto store = open();
+            store->setInt("TotalCash", 100);
+            store->setFloat("Sensitivity", 0.5f);
+            store->setString("Loadout", "pistol");
+            EXPECT_EQ(store->save(), PrefsStatus::Ok);
+        }
+        EXPECT_EQ(open()->getInt("TotalCash"), 100);
+        EXPECT_EQ(movedFiles(), 1u);
+        EXPECT_EQ(log.countContaining(c.why), 1u) << c.why;
     }
 }
 

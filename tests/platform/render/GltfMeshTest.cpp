@@ -9,7 +9,7 @@
 #include <vector>
 
 #include "platform/image/PngFile.h"
-
+#include "support/ArmModel.h"
 #include "support/TempDir.h"
 
 namespace rf {
@@ -224,6 +224,44 @@ TEST_F(GltfMeshTest, BrokenFilesFailWithAReason) {
     std::string error;
     EXPECT_FALSE(loadGltfMesh("/no/such/model.gltf", &m, &error));
     EXPECT_FALSE(error.empty());
+}
+
+// --- skins ---------------------------------------------------------------------------------------
+
+TEST(GltfSkinTest, ASkinnedMeshKeepsItsJointsWeightsAndBindInTheGamesAxes) {
+    test::TempDir dir("rf-gltf-skin");
+    ASSERT_TRUE(test::ArmModel::write(dir.file("arm.gltf")));
+    MeshData mesh;
+    std::string error;
+    ASSERT_TRUE(loadGltfMesh(dir.file("arm.gltf"), &mesh, &error)) << error;
+    ASSERT_TRUE(mesh.skinned());
+    ASSERT_EQ(mesh.skin.size(), mesh.vertices.size());
+    EXPECT_EQ(mesh.jointNames, (std::vector<std::string>{"Shoulder", "Elbow"}));
+    for (const SkinWeights& w : mesh.skin) {
+        int total = 0;
+        for (size_t k = 0; k < 4; ++k) {
+            total += w.weights[k];
+            if (w.weights[k] > 0) {
+                EXPECT_EQ(w.joints[k], 1);  // every vertex on the elbow
+            }
+        }
+        EXPECT_EQ(total, 255);
+    }
+    // The bind pose lies where the joints stand at rest, mirrored: the shoulder at x = -1.
+    ASSERT_EQ(mesh.inverseBind.size(), 2u);
+    const Vec3 shoulder = mesh.inverseBind[0].inverseAffine().transformPoint({});
+    EXPECT_TRUE(approxEqual(shoulder, Vec3{-1, 0, 2})) << shoulder.x;
+    EXPECT_TRUE(approxEqual(mesh.vertices[0].position, Vec3{-1, 1, 2}));
+}
+
+TEST(GltfSkinTest, SkinnedAndRigidMeshesInOneFileAreRefused) {
+    test::TempDir dir("rf-gltf-skin");
+    ASSERT_TRUE(test::ArmModel::write(dir.file("mixed.gltf"), {.rigidTriangle = true}));
+    MeshData mesh;
+    std::string error;
+    EXPECT_FALSE(loadGltfMesh(dir.file("mixed.gltf"), &mesh, &error));
+    EXPECT_NE(error.find("mixed.gltf: the model mixes skinned and rigid meshes"), std::string::npos)
+        << error;
 }
 
 }  // namespace

@@ -26,6 +26,9 @@ public:
     bool shiftHeld = false;
     bool shiftPressed = false;
     bool shiftReleased = false;
+    float mouseX = 0.0f;
+    bool leftHeld = false;
+    bool rightHeld = false;
 
     void onFrame() {
         const InputSystem& input = world().service<InputSystem>();
@@ -40,6 +43,9 @@ public:
         shiftHeld = input.isKeyHeld("left shift");
         shiftPressed = input.wasKeyPressed("left shift");
         shiftReleased = input.wasKeyReleased("left shift");
+        mouseX = input.mousePosition().x;
+        leftHeld = input.isMouseHeld(0);
+        rightHeld = input.isMouseHeld(1);
     }
     void buzz(int32_t ms) { world().service<Device>().vibrate(ms); }
     void open(std::string address) { world().service<Device>().openUrl(address); }
@@ -53,6 +59,9 @@ public:
             .state("shiftHeld", &InputWatch::shiftHeld)
             .state("shiftPressed", &InputWatch::shiftPressed)
             .state("shiftReleased", &InputWatch::shiftReleased)
+            .state("mouseX", &InputWatch::mouseX)
+            .state("leftHeld", &InputWatch::leftHeld)
+            .state("rightHeld", &InputWatch::rightHeld)
             .op("buzz", &InputWatch::buzz)
             .op("open", &InputWatch::open);
     }
@@ -128,6 +137,32 @@ expect @InputWatch shiftHeld == false
         << report();
 }
 
+// The mouse as a desktop window feeds it: a position, two buttons, and the left one pressing
+// the UI as a finger does.
+TEST_F(InputCommandsTest, TheMouseMovesAndItsButtonsGoDownAndUp) {
+    EXPECT_EQ(run(R"(mouse move 300 200.5
+mouse down right
+frames 1
+expect @InputWatch mouseX == 300
+expect @InputWatch rightHeld == true
+expect @InputWatch leftHeld == false
+mouse up right
+mouse down left
+frames 1
+expect @InputWatch rightHeld == false
+expect @InputWatch leftHeld == true
+expect @InputWatch touches == 1
+expect @InputWatch x == 300
+expect @InputWatch y == 200.5
+mouse up left
+frames 2
+expect @InputWatch leftHeld == false
+expect @InputWatch touches == 0
+)"),
+              ScenarioRunner::kPassed)
+        << report();
+}
+
 TEST_F(InputCommandsTest, VibrationsAndOpenedAddressesCanBeExpected) {
     EXPECT_EQ(run(R"(expect-vibrations == 0
 call @InputWatch buzz 50
@@ -171,6 +206,13 @@ TEST_F(InputCommandsTest, BadLinesStopTheScriptBeforeItRuns) {
         "expect-vibrations == -1",
         "expect-vibrations == 1.5",
         "expect-opened-url",
+        "mouse move 1",
+        "mouse move 1 2 3",
+        "mouse move x 2",
+        "mouse press left",
+        "mouse down middle",
+        "mouse down",
+        "mouse up left right",
     };
     for (const char* line : bad) {
         SCOPED_TRACE(line);

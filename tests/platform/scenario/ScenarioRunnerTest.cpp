@@ -573,6 +573,57 @@ INSTANTIATE_TEST_SUITE_P(
         BadCase{"until Ghost active == true within 0.1", 1,
                 "still not true after 0.1 s: no object \"Ghost\""}));
 
+// --- a limit on frames ------------------------------------------------------------------------
+
+// A runner told to play at most so many frames: every command that plays frames stops at the
+// limit, and the run ends there with an error naming the line, however long the script asked
+// for. Load takes two frames here (the switch, then the scene's first frame).
+TEST(ScenarioFrameLimitTest, EveryCommandThatPlaysFramesStopsAtTheLimit) {
+    struct Case {
+        const char* script;
+        uint64_t limit;
+        const char* message;  // empty: the script passes
+    };
+    const Case cases[] = {
+        {"load probe\nframes 1000\necho not reached", 30,
+         "test.scn:2: frames 1000: the run reached its limit of 30 frames"},
+        {"load probe\nwait 86400\necho not reached", 30,
+         "test.scn:2: wait 86400: the run reached its limit of 30 frames"},
+        {"load probe\nuntil @Probe ticks > 100000 within 86400\necho not reached", 30,
+         "test.scn:2: until @Probe ticks > 100000 within 86400: the run reached its limit of 30 "
+         "frames"},
+        {"load probe\necho not reached", 1,
+         "test.scn:1: load probe: the run reached its limit of 1 frames"},
+        // Up to the limit and no further is a run like any other.
+        {"load probe\nframes 28\nexpect @Probe ticks == 29", 30, ""},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.script);
+        std::ostringstream out, err;
+        Engine engine(testConfig(), registerTestTypes);
+        ScenarioRunner runner(engine, out, err);
+        runner.setFrameLimit(c.limit);
+        const bool passes = *c.message == '\0';
+        EXPECT_EQ(runner.runText(c.script, "test.scn"),
+                  passes ? ScenarioRunner::kPassed : ScenarioRunner::kError)
+            << err.str();
+        EXPECT_EQ(err.str(), passes ? std::string() : std::string(c.message) + "\n");
+        EXPECT_EQ(out.str(), "");
+        EXPECT_LE(engine.world().time().frameCount(), c.limit);
+    }
+}
+
+TEST(ScenarioFrameLimitTest, EachRunHasTheWholeLimit) {
+    std::ostringstream out, err;
+    Engine engine(testConfig(), registerTestTypes);
+    ScenarioRunner runner(engine, out, err);
+    runner.setFrameLimit(10);
+    for (int i = 0; i < 3; ++i)
+        EXPECT_EQ(runner.runText("load probe\nframes 8", "test.scn"), ScenarioRunner::kPassed)
+            << err.str();
+    EXPECT_EQ(engine.world().time().frameCount(), 30u);
+}
+
 // --- world hash ------------------------------------------------------------------------------
 
 std::string outputOf(uint64_t seed, std::string_view script) {

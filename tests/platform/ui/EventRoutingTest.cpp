@@ -229,6 +229,36 @@ TEST_F(ButtonTest, CodeListenersCanBeRemovedEvenWhileBeingCalled) {
     EXPECT_EQ(late, 1);
 }
 
+// What a row that binds its button again does: every earlier code listener goes, the scene's
+// stay, and the one added afterwards keeps what it captured.
+TEST_F(ButtonTest, RemovingAllCodeListenersLeavesTheScenesAndTakesNewOnes) {
+    button->onClick = {listener("hit")};
+    std::vector<int> heard;
+    for (int price : {100, 200}) button->addListener([&heard, price] { heard.push_back(price); });
+    EXPECT_EQ(button->removeAllListeners(), 2u);
+    const int price = 300;
+    button->addListener([&heard, price] { heard.push_back(price); });
+    button->press();
+    EXPECT_EQ(heard, std::vector<int>{300});
+    EXPECT_EQ(receiver->hits, 1);
+
+    // From inside a call: those after it in this call are skipped, the next call hears only
+    // what was added after the removal.
+    heard.clear();
+    button->removeAllListeners();
+    button->addListener([&] {
+        button->removeAllListeners();
+        button->addListener([&heard] { heard.push_back(400); });
+    });
+    button->addListener([&heard] { heard.push_back(500); });
+    button->press();
+    EXPECT_TRUE(heard.empty());
+    button->press();
+    EXPECT_EQ(heard, std::vector<int>{400});
+    EXPECT_EQ(receiver->hits, 3);
+    EXPECT_EQ(button->removeAllListeners(), 1u);
+}
+
 // --- slider and toggle -----------------------------------------------------------------------
 
 class SliderTest : public UiFixture {

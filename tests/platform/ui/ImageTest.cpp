@@ -95,6 +95,61 @@ TEST_F(SpriteTest, AKeptAspectPaintsTheRestOfTheRectInItsLetterbox) {
     }
 }
 
+// --- nine parts --------------------------------------------------------------------------
+
+// A 20x20 rounded picture with 6-pixel corners, drawn into rects of several sizes on canvases
+// of several scales: what a button and a panel made of one picture need.
+struct SliceCase {
+    const char* name;
+    Vec2 size;     // canvas units
+    float scale;   // canvas units to pixels
+    float corner;  // the corner's size on screen, pixels
+    float fill;    // a Horizontal fill; 1 for none
+};
+
+class SlicedImageTest : public SpriteTest, public ::testing::WithParamInterface<SliceCase> {};
+
+TEST_P(SlicedImageTest, CornersKeepTheirSizeEdgesStretch) {
+    const SliceCase& c = GetParam();
+    write("round.png", makePng(20, 20, std::vector<uint8_t>(20 * 20 * 4, 255)));
+    canvas->scaleFactor = c.scale;
+    Image& image = add<Image>(*canvasObject, "Panel", {}, c.size);
+    image.anchorMin = image.anchorMax = image.pivot = {0, 0};
+    image.sprite = "round.png";
+    image.slice = {6, 6, 6, 6};
+    if (c.fill < 1.0f) {
+        image.fillMethod = FillMethod::Horizontal;
+        image.fill = c.fill;
+    }
+    paint();
+    // Nine parts, less the middle ones a rect too small for its corners leaves empty.
+    ASSERT_EQ(drawn.vertices.size(), (c.size.x < 12.0f ? 6u : 9u) * 4u);
+    const float w = c.size.x * c.scale * c.fill, h = c.size.y * c.scale;
+    // The painter's corners: bottom-left, bottom-right, top-right, top-left.
+    const OverlayVertex* v = drawn.vertices.data();
+    EXPECT_EQ(v[0].position, (Vec2{0, 0}));
+    EXPECT_NEAR(v[2].position.x, c.corner, 1e-3);  // the bottom-left corner part
+    EXPECT_NEAR(v[2].position.y, c.corner, 1e-3);
+    EXPECT_NEAR(v[2].uv.x, 0.3f, 1e-6);
+    EXPECT_NEAR(v[2].uv.y, 0.7f, 1e-6);
+    const OverlayVertex* last = &drawn.vertices.back() - 3;  // the top-right corner part
+    EXPECT_NEAR(last[0].position.x, w - c.corner, 1e-3);
+    EXPECT_NEAR(last[0].position.y, h - c.corner, 1e-3);
+    EXPECT_NEAR(last[2].position.x, w, 1e-3);
+    EXPECT_NEAR(last[2].position.y, h, 1e-3);
+    EXPECT_NEAR(last[2].uv.x, 1.0f, 1e-6);
+    EXPECT_NEAR(last[2].uv.y, 0.0f, 1e-6);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Sizes, SlicedImageTest,
+    ::testing::Values(SliceCase{"Wide", {300, 90}, 1.0f, 6.0f, 1.0f},
+                      SliceCase{"ScaledUpCanvas", {300, 90}, 1.5f, 9.0f, 1.0f},
+                      SliceCase{
+                          "SmallerThanItsCornersShrinksThemEvenly", {8, 30}, 1.0f, 4.0f, 1.0f},
+                      SliceCase{"AGrowingBar", {400, 20}, 1.0f, 6.0f, 0.5f}),
+    CaseName{});
+
 // --- fills -----------------------------------------------------------------------------------
 
 class FillTest : public UiFixture {
