@@ -79,6 +79,7 @@ const Comparison kComparisons[] = {
     {"explosion", 1.3, "ms", 1.0},
     {"terrorists_200", 3.0, "ms/frame", 1.0, "terrorists_vs_crowd"},
     {"level_render", 1.5, "ms/frame", 1.0},
+    {"effects_frame", 1.3, "ms/frame", 1.0},
     // The longest frame of the pre-level screen while the level loads, against its median frame.
     {"loading_hitch", 3.0, "ms", 1.0},
     {"loading_hitch_warm", 3.0, "ms", 1.0},
@@ -121,6 +122,7 @@ const Workload kWorkloads[] = {
 // Figures of ours with nothing to compare them with, shown as measured.
 const Workload kFigures[] = {
     {"scene_parse_limit_ms", "scene_parse_limit", "ms"},  // a scene at the size and value limits
+    {"level_render_low_ms", "level_render_low", "ms/frame"},  // 720p at the low quality
     {"loading_longest_frame_ms", "loading_hitch", "ms"},  // navigation cache cold
     {"loading_longest_frame_warm_ms", "loading_hitch_warm", "ms"},
 };
@@ -140,6 +142,8 @@ const Counter kCounters[] = {
 // Figures shown as a rate: their median frame time turned into frames per second.
 const Workload kRates[] = {
     {"testrange_fps", "testrange_frame", "frames/s"},
+    // The low frame with the software rasteriser on two threads (a two-core phone's share).
+    {"level_render_low_fps_2threads", "level_render_low_2threads", "frames/s"},
 };
 
 // How many simulated seconds a headless run plays per real second at 60 frames per second,

@@ -5,6 +5,8 @@
 // And the level as the player sees it: a frame of the last level mid-battle rendered at 720p,
 // against the same frame with the level drawn the way it was before it had its art (every model
 // an untextured box of its size, the terrain a flat box, bare walls, a sky without clouds).
+#include <cstdio>
+#include <filesystem>
 #include <map>
 #include <memory>
 #include <string>
@@ -21,6 +23,10 @@
 #include "platform/render/MeshData.h"
 #include "platform/render/MeshRenderer.h"
 #include "platform/render/Renderer.h"
+#include "platform/render/Particles.h"
+#include "platform/render/RenderQuality.h"
+#include "platform/shooter/ExplosiveObject.h"
+#include "platform/shooter/ObjectPool.h"
 #include "platform/shooter/Weapon.h"
 #include "platform/shooter/WeaponSwitcher.h"
 
@@ -168,9 +174,135 @@ void levelRender(benchmark::State& state) {
     state.counters["particles"] = artRenderer.lastFrame().particles;
 }
 
+// The same battle drawn at the low quality, the two-core phone setting: a figure of its own.
+void levelRenderLow(benchmark::State& state) {
+    game::AutoPlayBot::engaged = true;
+    std::string error;
+    std::unique_ptr<rf::Engine> art = battle(&error);
+    game::AutoPlayBot::engaged = false;
+    if (!art) {
+        state.SkipWithError(("cannot load the level scene: " + error).c_str());
+        return;
+    }
+    rf::Renderer& renderer = art->world().service<rf::Renderer>();
+    renderer.setQuality(rf::RenderQuality::Low);
+    std::vector<uint8_t> pixels;
+    if (!renderer.renderToPixels(kRenderWidth, kRenderHeight, &pixels)) {
+        state.SkipWithError(("cannot render: " + renderer.lastError()).c_str());
+        return;
+    }
+    runSamples(state, kRenderWarmup, [&] {
+        return secondsOf([&] { renderer.renderToPixels(kRenderWidth, kRenderHeight, &pixels); });
+    });
+    state.counters["view_width"] = renderer.lastFrame().viewWidth;
+}
+
+// The software rasteriser takes its thread count when its driver starts, once a process: the
+// low frame is measured again by a copy of this program started with two rasteriser threads.
+void levelRenderLowTwoThreads(benchmark::State& state) {
+    const std::string self = std::filesystem::read_symlink("/proc/self/exe").string();
+    const std::string command =
+        "LP_NUM_THREADS=2 '" + self + "' --benchmark_filter='^level_render_low/' 2>/dev/null";
+    double ms = 0.0;
+    if (FILE* child = popen(command.c_str(), "r")) {
+        char line[512];
+        while (std::fgets(line, sizeof line, child)) {
+            std::sscanf(line, "abs level_render_low_ms %lf", &ms);
+        }
+        pclose(child);
+    }
+    if (ms <= 0.0) {
+        state.SkipWithError("the two-thread run of level_render_low printed no figure");
+        return;
+    }
+    for ([[maybe_unused]] auto _ : state) state.SetIterationTime(ms / 1e3);
+    state.counters["median_ms"] = ms;
+}
+
+// Eight guns' worth of fire (a flash, an impact puff, a spent case and a tracer's streak of
+// sparks each, every frame), three blasts kept going and 200 bullet marks, over the level's
+// battle, against the same battle with none of it. Each sample is a frame of play and its
+// picture.
+constexpr int kEffectGuns = 8;
+constexpr int kEffectBlasts = 3;
+constexpr int kEffectMarks = 200;
+constexpr double kBlastEvery = 0.7;  // seconds: a blast's fire lasts 0.8
+
+void effectsFrame(benchmark::State& state) {
+    game::AutoPlayBot::engaged = true;
+    std::string error;
+    std::unique_ptr<rf::Engine> busy = battle(&error);
+    std::unique_ptr<rf::Engine> plain = busy ? battle(&error) : nullptr;
+    game::AutoPlayBot::engaged = false;
+    if (!busy || !plain) {
+        state.SkipWithError(("cannot load the level scene: " + error).c_str());
+        return;
+    }
+    rf::World& world = busy->world();
+    rf::Renderer& busyRenderer = world.service<rf::Renderer>();
+    rf::Renderer& plainRenderer = plain->world().service<rf::Renderer>();
+    rf::ObjectPool& pool = world.service<rf::ObjectPool>();
+    const rf::Camera* eye = nullptr;
+    for (const rf::Camera* c : busyRenderer.cameras()) {
+        if (!eye || c->depth < eye->depth) eye = c;
+    }
+    if (!eye) {
+        state.SkipWithError("the level has no camera");
+        return;
+    }
+    // Around the view, a few metres out: what the player's fight would put there.
+    auto ahead = [&](float metres, float across, float up) {
+        const rf::Object& o = eye->object();
+        return o.position() + o.forward() * metres + o.right() * across + o.up() * up;
+    };
+    for (int i = 0; i < kEffectMarks; ++i) {
+        const float x = static_cast<float>(i % 20) * 0.3f - 3.0f;
+        busyRenderer.addImpactMark(ahead(8.0f, x, -1.4f + 0.05f * static_cast<float>(i / 20)),
+                                   -eye->object().forward());
+    }
+    double nextBlast = 0.0;
+    auto fight = [&] {
+        for (int g = 0; g < kEffectGuns; ++g) {
+            const float across = static_cast<float>(g) - 3.5f;
+            const rf::Vec3 muzzle = ahead(2.0f, across * 0.3f, -0.3f);
+            const rf::Vec3 hit = ahead(12.0f, across, -1.0f);
+            pool.burst(rf::ParticlePreset::MuzzleFlash, muzzle, eye->object().forward());
+            pool.burst(rf::ParticlePreset::Impact, hit, -eye->object().forward());
+            pool.burst(rf::ParticlePreset::Shell, muzzle, eye->object().right());
+        }
+        if (world.time().time() >= nextBlast) {
+            nextBlast = world.time().time() + kBlastEvery;
+            for (int b = 0; b < kEffectBlasts; ++b)
+                rf::showBlast(world, ahead(15.0f, static_cast<float>(b - 1) * 6.0f, -1.0f), {},
+                              3.0f, "");
+        }
+    };
+    std::vector<uint8_t> pixels;
+    runPaired(
+        state, kRenderWarmup,
+        [&] {
+            return secondsOf([&] {
+                fight();
+                busy->frame();
+                busyRenderer.renderToPixels(kRenderWidth, kRenderHeight, &pixels);
+            });
+        },
+        [&] {
+            return secondsOf([&] {
+                plain->frame();
+                plainRenderer.renderToPixels(kRenderWidth, kRenderHeight, &pixels);
+            });
+        });
+    state.counters["particles"] = busyRenderer.lastFrame().particles;
+    state.counters["marks"] = busyRenderer.lastFrame().marks;
+}
+
 [[maybe_unused]] const bool kRegistered = [] {
     add("level_frame", levelFrame, kLevelSamples);
     add("level_render", levelRender, kRenderSamples);
+    add("level_render_low", levelRenderLow, kRenderSamples);
+    add("level_render_low_2threads", levelRenderLowTwoThreads, 1);
+    add("effects_frame", effectsFrame, kRenderSamples);
     return true;
 }();
 

@@ -49,6 +49,9 @@ GENERATORS = [
     ("render-store-guns.py", "assets/ui/store", True),
     ("render-intro-slides.py", "assets/ui/intro", True),
 ]
+# Pictures in an owned folder that another tool makes (and the drift check cannot run): the HUD's
+# weapon icons, rendered by Blender from the first-person models (tools/art/render_icons.py).
+MADE_ELSEWHERE = {"assets/ui": ("gun_",)}
 
 
 # --- JSON ----------------------------------------------------------------------------------------
@@ -347,7 +350,8 @@ def check(root, scratch):
             path = os.path.join(committed_root, rel)
             if any(rel.startswith(folder) for folder in others):
                 continue
-            if rel not in made and (owns_folder or signed_by(path, script)):
+            elsewhere = rel.startswith(MADE_ELSEWHERE.get(committed_dir, ()))
+            if rel not in made and not elsewhere and (owns_folder or signed_by(path, script)):
                 differences.append((os.path.join(committed_dir, rel), script,
                                     "committed, but no longer generated"))
     return compared, differences

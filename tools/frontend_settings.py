@@ -32,7 +32,7 @@ CLIPS = {
 # Music sits under the effects, so a click or a jingle is heard over it.
 MUSIC_VOLUME = 0.55
 
-CARD_SIZE = (660, 470)
+CARD_SIZE = (660, 590)
 CARD_COLOUR = "#161d27f7"
 SWITCH_SIZE = (216, 90)
 
@@ -60,6 +60,31 @@ def _switch_row(name, y, caption, hint, target, operation, picture):
     ])
 
 
+# The graphics quality's three buttons: the picker's field, the button's name, its caption and
+# the picker's operation. The chosen one is lit, the others quiet.
+QUALITIES = (("low", "Low", "LOW", "SetLow"), ("medium", "Medium", "MEDIUM", "SetMedium"),
+             ("high", "High", "HIGH", "SetHigh"))
+QUALITY_CHOSEN = "#2e8b57"
+QUALITY_OTHER = "#34495e"
+
+
+def _quality_row(name, y, popup_path):
+    """The graphics quality: its name and a hint on the left, LOW, MEDIUM and HIGH on the right;
+    each calls the popup's picker, which lights the chosen one."""
+    width = CARD_SIZE[0] - 80
+    size = (112, 64)
+    buttons = [button(key, rect([1, 0.5], [-(2 - i) * (size[0] + 8), 0], list(size), [1, 0.5]),
+                      caption, popup_path, op, color=QUALITY_OTHER, size=SIZE_SMALL + 2)
+               for i, (_field, key, caption, op) in enumerate(QUALITIES)]
+    text_width = width - 3 * (size[0] + 8) - 12
+    return obj(name, [comp("Widget", **rect([0.5, 1], [0, y], [width, size[1] + 36], [0.5, 1]))], [
+        label("Label", rect([0, 0.5], [0, 14], [text_width, 44], [0, 0.5]), "Graphics",
+              size=SIZE_BODY + 6, align="MiddleLeft", bold=True),
+        label("Hint", rect([0, 0.5], [0, -22], [text_width, 30], [0, 0.5]),
+              "Low for older phones", size=SIZE_SMALL, color=INK_DIM, align="MiddleLeft"),
+    ] + buttons)
+
+
 def settings_popup(path, active=False, menu_path=None):
     """The settings popup at scene path `path` (its name is the last part). With `menu_path`,
     the object of the menu's UIManager, closing the popup also leaves the menu's settings page."""
@@ -79,10 +104,15 @@ def settings_popup(path, active=False, menu_path=None):
         button("Close", rect([1, 1], [-12, -12], [close_size, close_size], [1, 1]), "X",
                *close, color="#ffffff1f", size=SIZE_HEADING - 4),
         button("Done", rect([0.5, 0], [0, 30], [300, close_size], [0.5, 0]), "DONE", *close),
+        _quality_row("GraphicsRow", -340, path),
     ])
     popup = dimmer(name, [body], active=active, extra=[
         comp("SettingsPopUp", btnImgList=list(SWITCH_PICTURES),
-             soundImg=c + "/SoundRow/Switch:Image", musicImg=c + "/MusicRow/Switch:Image")])
+             soundImg=c + "/SoundRow/Switch:Image", musicImg=c + "/MusicRow/Switch:Image"),
+        comp("GraphicsQualityPicker", **{
+            key + "Button": c + "/GraphicsRow/" + name + ":Image"
+            for key, name, _caption, _op in QUALITIES},
+             chosenColor=QUALITY_CHOSEN, otherColor=QUALITY_OTHER)])
     return popup
 
 

@@ -94,7 +94,8 @@ def objective_panel():
 
 def pause_panel():
     p = "Canvas/LevelPause"
-    card = image("Card", rect([0.5, 0.5], [0, 0], [620, 460]), color=CARD, children=[
+    # Taller below: the quality row went in without moving what sits near the top.
+    card = image("Card", rect([0.5, 0.5], [0, -30], [620, 520]), color=CARD, children=[
         text("Title", rect([0.5, 1], [0, -24], [560, 50], [0.5, 1]), "PAUSED", size=40,
              color=GOLD, align="UpperCenter"),
         text("SensLabel", rect([0.5, 1], [-40, -104], [400, 36], [0.5, 1]), "AIM SENSITIVITY",
@@ -103,6 +104,9 @@ def pause_panel():
              color=GOLD, align="MiddleCenter"),
         slider(p + "/Card/SensSlider", rect([0.5, 1], [0, -160], [440, 20], [0.5, 1]), 0.5, 10,
                3, p, "updateSliderValue"),
+        text("QualityLabel", rect([0.5, 1], [-205, -212], [170, 44], [0.5, 1]), "GRAPHICS",
+             size=22, align="MiddleCenter"),
+        *quality_buttons(p + "/Card", [-70, -212]),
         click_button("Resume", rect([0.5, 0], [0, 176], [300, 64], [0.5, 0]), "RESUME",
                      CONTROLLER, "GamePause", color="#2e8b57"),
         click_button("Replay", rect([0.5, 0], [-150, 96], [220, 56], [0.5, 0]), "RESTART",
@@ -114,7 +118,27 @@ def pause_panel():
     ])
     return panel("LevelPause", [card], color="#000000a0", extra=[
         comp("LevelPause", SenSlider=p + "/Card/SensSlider:Slider",
-             senTxt=p + "/Card/SensValue:Text")])
+             senTxt=p + "/Card/SensValue:Text"), quality_picker(p + "/Card")])
+
+
+QUALITIES = (("Low", "LOW", "SetLow"), ("Medium", "MEDIUM", "SetMedium"),
+             ("High", "HIGH", "SetHigh"))
+
+
+def quality_buttons(parent, at):
+    """LOW, MEDIUM and HIGH side by side from `at` (the first one's centre, from the top
+    middle of `parent`); each calls the picker on the panel above it."""
+    panel_path = parent.rsplit("/", 1)[0]
+    return [click_button("Quality" + name, rect([0.5, 1], [at[0] + i * 138, at[1]], [128, 44],
+                                                [0.5, 1]), label,
+                         panel_path, op, size=20)
+            for i, (name, label, op) in enumerate(QUALITIES)]
+
+
+def quality_picker(parent):
+    return comp("GraphicsQualityPicker", **{
+        name[0].lower() + name[1:] + "Button": parent + "/Quality" + name + ":Image"
+        for name, _label, _op in QUALITIES})
 
 
 def result_panel(name, title, colour, first, second, component):
@@ -179,7 +203,9 @@ def build_hud():
     reward = text("KillReward", rect([0.5, 0.5], [0, 120], [300, 60]), "+100", size=44,
                   color=GOLD, align="MiddleCenter", active=False)
     children = [
-        indicators([ENEMY_MARKER, PICKUP_MARKER]),
+        indicators([ENEMY_MARKER, PICKUP_MARKER], keep_clear=[
+            TOUCH + "/" + name for name in ("Joystick", "Fire", "Jump", "Zoom", "Switch",
+                                            "PickUp", "Grenade")] + ["Canvas/Pause"]),
         *reticle_widgets(),
         image("BloodImg", stretch(), "blood_overlay.png", color="#ffffffc0", active=False),
         *hud_top(),

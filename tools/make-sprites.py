@@ -130,12 +130,6 @@ def control(name, symbol, size=128):
     p.save(name)
 
 
-def gun(name, parts, w=256, h=96):
-    p = Picture(w, h)
-    p.paint(union(*parts), (0.93, 0.93, 0.9, 1))
-    p.save(name)
-
-
 def main():
     global OUT
     OUT = output_folder(__doc__, os.path.join("assets", "ui"))
@@ -198,9 +192,17 @@ def main():
     p = Picture(128, 72)
     p.paint(lambda u, v: 0.9 - math.hypot(u / 1.7, v) * 0.9, (0.55, 0.0, 0.0, 0.85))
     p.save("blood_overlay")
-    p = Picture(256, 256)
+    # The scope: square, drawn with its aspect kept and the screen's sides painted DARK by
+    # the HUD, so the view through it is round on every screen. Fine hairs, heavy posts
+    # toward the rim, mil dots and a small centre dot.
+    p = Picture(512, 512)
     p.paint(minus(box(0, 0, 2, 2), disc(0, 0, 0.96)), DARK)
-    p.paint(union(box(0, 0, 0.96, 0.006), box(0, 0, 0.006, 0.96)), (0, 0, 0, 0.9))
+    p.paint(union(box(0, 0, 0.9, 0.004), box(0, 0, 0.004, 0.9)), (0, 0, 0, 0.9))
+    posts = union(box(0.66, 0, 0.3, 0.022), box(-0.66, 0, 0.3, 0.022), box(0, -0.66, 0.022, 0.3))
+    p.paint(posts, (0, 0, 0, 0.95))
+    for k in (-4, -3, -2, -1, 1, 2, 3, 4):
+        p.paint(union(disc(k * 0.1, 0, 0.012), disc(0, k * 0.1, 0.012)), (0, 0, 0, 0.9))
+    p.paint(disc(0, 0, 0.008), (0.85, 0.1, 0.05, 1))
     p.paint(ring(0, 0, 0.96, 0.02), (0, 0, 0, 1))
     p.save("scope_overlay")
 
@@ -216,29 +218,8 @@ def main():
     p.paint(polygon([(0.8, 0), (-0.5, 0.6), (-0.25, 0), (-0.5, -0.6)]), WHITE)
     p.save("marker_arrow")
 
-    # Weapon icons, one per slot: long shapes facing right.
-    gun("gun_pistol", [box(0.1, 0.35, 0.75, 0.16, 0.05), polygon([(-0.35, 0.2), (0.05, 0.2),
-                                                                  (-0.1, -0.6), (-0.5, -0.6)])])
-    gun("gun_revolver", [box(0.35, 0.4, 0.75, 0.08, 0.03), box(-0.2, 0.33, 0.25, 0.2, 0.08),
-                         polygon([(-0.45, 0.2), (-0.15, 0.2), (-0.3, -0.6), (-0.7, -0.6)])])
-    gun("gun_carbine", [box(0.0, 0.2, 2.1, 0.14, 0.04), box(1.4, 0.24, 0.8, 0.05),
-                        polygon([(-1.2, 0.1), (-2.2, -0.1), (-2.4, -0.45), (-1.3, -0.2)]),
-                        box(0.1, -0.2, 0.12, 0.32, 0.04)])
-    gun("gun_shotgun", [box(0.6, 0.28, 1.8, 0.08, 0.03), box(0.5, 0.08, 1.2, 0.09, 0.04),
-                        polygon([(-0.9, 0.2), (-2.4, -0.05), (-2.4, -0.45), (-0.9, -0.05)])])
-    gun("gun_mp5", [box(-0.1, 0.25, 1.4, 0.18, 0.05), box(1.5, 0.28, 0.4, 0.05),
-                    box(-0.1, -0.25, 0.12, 0.4, 0.04), box(0.55, -0.2, 0.1, 0.3, 0.05),
-                    box(-1.7, 0.2, 0.45, 0.05)])
-    gun("gun_ak47", [box(0.1, 0.28, 1.7, 0.12, 0.04), box(1.9, 0.32, 0.5, 0.04),
-                     rotated(box(0.25, -0.3, 0.14, 0.42, 0.06), -18, 0.25, 0),
-                     polygon([(-1.4, 0.2), (-2.4, -0.05), (-2.4, -0.42), (-1.5, -0.05)])])
-    gun("gun_m4", [box(0.0, 0.26, 1.6, 0.14, 0.03), box(1.9, 0.28, 0.6, 0.05),
-                   box(-0.1, 0.5, 0.6, 0.06), box(0.1, -0.25, 0.13, 0.38, 0.04),
-                   box(-2.0, 0.15, 0.45, 0.22, 0.05)])
-    gun("gun_sniper", [box(0.3, 0.2, 2.0, 0.09, 0.03), box(-0.1, 0.52, 0.7, 0.13, 0.08),
-                       polygon([(-1.0, 0.15), (-2.4, -0.02), (-2.4, -0.45), (-1.1, -0.1)]),
-                       box(1.2, -0.15, 0.04, 0.3)])
-    gun("gun_grenade", [disc(0, -0.1, 0.55), box(0, 0.5, 0.25, 0.14, 0.05)], w=96, h=96)
+    # The weapon icons (gun_*.png) are rendered from the first-person models by
+    # tools/art/render_icons.py.
     front_end_icons()
     # The front end's pieces, icons and emblem.
     frontend_sprites.draw(sys.modules[__name__])

@@ -3,6 +3,7 @@ weapons. Each function returns plain scene JSON (dicts and lists) in the engine'
 
 PLAYER_LAYER = 8
 PICKUP_LAYER = 9
+VIEW_LAYER = 30  # the weapon in hand: only the weapon camera draws it
 CHARACTER_LAYER = 13
 
 
@@ -141,23 +142,30 @@ def look_pad(name, placement, sensitivity=2.5, extra=()):
 
 ENEMY_MARKER = {"color": "#ff5040", "sprite": "marker_enemy.png",
                 "arrowSprite": "marker_arrow.png", "size": 26, "arrowSize": 20,
-                "showDistance": True, "showOnScreen": True, "showOffScreen": True}
+                "showDistance": True, "showOnScreen": True, "showOffScreen": True,
+                "lift": 2.15, "distanceFontSize": 16}
 PICKUP_MARKER = {"color": "#ffd040", "sprite": "marker_pickup.png",
                  "arrowSprite": "marker_arrow.png", "size": 22, "arrowSize": 18,
                  "showDistance": True, "showOnScreen": True, "showOffScreen": True,
-                 "maxDistance": 40}
+                 "maxDistance": 40, "lift": 0.5, "distanceFontSize": 16}
 
 
-def indicators(styles, edge_margin=56, name="Indicators"):
-    """The off-screen indicator layer: style 0, 1... of `styles` as registered targets ask."""
-    return obj(name, [comp("Widget", **stretch()),
-                      comp("OffscreenIndicators", edgeMargin=edge_margin, styles=list(styles))])
+def indicators(styles, edge_margin=56, name="Indicators", keep_clear=()):
+    """The off-screen indicator layer: style 0, 1... of `styles` as registered targets ask;
+    markers keep off the widgets at the paths `keep_clear`."""
+    fields = dict(edgeMargin=edge_margin, styles=list(styles))
+    if keep_clear:
+        fields["keepClearOf"] = list(keep_clear)
+    return obj(name, [comp("Widget", **stretch()), comp("OffscreenIndicators", **fields)])
 
 
 def reticle_widgets():
     """The scope overlay (hidden), the crosshair and the hit marker (hidden), centred."""
     return [
-        image("Scope", stretch(), "scope_overlay.png", color="#ffffff", active=False),
+        # Round on every screen: the picture keeps its aspect and the sides are painted the
+        # colour of its rim.
+        image("Scope", stretch(), "scope_overlay.png", color="#ffffff", active=False,
+              preserveAspect=True, letterbox="#0d0f12"),
         image("Crosshair", rect([0.5, 0.5], [0, 0], [40, 40]), "crosshair.png", color="#ffffffd0"),
         image("HitMarker", rect([0.5, 0.5], [0, 0], [44, 44]), "hitmarker.png", color="#ff4030",
               active=False),
@@ -223,8 +231,94 @@ def weapon(path, slot, owned, look, active=False, **fields):
                position=[0.17, -0.15, 0.48], active=active)
 
 
+# What the first-person models of each gun need beyond their files (tools/art/make_viewmodels.py):
+# the support hand's place, the muzzle's, the sight line's height above the grip, and how it
+# moves when it fires.
+VIEW_MODELS = {
+    "pistol": dict(hand=[-0.012, -0.02, 0.0], muzzle=0.14, sight=0.082, flash=0.05,
+                   action=0.028, kick=0.035, pitch=7),
+    "revolver": dict(hand=[-0.012, -0.02, 0.0], muzzle=0.21, sight=0.088, flash=0.06,
+                     action=0.0, kick=0.05, pitch=11),
+    "carbine": dict(hand=[0.0, 0.0, 0.3], muzzle=0.49, sight=0.078, flash=0.07, action=0.04,
+                    kick=0.03, pitch=4),
+    "shotgun": dict(hand=[0.0, 0.01, 0.28], muzzle=0.61, sight=0.077, flash=0.1, action=0.09,
+                    kick=0.06, pitch=9),
+    "mp5": dict(hand=[0.0, 0.0, 0.2], muzzle=0.33, sight=0.098, flash=0.06, action=0.03,
+                kick=0.015, pitch=2),
+    "ak47": dict(hand=[0.0, 0.01, 0.3], muzzle=0.59, sight=0.088, flash=0.08, action=0.05,
+                 kick=0.025, pitch=3),
+    "m4": dict(hand=[0.0, 0.035, 0.27], muzzle=0.49, sight=0.118, flash=0.07, action=0.02,
+               kick=0.02, pitch=2.5),
+    "sniper": dict(hand=[0.0, 0.0, 0.3], muzzle=0.73, sight=0.115, flash=0.09, action=0.06,
+                   kick=0.06, pitch=8),
+}
+# Where the grip is held in the weapon camera's view, and where aiming takes it.
+VIEW_HIP = [0.14, -0.16, 0.36]
+VIEW_AIM_Z = 0.3
+
+
+def view_weapon(path, slot, owned, kind, active=False, **fields):
+    """A weapon object below the switcher at scene path `path`, seen through its first-person
+    model: the right arm at the grip, the left at the support, and the gun's frame, action and
+    magazine, all on VIEW_LAYER; the muzzle flash (a sprite and a light) at the barrel's end."""
+    name = path.rsplit("/", 1)[-1]
+    look = VIEW_MODELS[kind]
+    values = dict(weaponNumber=slot, owned=owned, displayName=name)
+    values.update(fields)
+
+    def part(label, mesh, pos=(0, 0, 0)):
+        return obj(label, [comp("MeshRenderer", mesh=mesh, castShadows=False)], layer=VIEW_LAYER,
+                   position=list(pos))
+
+    base = "vm_" + kind
+    model = obj("Model", [], [part("Frame", base + ".glb"), part("Action", base + "_action.glb"),
+                              part("Magazine", base + "_mag.glb"),
+                              part("RightArm", "vm_arm_right.glb"),
+                              part("LeftArm", "vm_arm_left.glb", look["hand"])],
+                layer=VIEW_LAYER)
+    flash = look["flash"]
+    muzzle = obj("Muzzle", [comp("Particles", preset="MuzzleFlash", burstOnEnable=True,
+                                 size=flash, count=3, lifetime=0.05),
+                            comp("Light", type="Point", color="#ffc070", intensity=2.5, range=5,
+                                 castShadows=False)],
+                 layer=VIEW_LAYER, position=[0, look["sight"] - 0.025, look["muzzle"]],
+                 active=False)
+    aim = [round(-VIEW_HIP[0], 3), round(-look["sight"] - VIEW_HIP[1], 3),
+           round(VIEW_AIM_Z - VIEW_HIP[2], 3)]
+    viewer = comp("ViewModel", model=path + "/Model", action=path + "/Model/Action",
+                  magazine=path + "/Model/Magazine", supportHand=path + "/Model/LeftArm",
+                  aimOffset=aim, actionTravel=look["action"], kickBack=look["kick"],
+                  kickPitch=look["pitch"])
+    return obj(name, [comp("Weapon", muzzleFlash=path + "/Muzzle", **values), viewer],
+               [model, muzzle], position=list(VIEW_HIP), active=active, layer=VIEW_LAYER)
+
+
+def view_grenade(path, slot, owned, active=False, **fields):
+    """The thrown weapon in hand: the right arm holding a grenade."""
+    name = path.rsplit("/", 1)[-1]
+    values = dict(weaponNumber=slot, owned=owned, displayName=name)
+    values.update(fields)
+    model = obj("Model", [], [
+        obj("Magazine", [comp("MeshRenderer", mesh="vm_grenade.glb", castShadows=False)],
+            layer=VIEW_LAYER, position=[0, 0.005, 0.012]),
+        obj("RightArm", [comp("MeshRenderer", mesh="vm_arm_right.glb", castShadows=False)],
+            layer=VIEW_LAYER)], layer=VIEW_LAYER)
+    viewer = comp("ViewModel", model=path + "/Model", magazine=path + "/Model/Magazine",
+                  aimOffset=[0, 0, 0], magazineTravel=0.0)
+    return obj(name, [comp("Weapon", **values), viewer], [model],
+               position=[0.16, -0.17, 0.3], active=active, layer=VIEW_LAYER)
+
+
+def weapon_camera(field_of_view=54):
+    """The weapon's own view: drawn after the world over a cleared depth buffer, with a field
+    of view of its own that the zoom leaves alone, and only VIEW_LAYER."""
+    return obj("Weapon Camera", [comp("Camera", fieldOfView=field_of_view, nearClip=0.01,
+                                      farClip=3, useSky=False, overlay=True, depth=1,
+                                      cullingMask=1 << VIEW_LAYER)])
+
+
 def player(position, yaw, input_component, weapons, grenade, extra_body=(), camera_extra=(),
-           name="FPS Player"):
+           name="FPS Player", view_models=False):
     """The first-person rig: the body (capsule, health, movement, input) with the camera and the
     weapon switcher below it. `weapons` are weapon() objects in slot order; `grenade` the thrown
     weapon's object (or None)."""
@@ -234,13 +328,15 @@ def player(position, yaw, input_component, weapons, grenade, extra_body=(), came
                     grenadeWeapon=(weapons_path + "/" + grenade["name"]) if grenade else "",
                     player=name, playerCapsule=name + ":CharacterController")
     children = list(weapons) + ([grenade] if grenade else [])
+    view = dict(cullingMask=~(1 << VIEW_LAYER)) if view_models else {}
     camera = obj("FPS Camera",
                  [comp("Camera", fieldOfView=65, nearClip=0.05, farClip=500, useSky=True,
-                       skyTop="#5f8fc9", skyHorizon="#e8dcc0", cloudCover=0.45),
+                       skyTop="#5f8fc9", skyHorizon="#e8dcc0", cloudCover=0.45, **view),
                   comp("AudioListener"),
                   comp("SmoothMouseLook", body=name),
                   comp("PlayerCamera")] + list(camera_extra),
-                 [obj("FPS Weapons", [switcher], children)],
+                 [obj("FPS Weapons", [switcher], children)]
+                 + ([weapon_camera()] if view_models else []),
                  position=[0, 1.6, 0])
     body = [comp("CharacterController", radius=0.4, height=1.8, center=[0, 0.9, 0]),
             comp("PlayerBody"),

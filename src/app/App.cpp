@@ -11,6 +11,7 @@
 
 #include "game/GameTypes.h"
 #include "game/autoplay/AutoPlayBot.h"
+#include "game/frontend/GraphicsQualityPicker.h"
 #include "platform/audio/AudioSystem.h"
 #include "platform/core/SceneManager.h"
 #include "platform/engine/Engine.h"
@@ -19,6 +20,7 @@
 #include "platform/input/InputSystem.h"
 #include "platform/input/SdlInput.h"
 #include "platform/prefs/PrefsStore.h"
+#include "platform/render/RenderQuality.h"
 #include "platform/render/Renderer.h"
 #include "platform/render/Window.h"
 #include "platform/scenario/ScenarioRunner.h"
@@ -63,6 +65,8 @@ there is no display.
                        until the script's first load
   --assets DIR         the assets folder (default: the built-in one, or $RIDGEFIRE_ASSETS)
   --autoplay           a bot plays the level scene (for tests and balancing)
+  --quality NAME       graphics quality for this run: low, medium or high (default: the
+                       one chosen in the settings, else medium)
   --size WxH           the screen's size in pixels (default 1280x720): the window's, or
                        the one a headless run lays its UI out for and takes pictures at
   --screenshot FILE    after the run, render a picture of the final state at the
@@ -92,6 +96,7 @@ struct Options {
     std::string script;
     std::string assets;
     std::string screenshot;
+    std::optional<RenderQuality> quality;
     int32_t width = kDefaultWidth;
     int32_t height = kDefaultHeight;
 };
@@ -218,6 +223,15 @@ bool parseOption(ArgReader& args, std::string_view arg, Options* o, std::string*
     if (arg == "--script") return args.value(arg, &o->script, error);
     if (arg == "--assets") return args.value(arg, &o->assets, error);
     if (arg == "--screenshot") return args.value(arg, &o->screenshot, error);
+    if (arg == "--quality") {
+        std::string name;
+        if (!args.value(arg, &name, error)) return false;
+        RenderQuality quality = RenderQuality::Medium;
+        if (!parseQuality(name, &quality))
+            return fail(error, "--quality takes low, medium or high, got \"" + name + "\"");
+        o->quality = quality;
+        return true;
+    }
     if (arg == "--size") {
         if (!args.value(arg, &text, error)) return false;
         if (!parseSize(text, &o->width, &o->height))
@@ -376,7 +390,10 @@ int runGame(const Options& o, std::ostream& out, std::ostream& err) {
     std::unique_ptr<Window> window;
     if (!o.headless) {
         std::string error;
-        window = Window::open("Ridgefire", o.width, o.height, &error);
+        // The low quality stretches a smaller view over the window, which a multisampled
+        // window cannot take.
+        window = Window::open("Ridgefire", o.width, o.height, &error,
+                              o.quality != RenderQuality::Low);
         if (!window) {
             err << "ridgefire: " << error << "; no display, so this run is headless\n";
         }
@@ -393,6 +410,7 @@ int runGame(const Options& o, std::ostream& out, std::ostream& err) {
     config.assetsDir = o.assets;
     config.headless = !windowed;
     Engine engine(config, registerAllTypes);
+    game::GraphicsQualityPicker::applyAtStart(engine.world(), engine.prefs(), o.quality);
     game::AutoPlayBot::engaged = o.autoplay;
     if (windowed) {
         attachWindow(engine, std::move(window));

@@ -64,6 +64,8 @@ TEST(CliTest, BadUsageExitsTwoNamingTheArgument) {
         {{"--fps", "-5"}, "--fps takes a whole number, got \"-5\""},
         {{"--fps", "100000"}, "--fps takes 0 to 10000"},
         {{"--seed=x"}, "--seed takes a whole number, got \"x\""},
+        {{"--quality", "ultra"}, "--quality takes low, medium or high, got \"ultra\""},
+        {{"--quality"}, "--quality needs a value"},
         {{"--headless=yes"}, "--headless takes no value"},
         {{"--frames", "3", "--seconds", "1"}, "--frames and --seconds exclude each other"},
         {{"--script", "a.scn", "--frames", "3"}, "drop --frames"},

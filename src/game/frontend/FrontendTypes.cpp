@@ -4,6 +4,7 @@
 #include "game/frontend/Ball.h"
 #include "game/frontend/CutSceneController.h"
 #include "game/frontend/DragHandeler.h"
+#include "game/frontend/GraphicsQualityPicker.h"
 #include "game/frontend/HelicopterWingsRotation.h"
 #include "game/frontend/LevelSlectionManager.h"
 #include "game/frontend/LockedLevels.h"
@@ -29,6 +30,7 @@ namespace game {
 void registerFrontendTypes(rf::TypeRegistry& registry) {
     // Music, jingles and the switches that gate them.
     registry.addComponent<SoundController>("SoundController");
+    registry.addComponent<GraphicsQualityPicker>("GraphicsQualityPicker");
     registry.addComponent<SettingsPopUp>("SettingsPopUp");
     // The main menu and the loading screens.
     registry.addComponent<UIManager>("UIManager");

@@ -42,6 +42,8 @@ inline constexpr IntKey UnlockAllGuns{"UnlockAllGuns"};
 inline constexpr IntKey IsSoundOn{"IsSoundOn"};
 inline constexpr IntKey IsMusicOn{"IsMusicOn"};
 inline constexpr FloatKey SensAim{"SensAim"};
+// "low", "medium" or "high"; absent reads as "medium".
+inline constexpr StringKey GraphicsQuality{"GraphicsQuality"};
 
 // Flags and counters.
 inline constexpr IntKey Skip{"skip"};  // 1 once the helicopter cut scene has been started
@@ -101,6 +103,9 @@ inline void writeSetting(rf::PrefsStore& s, IntKey k, int32_t v) {
 }
 inline void writeSetting(rf::PrefsStore& s, FloatKey k, float v) {
     s.setFloat(k.name, v, rf::PrefOrigin::Player);
+}
+inline void writeSetting(rf::PrefsStore& s, StringKey k, std::string_view v) {
+    s.setString(k.name, v, rf::PrefOrigin::Player);
 }
 
 template <class Key>

@@ -48,12 +48,16 @@ void IndicatorStyle::describe(TypeBuilder<IndicatorStyle>& t) {
         .field("distanceFontSize", &IndicatorStyle::distanceFontSize)
         .field("showOnScreen", &IndicatorStyle::showOnScreen)
         .field("showOffScreen", &IndicatorStyle::showOffScreen)
-        .field("maxDistance", &IndicatorStyle::maxDistance);
+        .field("maxDistance", &IndicatorStyle::maxDistance)
+        .field("lift", &IndicatorStyle::lift)
+        .field("plateColor", &IndicatorStyle::plateColor);
 }
 
 void OffscreenIndicators::describe(TypeBuilder<OffscreenIndicators>& t) {
     t.field("styles", &OffscreenIndicators::styles)
         .field("camera", &OffscreenIndicators::camera)
+        .field("keepClearOf", &OffscreenIndicators::keepClearOf)
+        .field("markerGap", &OffscreenIndicators::markerGap)
         .field("edgeMargin", &OffscreenIndicators::edgeMargin)
         .op("registerTarget", &OffscreenIndicators::registerPath)
         .op("registerTargetWithOffset", &OffscreenIndicators::registerPathWithOffset)
@@ -174,14 +178,74 @@ void OffscreenIndicators::onLateFrame() {
         return;
     }
     size_t used = 0;
+    shownOrder_.clear();
     for (Target& t : targets_) {
         const IndicatorStyle* style = styleFor(t);
         const Object* o = world().get(t.object);
         if (!style || !o || !o->activeInHierarchy()) continue;
         place(t, *style, view);
-        if (t.placement.visible) showMarker(markerAt(used++), t, *style, view);
+        if (!t.placement.visible) continue;
+        shownOrder_.emplace_back(t.metres, used);
+        showMarker(markerAt(used++), t, *style, view);
     }
     hideMarkersFrom(used);
+    layOut(*ui, view, used);
+}
+
+UiRect OffscreenIndicators::boxOf(const Marker& m) const {
+    const Image* image = world().get(m.image);
+    UiRect box{image->anchoredPosition - image->sizeDelta * 0.5f,
+               image->anchoredPosition + image->sizeDelta * 0.5f};
+    if (const Text* label = world().get(m.label); label && label->enabled()) {
+        box.min.x = std::min(box.min.x, label->anchoredPosition.x - label->sizeDelta.x * 0.5f);
+        box.min.y = std::min(box.min.y, label->anchoredPosition.y - label->sizeDelta.y * 0.5f);
+        box.max.x = std::max(box.max.x, label->anchoredPosition.x + label->sizeDelta.x * 0.5f);
+        box.max.y = std::max(box.max.y, label->anchoredPosition.y + label->sizeDelta.y * 0.5f);
+    }
+    return box;
+}
+
+// Nearest first keeps its place; the others stack beside it or fade, and none sits on a control.
+void OffscreenIndicators::layOut(UiSystem& ui, const View& view, size_t used) {
+    std::sort(shownOrder_.begin(), shownOrder_.end());
+    boxes_.clear();
+    const Vec2 size = view.displayRect.size() / view.scale;
+    const float side = edgeMargin * 1.5f;
+    for (const auto& [metres, index] : shownOrder_) {
+        const UiRect box = boxOf(markers_[index]);
+        const Vec2 c = box.center();
+        // Markers held at the top or bottom edge line up along it; the rest stack upwards.
+        const bool topOrBottom =
+            (c.y < side || c.y > size.y - side) && c.x > side && c.x < size.x - side;
+        boxes_.push_back({box, !topOrBottom});
+    }
+    keepClearRects_.clear();
+    for (ObjectRef ref : keepClearOf) {
+        const Object* o = world().get(ref);
+        UiRect r;
+        if (!o || !o->activeInHierarchy() || !ui.rectOf(*o, &r)) continue;
+        keepClearRects_.push_back({(r.min - view.displayRect.min) / view.scale,
+                                   (r.max - view.displayRect.min) / view.scale});
+    }
+    spots_.assign(boxes_.size(), {});
+    layOutMarkers(boxes_, keepClearRects_, {{0.0f, 0.0f}, size}, markerGap, spots_);
+    for (size_t k = 0; k < shownOrder_.size() && k < used; ++k) {
+        const MarkerSpot& spot = spots_[k];
+        Marker& m = markers_[shownOrder_[k].second];
+        auto move = [&](Widget* w) {
+            if (w) w->anchoredPosition += spot.shift;
+        };
+        move(world().get(m.image));
+        move(world().get(m.arrow));
+        move(world().get(m.label));
+        move(world().get(m.plate));
+        if (spot.alpha < 1.0f) {
+            if (Image* image = world().get(m.image)) image->color.a *= spot.alpha;
+            if (IndicatorArrow* arrow = world().get(m.arrow)) arrow->color.a *= spot.alpha;
+            if (Text* label = world().get(m.label)) label->color.a *= spot.alpha;
+            if (Image* plate = world().get(m.plate)) plate->color.a *= spot.alpha;
+        }
+    }
 }
 
 void OffscreenIndicators::onDisable() {
@@ -228,7 +292,7 @@ bool OffscreenIndicators::setUpView(UiSystem& ui, View* view) {
 void OffscreenIndicators::place(Target& target, const IndicatorStyle& style, const View& view) {
     const Object& o = *world().get(target.object);
     const Object& eye = view.camera->object();
-    const Vec3 point = o.position() + Vec3{0.0f, target.heightOffset, 0.0f};
+    const Vec3 point = o.position() + Vec3{0.0f, target.heightOffset + style.lift, 0.0f};
     target.metres = distance(eye.position(), point);
     if (style.maxDistance > 0.0f && target.metres > style.maxDistance) return;
 
@@ -258,7 +322,7 @@ OffscreenIndicators::Marker& OffscreenIndicators::markerAt(size_t index) {
 bool OffscreenIndicators::markerAlive(const Marker& marker) const {
     const Object* o = world().get(marker.object);
     return o && !o->destroying() && world().get(marker.image) && world().get(marker.arrow) &&
-           world().get(marker.label);
+           world().get(marker.label) && world().get(marker.plate);
 }
 
 void OffscreenIndicators::makeMarker(Marker& marker) {
@@ -266,13 +330,21 @@ void OffscreenIndicators::makeMarker(Marker& marker) {
     Object& o = world().createObject("Indicator", &object());
     Image& image = o.add<Image>();
     IndicatorArrow& arrow = o.add<IndicatorArrow>();
+    Image& plate = o.add<Image>();  // before the label: drawn behind it
     Text& label = o.add<Text>();
     anchorAtCorner(image);
     anchorAtCorner(arrow);
+    anchorAtCorner(plate);
     anchorAtCorner(label);
+    plate.raycastTarget = false;
     label.alignment = TextAlignment::MiddleCenter;
     label.wrap = false;
-    marker = {o.ref(), world().refTo(image), world().refTo(arrow), world().refTo(label), -1};
+    marker = {o.ref(),
+              world().refTo(image),
+              world().refTo(arrow),
+              world().refTo(label),
+              world().refTo(plate),
+              -1};
 }
 
 void OffscreenIndicators::showMarker(Marker& marker, const Target& target,
@@ -309,6 +381,18 @@ void OffscreenIndicators::showMarker(Marker& marker, const Target& target,
         label->anchoredPosition = at - Vec2{0.0f, (style.size + label->sizeDelta.y) * 0.5f};
         setLabel(marker, target.metres);
     }
+    Image* plate = world().get(marker.plate);
+    const bool plated = style.showDistance && style.plateColor.a > 0.0f;
+    plate->setEnabled(plated);
+    if (plated) {
+        // As wide as the words, with a little room either side.
+        const float width = static_cast<float>(label->text.size()) *
+                                static_cast<float>(style.distanceFontSize) * 0.6f +
+                            8.0f;
+        plate->color = style.plateColor;
+        plate->anchoredPosition = label->anchoredPosition;
+        plate->sizeDelta = {width, label->sizeDelta.y};
+    }
 }
 
 void OffscreenIndicators::setLabel(Marker& marker, float metres) {
@@ -329,6 +413,7 @@ void OffscreenIndicators::hideMarkersFrom(size_t first) {
         show(world().get(m.image), false);
         show(world().get(m.arrow), false);
         show(world().get(m.label), false);
+        show(world().get(m.plate), false);
     }
 }
 

@@ -11,6 +11,7 @@
 #include "platform/core/Math.h"
 #include "platform/core/TypeRegistry.h"
 #include "platform/indicators/IndicatorGeometry.h"
+#include "platform/indicators/IndicatorLayout.h"
 #include "platform/ui/Widget.h"
 
 namespace rf {
@@ -33,7 +34,9 @@ struct IndicatorStyle {
     int32_t distanceFontSize = 14;
     bool showOnScreen = true;
     bool showOffScreen = true;
-    float maxDistance = 0.0f;  // metres from the camera; 0: no limit
+    float maxDistance = 0.0f;          // metres from the camera; 0: no limit
+    float lift = 0.0f;                 // metres above the point a target registers (over a head)
+    Color plateColor{0, 0, 0, 0.55f};  // behind the distance, so it reads on any ground
 
     static void describe(TypeBuilder<IndicatorStyle>& t);
 };
@@ -52,6 +55,9 @@ public:
     std::vector<IndicatorStyle> styles;
     Ref<Camera> camera;        // empty: the enabled camera with the lowest depth
     float edgeMargin = 48.0f;  // canvas units kept clear of the view's border by marker centres
+    // Widgets markers keep off (the touch controls): a marker steps aside, or fades over them.
+    std::vector<ObjectRef> keepClearOf;
+    float markerGap = 4.0f;  // canvas units between stacked markers
 
     static void describe(TypeBuilder<OffscreenIndicators>& t);
 
@@ -99,6 +105,7 @@ private:
         Ref<Image> image;
         Ref<IndicatorArrow> arrow;
         Ref<Text> label;
+        Ref<Image> plate;
         int32_t labelMetres = -1;  // what the label says now, so it is rewritten only on change
     };
     // What every target of one frame is placed with.
@@ -123,9 +130,16 @@ private:
                     const View& view);
     void setLabel(Marker& marker, float metres);
     void hideMarkersFrom(size_t first);
+    void layOut(UiSystem& ui, const View& view, size_t used);
+    UiRect boxOf(const Marker& marker) const;  // canvas units, what the marker draws
 
     std::vector<Target> targets_;
     std::vector<Marker> markers_;
+    // The latest frame's shown markers, nearest first, and the layout's workspace.
+    std::vector<std::pair<float, size_t>> shownOrder_;
+    std::vector<MarkerBox> boxes_;
+    std::vector<MarkerSpot> spots_;
+    std::vector<UiRect> keepClearRects_;
     bool warnedNoRect_ = false;
 };
 

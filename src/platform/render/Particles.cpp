@@ -71,6 +71,30 @@ const ParticleLook& particlePreset(ParticlePreset preset) {
          0.8f,
          0.4f,
          false},
+        // Debris: dark chunks thrown up and out that fall back.
+        {18,
+         1.3f,
+         9.0f,
+         0.09f,
+         0.9f,
+         {0.22f, 0.19f, 0.16f, 1},
+         {0.18f, 0.16f, 0.14f, 0.6f},
+         -9.8f,
+         0.4f,
+         0.75f,
+         false},
+        // Shell: one spent brass case flicked out to the side.
+        {1,
+         0.7f,
+         2.2f,
+         0.025f,
+         1.0f,
+         {0.85f, 0.66f, 0.25f, 1},
+         {0.75f, 0.56f, 0.2f, 1},
+         -9.8f,
+         0.2f,
+         0.15f,
+         false},
     };
     const auto index = static_cast<size_t>(preset);
     return looks[index < std::size(looks) ? index : 0];

@@ -10,7 +10,7 @@
 
 namespace rf {
 
-enum class ParticlePreset { MuzzleFlash, Impact, Blood, Explosion, Smoke };
+enum class ParticlePreset { MuzzleFlash, Impact, Blood, Explosion, Smoke, Debris, Shell };
 
 // How one preset looks and moves; a component's non-zero fields override it.
 struct ParticleLook {

@@ -149,6 +149,14 @@ public:
     bool useOffscreenTarget(int32_t width, int32_t height, std::string* error);
     // Reads the offscreen target back: RGBA8, rows from the top.
     bool readOffscreen(std::vector<uint8_t>* rgba);
+    // Multisampling of offscreen targets made from now on (0 or 1: none; at most 4).
+    void setOffscreenSamples(int32_t samples) { offscreenSamples_ = samples; }
+    // Sends drawing to a target `scale` of the current one's size each way (its size in
+    // `width`, `height`) until endScaledScene() stretches it over the current target. False,
+    // drawing on into the current target, when that one is multisampled (a stretch cannot be
+    // copied into it) or no such target can be made (`error` says why).
+    bool beginScaledScene(float scale, int32_t* width, int32_t* height, std::string* error);
+    void endScaledScene();
 
     // --- passes -------------------------------------------------------------------------
     void resetStats() { drawCalls_ = instances_ = 0; }
@@ -203,6 +211,8 @@ private:
     };
 
     bool init(std::string* error);
+    static bool makeTarget(Target* t, int32_t width, int32_t height, int32_t samples,
+                           std::string* error);
     bool initShadowMap(std::string* error);
     void uploadInstances(std::span<const DrawItem* const> items);
     void bindInstanceAttributes(size_t firstInstance);
@@ -254,6 +264,9 @@ private:
     uint64_t overlayFrame_ = 0;
 
     Target offscreen_;
+    int32_t offscreenSamples_ = 4;
+    Target scaled_;  // single-sampled, so it can be stretched
+    bool scaledBound_ = false;
     std::vector<uint8_t> readback_;  // bottom row first, as OpenGL reads it
     bool offscreenBound_ = false;
     int32_t targetWidth_ = 0, targetHeight_ = 0;

@@ -12,9 +12,13 @@ namespace rf {
 void registerRenderTypes(TypeRegistry& registry) {
     registry.addEnum<LightType>("LightType", {{"Directional", 0}, {"Point", 1}});
     registry.addEnum<FogMode>("FogMode", {{"Linear", 0}, {"Exponential", 1}});
-    registry.addEnum<ParticlePreset>(
-        "ParticlePreset",
-        {{"MuzzleFlash", 0}, {"Impact", 1}, {"Blood", 2}, {"Explosion", 3}, {"Smoke", 4}});
+    registry.addEnum<ParticlePreset>("ParticlePreset", {{"MuzzleFlash", 0},
+                                                        {"Impact", 1},
+                                                        {"Blood", 2},
+                                                        {"Explosion", 3},
+                                                        {"Smoke", 4},
+                                                        {"Debris", 5},
+                                                        {"Shell", 6}});
     registry.addComponent<Camera>("Camera");
     registry.addComponent<Light>("Light");
     registry.addComponent<RenderSettings>("RenderSettings");

@@ -222,6 +222,7 @@ bool Renderer::renderToPixels(int32_t width, int32_t height, std::vector<uint8_t
                     " picture (1 to " + std::to_string(kMaxPngSide) + " pixels a side)");
     if (!makeCurrent()) return false;
     std::string error;
+    device_->setOffscreenSamples(qualitySettings(quality_).samples);
     if (!device_->useOffscreenTarget(width, height, &error)) return fail(error);
     drawWorld(width, height);
     if (!device_->readOffscreen(rgba)) return fail("cannot read the rendered picture back");
@@ -246,12 +247,26 @@ void Renderer::drawWorld(int32_t width, int32_t height) {
     gatherItems(width, height);
     device_->clearTarget(kNoCameraColor);
 
+    // A smaller view is drawn apart and stretched over the target; the HUD keeps every pixel.
+    int32_t viewWidth = width, viewHeight = height;
+    std::string error;
+    const float scale = qualitySettings(quality_).renderScale;
+    if (scale < 1.0f && device_->beginScaledScene(scale, &viewWidth, &viewHeight, &error)) {
+        device_->clearTarget(kNoCameraColor);
+    } else if (!error.empty()) {
+        world_.log().error("renderer: " + error + "; drawing the view at full size");
+    }
+    stats_.viewWidth = viewWidth;
+    stats_.viewHeight = viewHeight;
+
     // Lowest depth first; equal depths keep the order the cameras were enabled in.
     f.cameraOrder.clear();
     for (uint32_t i = 0; i < cameras_.size(); ++i)
         f.cameraOrder.emplace_back(cameras_[i]->depth, i);
     std::sort(f.cameraOrder.begin(), f.cameraOrder.end());
-    for (const auto& [depth, index] : f.cameraOrder) drawCamera(*cameras_[index], width, height);
+    for (const auto& [depth, index] : f.cameraOrder)
+        drawCamera(*cameras_[index], viewWidth, viewHeight);
+    device_->endScaledScene();
 
     device_->drawOverlay(overlay_);
     stats_.drawCalls = device_->drawCalls();
@@ -503,7 +518,8 @@ void Renderer::pickPointLights(const Frustum& frustum, Vec3 eye, ViewSetup* v) {
 void Renderer::drawShadows(Camera& camera, ViewSetup* v) {
     Frame& f = *frame_;
     const SceneLighting& l = f.lighting;
-    const float reach = std::min(l.shadowDistance, std::max(camera.farClip, 1.0f));
+    const float reach = std::min(l.shadowDistance * qualitySettings(quality_).shadowReach,
+                                 std::max(camera.farClip, 1.0f));
     const ShadowFit fit =
         fitSunShadow(*v, std::max(camera.nearClip, 1e-3f), reach, l.sunDirection, kShadowMapTexels);
     const Frustum lightFrustum = Frustum::fromViewProjection(fit.viewProjection);
@@ -531,7 +547,8 @@ void Renderer::drawCamera(Camera& camera, int32_t width, int32_t height) {
     const SceneLighting& l = f.lighting;
     const Frustum frustum = Frustum::fromViewProjection(v.viewProjection);
     pickPointLights(frustum, v.position, &v);
-    if (l.sunShadows && !camera.overlay) drawShadows(camera, &v);
+    if (l.sunShadows && !camera.overlay && qualitySettings(quality_).shadows)
+        drawShadows(camera, &v);
 
     const bool sky = camera.useSky && !camera.overlay;
     device_->beginView(v, camera.clearColor, !camera.overlay && !sky);
@@ -540,7 +557,8 @@ void Renderer::drawCamera(Camera& camera, int32_t width, int32_t height) {
         setup.top = camera.skyTop;
         setup.horizon = camera.skyHorizon;
         setup.sunRadius = camera.sunSize * 0.5f * kDegToRad;
-        setup.cloudCover = camera.cloudCover;
+        // Clouds are the sky's dearest part, and the low quality goes without them.
+        setup.cloudCover = qualitySettings(quality_).clouds ? camera.cloudCover : 0.0f;
         setup.cloudColor = camera.cloudColor;
         // The clouds drift with the scene's clock, so a run under the virtual clock pictures
         // the same sky every time.
@@ -567,8 +585,11 @@ void Renderer::drawCamera(Camera& camera, int32_t width, int32_t height) {
     std::sort(f.opaque.begin(), f.opaque.end(), batchOrder);
     device_->drawItems(f.opaque, v, l, false);
 
-    buildDecals();
-    device_->drawBillboards(f.decals, v, l, true);
+    // Marks belong to the world's surfaces: an overlay view (the weapon's) has none.
+    if (!camera.overlay) {
+        buildDecals();
+        device_->drawBillboards(f.decals, v, l, true);
+    }
 
     // Far to near, so each blends over what lies behind it.
     std::sort(f.byDepth.begin(), f.byDepth.end(),
@@ -577,7 +598,7 @@ void Renderer::drawCamera(Camera& camera, int32_t width, int32_t height) {
     for (const auto& [depth, item] : f.byDepth) f.transparent.push_back(item);
     device_->drawItems(f.transparent, v, l, true);
 
-    buildParticles(v);
+    buildParticles(camera, v);
     device_->drawBillboards(f.sprites, v, l, false);
 }
 
@@ -594,12 +615,31 @@ void addQuad(std::vector<BillboardVertex>& out, Vec3 center, Vec3 right, Vec3 up
     out.push_back({center + right - up, {1, 1}, color, params});
 }
 
+// A mark's strength at its age: whole, then fading out to nothing.
+float markFade(double age) {
+    if (age < 0.0 || age >= Renderer::kMarkSeconds) return 0.0f;
+    const double left = Renderer::kMarkSeconds - age;
+    return left >= Renderer::kMarkFadeSeconds
+               ? 1.0f
+               : static_cast<float>(left / Renderer::kMarkFadeSeconds);
+}
+
 }  // namespace
 
 void Renderer::buildDecals() {
     std::vector<BillboardVertex>& out = frame_->decals;
     out.clear();
-    for (const ImpactMark& m : impactMarks_) {
+    const double now = world_.time().time();
+    // The newest first, back through the ring, as many as the quality draws.
+    const size_t count = impactMarks_.size();
+    const size_t drawn =
+        std::min(count, static_cast<size_t>(std::max(qualitySettings(quality_).maxMarks, 0)));
+    for (size_t k = 0; k < drawn; ++k) {
+        const ImpactMark& m = impactMarks_[(nextImpactMark_ + count - 1 - k) % count];
+        const float fade = markFade(now - m.madeAt);
+        if (fade <= 0.0f) continue;
+        Color colour = kMarkColor;
+        colour.a *= fade;
         const Vec3 n = m.normal;
         const Vec3 side = std::fabs(n.y) < 0.9f ? Vec3{0, 1, 0} : Vec3{1, 0, 0};
         const Vec3 t = normalize(cross(n, side));
@@ -607,14 +647,17 @@ void Renderer::buildDecals() {
         const float a = m.rotation * kDegToRad, c = std::cos(a), s = std::sin(a);
         const float half = m.size * 0.5f;
         addQuad(out, m.point + n * 0.004f, (t * c + b * s) * half, (b * c - t * s) * half,
-                kMarkColor, false);
+                colour, false);
+        ++stats_.marks;
     }
 }
 
-void Renderer::buildParticles(const ViewSetup& v) {
+void Renderer::buildParticles(const Camera& camera, const ViewSetup& v) {
     Frame& f = *frame_;
     f.spriteOrder.clear();
     for (const Particles* system : particles_) {
+        // A weapon's flash is drawn with the weapon, in the weapon camera's view.
+        if (!camera.seesLayer(system->object().layer())) continue;
         const bool additive = particlePreset(system->preset).additive;
         for (const Particles::Particle& p : system->particles()) {
             const float depth = dot(p.position - v.position, v.forward);
@@ -625,6 +668,11 @@ void Renderer::buildParticles(const ViewSetup& v) {
     }
     std::sort(f.spriteOrder.begin(), f.spriteOrder.end(),
               [](const Frame::Sprite& a, const Frame::Sprite& b) { return a.depth > b.depth; });
+    // Past the quality's cap the farthest go: they are the smallest on the screen.
+    const size_t cap = static_cast<size_t>(std::max(qualitySettings(quality_).maxParticles, 0));
+    if (f.spriteOrder.size() > cap)
+        f.spriteOrder.erase(f.spriteOrder.begin(),
+                            f.spriteOrder.end() - static_cast<std::ptrdiff_t>(cap));
     f.sprites.clear();
     for (const Frame::Sprite& s : f.spriteOrder) {
         const float a = s.rotation * kDegToRad, c = std::cos(a), sn = std::sin(a);
@@ -643,6 +691,7 @@ void Renderer::addImpactMark(Vec3 point, Vec3 normal, float size) {
     m.size = size > 0.0f ? size : 0.12f;
     // Golden-angle turns: neighbouring marks never line up.
     m.rotation = std::fmod(static_cast<float>(nextImpactMark_) * 137.5f, 360.0f);
+    m.madeAt = world_.time().time();
     if (impactMarks_.size() < kMaxImpactMarks) {
         impactMarks_.push_back(m);
     } else {

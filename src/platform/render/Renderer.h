@@ -11,6 +11,7 @@
 #include "platform/render/MeshData.h"
 #include "platform/render/OverlayDrawList.h"
 #include "platform/render/RenderMath.h"
+#include "platform/render/RenderQuality.h"
 
 namespace rf {
 
@@ -34,6 +35,7 @@ struct ImpactMark {
     Vec3 normal{0, 1, 0};
     float size = 0.12f;
     float rotation = 0.0f;  // degrees about the normal
+    double madeAt = 0.0;    // scene time it was made, for its fade
 };
 
 // Draws the world: every enabled Camera's view in depth order (sky or clear colour, the sun
@@ -47,7 +49,11 @@ struct ImpactMark {
 // frame or screenshot, so headless runs that never draw never need a GPU.
 class Renderer : public WorldService {
 public:
-    static constexpr size_t kMaxImpactMarks = 128;
+    // Room for the most any quality draws; each quality draws its newest maxMarks.
+    static constexpr size_t kMaxImpactMarks = 256;
+    // Marks stay this long, the last kMarkFadeSeconds of it fading out.
+    static constexpr double kMarkSeconds = 30.0;
+    static constexpr double kMarkFadeSeconds = 8.0;
     static constexpr int32_t kMaxPointLights = 4;  // per view
     // How often a skinned character seen by a camera is posed, by its distance from the
     // nearest such camera: every frame up close, then every few frames (staggered, so the
@@ -83,6 +89,10 @@ public:
     bool ensureContext();
     const std::string& lastError() const { return lastError_; }
 
+    // What every later frame and picture spends (medium until told otherwise).
+    void setQuality(RenderQuality quality) { quality_ = quality; }
+    RenderQuality quality() const { return quality_; }
+
     // Drawn over the scene in every frame and picture from now on, until it is filled again.
     OverlayDrawList& overlay() { return overlay_; }
     const OverlayDrawList& overlay() const { return overlay_; }
@@ -101,6 +111,8 @@ public:
         int32_t culled = 0;  // items outside a camera's view
         int32_t shadowCasters = 0;
         int32_t particles = 0;
+        int32_t marks = 0;
+        int32_t viewWidth = 0, viewHeight = 0;  // the pixels the 3D views were drawn in
         int32_t skinnedCharacters = 0;  // drawn from a model
         int32_t posedCharacters = 0;    // of those, posed this frame
     };
@@ -147,7 +159,7 @@ private:
     void pickPointLights(const Frustum& frustum, Vec3 eye, ViewSetup* view);
     void drawShadows(Camera& camera, ViewSetup* view);
     void buildDecals();
-    void buildParticles(const ViewSetup& view);
+    void buildParticles(const Camera& camera, const ViewSetup& view);
     const GpuMesh* resolveMesh(MeshRenderer& renderer);
     uint32_t resolveTexture(MeshRenderer& renderer, const GpuMesh& mesh, int32_t* layers);
     const GpuMesh* meshFor(const std::string& key, const std::string& source);
@@ -179,6 +191,7 @@ private:
     std::vector<Particles*> particles_;
     std::vector<CharacterModel*> characters_;
 
+    RenderQuality quality_ = RenderQuality::Medium;
     std::unordered_map<std::string, SkinInfo> skins_;
     uint64_t frameSerial_ = 0;
 

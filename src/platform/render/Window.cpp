@@ -24,7 +24,7 @@ void requestContext(bool multisample) {
 }  // namespace
 
 std::unique_ptr<Window> Window::open(const std::string& title, int32_t width, int32_t height,
-                                     std::string* error) {
+                                     std::string* error, bool multisample) {
     auto made = std::make_unique<Window>(Token{});
     // GLES through EGL on X11 too, so the context matches the GLES library we call into.
     SDL_SetHint(SDL_HINT_VIDEO_X11_FORCE_EGL, "1");
@@ -42,8 +42,8 @@ std::unique_ptr<Window> Window::open(const std::string& title, int32_t width, in
         return nullptr;
     }
     const Uint32 flags = SDL_WINDOW_OPENGL | SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI;
-    for (bool multisample : {true, false}) {
-        requestContext(multisample);
+    for (bool samples : {multisample, false}) {
+        requestContext(samples);
         made->window_ = SDL_CreateWindow(title.c_str(), SDL_WINDOWPOS_CENTERED,
                                          SDL_WINDOWPOS_CENTERED, width, height, flags);
         if (!made->window_) continue;

@@ -19,9 +19,10 @@ private:
 
 public:
     // Null with `error` set when there is no display (SDL cannot start its video) or no
-    // GLES 3 context to be had.
+    // GLES 3 context to be had. Without `multisample` the window's own pixels are single
+    // samples, so a smaller picture can be stretched over them.
     static std::unique_ptr<Window> open(const std::string& title, int32_t width, int32_t height,
-                                        std::string* error);
+                                        std::string* error, bool multisample = true);
     explicit Window(Token) {}  // through open() only
     ~Window();
     Window(const Window&) = delete;

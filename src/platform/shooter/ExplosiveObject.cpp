@@ -8,6 +8,7 @@
 #include "platform/physics/Rigidbody.h"
 #include "platform/shooter/HitScan.h"
 #include "platform/shooter/ObjectPool.h"
+#include "platform/shooter/PlayerCamera.h"
 #include "platform/shooter/ShooterInterfaces.h"
 #include "platform/shooter/ShooterLayers.h"
 #include "platform/shooter/ShotWorkspace.h"
@@ -131,17 +132,29 @@ void applyBlast(World& world, const BlastSetup& blast) {
     }
 }
 
-void showBlast(World& world, Vec3 point, ObjectRef effect, float lifetime,
-               const std::string& sound) {
+void showBlast(World& world, Vec3 point, ObjectRef effect, float lifetime, const std::string& sound,
+               float reach) {
     ObjectPool& pool = world.service<ObjectPool>();
     if (!effect.empty()) {
         if (Object* copy = pool.acquire(effect, point, Quat::identity())) {
             pool.releaseAfter(*copy, lifetime);
         }
     } else {
+        // Fire, then the smoke it leaves and what it throws about.
         pool.burst(ParticlePreset::Explosion, point, {0, 1, 0});
+        pool.burst(ParticlePreset::Smoke, point, {0, 1, 0});
+        pool.burst(ParticlePreset::Debris, point, {0, 1, 0});
     }
     if (!sound.empty()) world.service<AudioSystem>().playClipAtPoint(sound, point);
+    shakeNearby(world, point, reach);
+}
+
+void shakeNearby(World& world, Vec3 point, float reach) {
+    if (reach <= 0.0f) return;
+    for (PlayerCamera* camera : world.findAll<PlayerCamera>()) {
+        const float d = distance(camera->object().position(), point);
+        if (d < reach) camera->shake(1.0f - d / reach);
+    }
 }
 
 void removeBlownUp(Object& object) {
@@ -211,7 +224,7 @@ void ExplosiveObject::blast() {
     setup.attacker = self.ref();
     setup.source = self.id();
     applyBlast(world(), setup);
-    showBlast(world(), center, effect, effectLifetime, sound);
+    showBlast(world(), center, effect, effectLifetime, sound, blastRadius * kShakeReach);
     removeBlownUp(self);
 }
 

@@ -40,10 +40,14 @@ struct BlastSetup {
 };
 void applyBlast(World& world, const BlastSetup& blast);
 
+// How far past its blast radius a blast shakes the player's view, in blast radii.
+inline constexpr float kShakeReach = 3.0f;
 // The look and sound of a blast at `point`: a pooled copy of `effect` (handed back after
-// `lifetime`) or an explosion burst, and `sound` (if any) played there.
-void showBlast(World& world, Vec3 point, ObjectRef effect, float lifetime,
-               const std::string& sound);
+// `lifetime`) or bursts of fire, smoke and debris, `sound` (if any) played there, and the view
+// of a player within `reach` metres shaken, the harder the nearer.
+void showBlast(World& world, Vec3 point, ObjectRef effect, float lifetime, const std::string& sound,
+               float reach = 0.0f);
+void shakeNearby(World& world, Vec3 point, float reach);
 // What is left of something that blew up: pooled objects below it go back to the pool, then it
 // goes too (handed back when pooled itself, destroyed otherwise).
 void removeBlownUp(Object& object);

@@ -37,7 +37,7 @@ void Mine::explode() {
     setup.attacker = self.ref();
     setup.source = self.id();
     applyBlast(world(), setup);
-    showBlast(world(), setup.center, effect, effectLifetime, sound);
+    showBlast(world(), setup.center, effect, effectLifetime, sound, blastRadius * kShakeReach);
     removeBlownUp(self);
 }
 

@@ -72,6 +72,10 @@ void PlayerCamera::kick(float pitchDegrees, float yawDegrees) {
     if (SmoothMouseLook* l = look()) l->addKick(pitchDegrees, yawDegrees);
 }
 
+void PlayerCamera::shake(float strength) {
+    shake_ = std::max(shake_, clamp01(strength));
+}
+
 void PlayerCamera::startDeathDrop(float seconds) {
     fallen = true;
     dropTime_ = 0.0f;
@@ -95,7 +99,9 @@ void PlayerCamera::onFirstFrame() {
 void PlayerCamera::onLateFrame() {
     const float dt = time().deltaTime();
     if (dt <= 0.0f) return;
-    object().setLocalPosition(fallen ? deathPosition(dt) : restPosition_ + livingOffset(dt));
+    const Vec3 tremble = shakeOffset(dt);
+    object().setLocalPosition(fallen ? deathPosition(dt)
+                                     : restPosition_ + livingOffset(dt) + tremble);
 }
 
 Vec3 PlayerCamera::livingOffset(float dt) {
@@ -120,6 +126,15 @@ Vec3 PlayerCamera::livingOffset(float dt) {
     dip_ += (dipTarget_ - dip_) * std::min(1.0f, kDipFollow * dt);
 
     return {0.5f * bob * std::sin(bobPhase_), bob * std::sin(2.0f * bobPhase_) - m->eyeDrop - dip_,
+            0.0f};
+}
+
+Vec3 PlayerCamera::shakeOffset(float dt) {
+    // Two quick waves out of step, so the tremble has no clear direction.
+    shakeClock_ = std::fmod(shakeClock_ + dt, 100.0f);
+    const float tremble = shakeAmount * shake_ * shake_;
+    shake_ = std::max(0.0f, shake_ - dt / std::max(shakeTime, 1e-3f));
+    return {tremble * std::sin(shakeClock_ * 47.0f), tremble * std::sin(shakeClock_ * 61.0f + 1.3f),
             0.0f};
 }
 
@@ -148,10 +163,14 @@ void PlayerCamera::describe(TypeBuilder<PlayerCamera>& t) {
         .field("landingRecover", &PlayerCamera::landingRecover)
         .field("deathEyeHeight", &PlayerCamera::deathEyeHeight)
         .field("deathRoll", &PlayerCamera::deathRoll)
+        .field("shakeAmount", &PlayerCamera::shakeAmount)
+        .field("shakeTime", &PlayerCamera::shakeTime)
         .field("weaponSwitcher", &PlayerCamera::weaponSwitcher);
     t.state("baseFieldOfView", &PlayerCamera::baseFieldOfView)
         .state("fallen", &PlayerCamera::fallen);
-    t.op("kick", &PlayerCamera::kick).op("startDeathDrop", &PlayerCamera::startDeathDrop);
+    t.op("kick", &PlayerCamera::kick)
+        .op("startDeathDrop", &PlayerCamera::startDeathDrop)
+        .op("shake", &PlayerCamera::shake);
 }
 
 }  // namespace rf

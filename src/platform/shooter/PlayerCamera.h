@@ -29,6 +29,8 @@ public:
     float landingRecover = 5.0f;  // how fast the dip comes back, per second
     float deathEyeHeight = 0.3f;  // above the feet, once fallen
     float deathRoll = 70.0f;      // degrees the view tilts over on death
+    float shakeAmount = 0.07f;    // metres at full strength
+    float shakeTime = 0.6f;       // seconds
 
     // The switcher of the player's weapons; found below this object at the first frame when
     // not set in the scene.
@@ -45,6 +47,10 @@ public:
 
     // A sudden turn of the view that springs back: degrees, up and right positive.
     void kick(float pitchDegrees, float yawDegrees);
+    // A blast nearby: the view trembles, `strength` 0..1 of shakeAmount, dying out over
+    // shakeTime. A stronger one takes over a weaker one still going.
+    void shake(float strength);
+    float shaking() const { return shake_; }  // strength left, 0 when still
     // Drops the eye to the ground and tilts it over `seconds`.
     void startDeathDrop(float seconds);
 
@@ -59,11 +65,14 @@ private:
     SmoothMouseLook* look() const;
     PlayerMovement* movement() const;
     Vec3 livingOffset(float dt);
+    Vec3 shakeOffset(float dt);
     Vec3 deathPosition(float dt);
     float groundLevel() const;  // the feet, in this object's parent space
 
     Vec3 restPosition_;  // the local position the scene gave it
     float bobPhase_ = 0.0f;
+    float shake_ = 0.0f;  // strength left
+    float shakeClock_ = 0.0f;
     float bobWeight_ = 0.0f;
     float dip_ = 0.0f;
     float dipTarget_ = 0.0f;

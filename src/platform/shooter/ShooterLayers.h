@@ -10,6 +10,7 @@ inline constexpr int32_t kDefaultLayer = 0;
 inline constexpr int32_t kPlayerLayer = 8;      // the player's capsule and what it carries
 inline constexpr int32_t kPickupLayer = 9;      // usable things lying about
 inline constexpr int32_t kCharacterLayer = 13;  // "NPCs": hit zones of characters
+inline constexpr int32_t kViewModelLayer = 30;  // the weapon in hand, for the weapon camera only
 inline constexpr const char* kCharacterLayerName = "NPCs";
 
 inline constexpr uint32_t layerBit(int32_t layer) {

@@ -188,6 +188,13 @@ void Weapon::shoot(double now) {
         if (WeaponSwitcher* again = switcher()) again->registerHit();
     }
     kick();
+    if (ejectsShells) {
+        // Just right of and below the view, where the gun's port is.
+        const Vec3 port =
+            eye.position() + eye.right() * 0.12f - eye.up() * 0.07f + eye.forward() * 0.35f;
+        world().service<ObjectPool>().burst(ParticlePreset::Shell, port,
+                                            eye.right() + eye.up() * 0.7f);
+    }
     if (Object* flash = world().get(muzzleFlash)) {
         flash->setActive(true);
         flashOffAt_ = now + muzzleFlashTime;
@@ -323,6 +330,7 @@ void Weapon::describe(TypeBuilder<Weapon>& t) {
     t.field("pickupPrototype", &Weapon::pickupPrototype);
     t.field("decalPrototype", &Weapon::decalPrototype);
     t.field("tracerSpeed", &Weapon::tracerSpeed);
+    t.field("ejectsShells", &Weapon::ejectsShells);
     t.field("impactLifetime", &Weapon::impactLifetime);
     t.field("impactForce", &Weapon::impactForce);
     t.field("throwLift", &Weapon::throwLift);

@@ -84,6 +84,7 @@ public:
     float impactForce = 2.0f;     // impulse on a rigid body that is hit
     float throwLift = 2.5f;       // metres per second upward added to a throw
     float shellDelay = 0.35f;     // seconds from a shot to its shell sound
+    bool ejectsShells = false;    // a spent case flies out to the right at each shot
 
     // --- state ----------------------------------------------------------------------------
     bool reloading = false;

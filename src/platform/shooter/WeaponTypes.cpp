@@ -3,6 +3,7 @@
 #include "platform/shooter/Mine.h"
 #include "platform/shooter/ObjectPool.h"
 #include "platform/shooter/ShooterTypes.h"
+#include "platform/shooter/ViewModel.h"
 #include "platform/shooter/Weapon.h"
 #include "platform/shooter/WeaponPickup.h"
 #include "platform/shooter/WeaponSwitcher.h"
@@ -21,6 +22,12 @@ void registerWeaponTypes(TypeRegistry& registry) {
     registry.addComponent<Mine>("Mine");
     registry.addComponent<GenericWeaponPickup>("GenericWeaponPickup");
     registry.addComponent<PooledObject>("PooledObject");
+    registry.addEnum<ViewClip>("ViewClip", {{"Idle", static_cast<int64_t>(ViewClip::Idle)},
+                                            {"Draw", static_cast<int64_t>(ViewClip::Draw)},
+                                            {"Fire", static_cast<int64_t>(ViewClip::Fire)},
+                                            {"Reload", static_cast<int64_t>(ViewClip::Reload)},
+                                            {"Throw", static_cast<int64_t>(ViewClip::Throw)}});
+    registry.addComponent<ViewModel>("ViewModel");
 }
 
 }  // namespace rf

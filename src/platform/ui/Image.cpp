@@ -47,6 +47,7 @@ void Image::describe(TypeBuilder<Image>& t) {
         .field("fillOrigin", &Image::fillOrigin)
         .field("fillClockwise", &Image::fillClockwise)
         .field("fill", &Image::fill)
+        .field("letterbox", &Image::letterbox)
         .op("setNativeSize", &Image::setNativeSize);
 }
 
@@ -90,7 +91,25 @@ UiRect Image::drawRect(const UiRect& rect) const {
     return {c - size * 0.5f, c + size * 0.5f};
 }
 
+void Image::paintLetterbox(UiPainter& painter, const UiRect& rect,
+                           const UiPaintState& state) const {
+    if (letterbox.a <= 0.0f || !preserveAspect) return;
+    const UiRect r = drawRect(rect);
+    Color c = letterbox;
+    c.a *= state.alpha;
+    // Either side bars or top and bottom bars; an empty one is skipped.
+    const UiRect bars[4] = {{rect.min, {r.min.x, rect.max.y}},
+                            {{r.max.x, rect.min.y}, rect.max},
+                            {{r.min.x, rect.min.y}, {r.max.x, r.min.y}},
+                            {{r.min.x, r.max.y}, {r.max.x, rect.max.y}}};
+    for (const UiRect& bar : bars) {
+        if (bar.width() > 0.0f && bar.height() > 0.0f)
+            painter.quad(nullptr, bar, {0.0f, 0.0f}, {1.0f, 1.0f}, c);
+    }
+}
+
 void Image::paint(UiPainter& painter, const UiRect& rect, const UiPaintState& state) const {
+    paintLetterbox(painter, rect, state);
     Color c = times(color, tint_);
     c.a *= state.alpha;
     const UiRect r = drawRect(rect);

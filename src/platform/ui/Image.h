@@ -32,6 +32,9 @@ public:
     int32_t fillOrigin = 0;
     bool fillClockwise = true;
     float fill = 1.0f;
+    // With preserveAspect, the part of the rect the picture leaves is painted this colour
+    // (alpha 0 leaves it clear): a round scope stays round on any screen, black around it.
+    Color letterbox{0, 0, 0, 0};
 
     Image() { raycastTarget = true; }
     static void describe(TypeBuilder<Image>& t);
@@ -53,6 +56,8 @@ private:
     void paintRadial(UiPainter& painter, const UiRect& rect, Color c) const;
     bool sliced() const;
     void paintSliced(UiPainter& painter, const UiRect& rect, float scale, Color c) const;
+
+    void paintLetterbox(UiPainter& painter, const UiRect& rect, const UiPaintState& state) const;
 
     const ImageData* image_ = nullptr;
     std::string loadedSprite_;

@@ -19,6 +19,9 @@ OverlayBatch& UiPainter::batchFor(const ImageData* image) {
 
 void UiPainter::quad(const ImageData* image, const UiRect& rect, Vec2 uvTopLeft, Vec2 uvBottomRight,
                      Color color) {
+    // Nothing to see (a touch area's clear rect, say): blending it over the screen costs a
+    // software rasteriser as much as a picture.
+    if (color.a <= 0.0f) return;
     OverlayBatch& batch = batchFor(image);
     const auto base = static_cast<uint32_t>(list_.vertices.size());
     list_.vertices.push_back({rect.min, {uvTopLeft.x, uvBottomRight.y}, color});
@@ -31,7 +34,7 @@ void UiPainter::quad(const ImageData* image, const UiRect& rect, Vec2 uvTopLeft,
 
 void UiPainter::fan(const ImageData* image, std::span<const Vec2> points, std::span<const Vec2> uvs,
                     Color color) {
-    if (points.size() < 3 || uvs.size() != points.size()) return;
+    if (points.size() < 3 || uvs.size() != points.size() || color.a <= 0.0f) return;
     OverlayBatch& batch = batchFor(image);
     const auto base = static_cast<uint32_t>(list_.vertices.size());
     for (size_t i = 0; i < points.size(); ++i) list_.vertices.push_back({points[i], uvs[i], color});

@@ -58,6 +58,43 @@ TEST_F(SpriteTest, BrokenMissingOrEscapingSpritesShowThePlaceholderAndLogOnce) {
     EXPECT_EQ(drawn.batches.back().image, &ui->placeholder());
 }
 
+TEST_F(SpriteTest, AKeptAspectPaintsTheRestOfTheRectInItsLetterbox) {
+    // A square picture (a scope) in a wide rect and in a tall one: bars fill either side of it,
+    // or above and below, and the picture stays square in the middle.
+    struct Case {
+        const char* name;
+        Vec2 size;
+        UiRect picture, first, second;
+    };
+    const Case cases[] = {
+        {"wide", {200, 100}, {{50, 0}, {150, 100}}, {{0, 0}, {50, 100}}, {{150, 0}, {200, 100}}},
+        {"tall", {100, 200}, {{0, 50}, {100, 150}}, {{0, 0}, {100, 50}}, {{0, 150}, {100, 200}}},
+    };
+    write("round.png", makePng(4, 4, std::vector<uint8_t>(64, 200)));
+    for (const Case& c : cases) {
+        Image& scope = add<Image>(*canvasObject, c.name, {}, c.size);
+        scope.anchorMin = scope.anchorMax = scope.pivot = {0, 0};
+        scope.sprite = "round.png";
+        scope.preserveAspect = true;
+        scope.letterbox = {0, 0, 0, 1};
+        paint();
+        // Bars first (plain, black), then the picture; corners bottom-left and top-right.
+        ASSERT_EQ(drawn.vertices.size(), 12u) << c.name;
+        const UiRect quads[3] = {c.first, c.second, c.picture};
+        for (size_t q = 0; q < 3; ++q) {
+            EXPECT_EQ(drawn.vertices[q * 4].position, quads[q].min) << c.name << " quad " << q;
+            EXPECT_EQ(drawn.vertices[q * 4 + 2].position, quads[q].max) << c.name << " quad " << q;
+        }
+        EXPECT_EQ(drawn.vertices[0].color.a, 1.0f) << c.name;
+        EXPECT_EQ(drawn.vertices[0].color.r, 0.0f) << c.name;
+        scope.letterbox.a = 0.0f;
+        paint();
+        EXPECT_EQ(drawn.vertices.size(), 4u) << c.name << ": a clear letterbox paints nothing";
+        world->destroy(scope.object());
+        frame();
+    }
+}
+
 // --- nine parts --------------------------------------------------------------------------
 
 // A 20x20 rounded picture with 6-pixel corners, drawn into rects of several sizes on canvases
