@@ -14,6 +14,7 @@
 #include "game/monetization/Monotization.h"
 #include "game/monetization/N_Mediation.h"
 #include "game/monetization/Reporting.h"
+#include "platform/core/SceneManager.h"
 #include "platform/input/InputSystem.h"
 #include "platform/sdk/AdNetwork.h"
 #include "platform/sdk/Analytics.h"
@@ -585,3 +586,57 @@ TEST_F(ControllerTest, TheCardClosesOnlyByItsButtonAfterTheCountdownOrItsTimeOut
 }
 
 }  // namespace
+
+// The banner strip sits between the HUD's top corners: on the screens the game is laid out for,
+// at the densities of a desktop and of phones, it covers none of the HUD's controls.
+TEST(BannerPlacementTest, TheBannerCoversNoneOfTheLevelHudsControls) {
+    game_test::resetAds();
+    struct Screen {
+        int32_t width, height;
+        float dpi;
+    };
+    for (const Screen& s : {Screen{1280, 720, 160.0f}, Screen{1920, 1080, 160.0f},
+                            Screen{2400, 1080, 420.0f}, Screen{1600, 720, 320.0f}}) {
+        SCOPED_TRACE(std::to_string(s.width) + "x" + std::to_string(s.height) + " at " +
+                     std::to_string(s.dpi) + " dpi");
+        rf::Engine engine(game_test::quietEngineConfig(), game_test::registerAll);
+        rf::World& world = engine.world();
+        world.service<rf::UiSystem>().setScreenSize(s.width, s.height);
+        std::string error;
+        ASSERT_TRUE(world.scenes().load("Level", false, &error)) << error;
+        engine.runFrames(2);
+        // In play: the objective panel closed.
+        if (rf::Object* objective = world.findByPath("Canvas/LevelObjective"))
+            objective->setActive(false);
+        engine.runFrames(1);
+        const rf::Vec2 screen{static_cast<float>(s.width), static_cast<float>(s.height)};
+        const rf::UiRect strip = AdNetwork::bannerRect(screen, s.dpi, rf::BannerPosition::Top);
+        EXPECT_EQ(strip.max.y, screen.y);
+        std::vector<std::string> controls = {"Canvas/Pause", "Canvas/HealthFrame",
+                                             "Canvas/TargetFrame", "Canvas/MoneyFrame",
+                                             "Canvas/WeaponFrame"};
+        rf::Object* touch = world.findByPath("Canvas/Touch", true);
+        ASSERT_NE(touch, nullptr);
+        // The look pad is the right half of the screen, a place to drag rather than a control
+        // to see: the strip lies over its top edge and takes no touches, so a drag there still
+        // looks.
+        for (size_t i = 0; i < touch->childCount(); ++i) {
+            if (touch->child(i)->name() != "LookPad")
+                controls.push_back("Canvas/Touch/" + touch->child(i)->name());
+        }
+        const rf::Vec2 onStrip{strip.max.x - 4.0f, strip.center().y};
+        rf::Object* under = world.service<rf::UiSystem>().hitTest(onStrip);
+        ASSERT_NE(under, nullptr);
+        EXPECT_EQ(under->name(), "LookPad");
+        for (const std::string& path : controls) {
+            rf::Object* o = world.findByPath(path, true);
+            ASSERT_NE(o, nullptr) << path;
+            rf::UiRect r;
+            ASSERT_TRUE(world.service<rf::UiSystem>().rectOf(*o, &r)) << path;
+            const bool overlaps = r.min.x < strip.max.x && strip.min.x < r.max.x &&
+                                  r.min.y < strip.max.y && strip.min.y < r.max.y;
+            EXPECT_FALSE(overlaps) << path;
+        }
+    }
+    game_test::resetAds();
+}
