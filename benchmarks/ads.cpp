@@ -33,6 +33,8 @@ bool startLevel(rf::Engine& engine, std::string* error) {
 void adsOverhead(benchmark::State& state) {
     rf::AdNetwork& ads = rf::AdNetwork::shared();
     ads.reset(kSeed);
+    // The loads the levels ask for as they start stay on their way for the whole run.
+    ads.settings().minLatency = ads.settings().maxLatency = kNeverAnswers;
     std::unique_ptr<rf::Engine> off = headlessGameEngine();
     std::unique_ptr<rf::Engine> on = headlessGameEngine();
     std::string error;
@@ -47,9 +49,6 @@ void adsOverhead(benchmark::State& state) {
     ads.settings().minLatency = ads.settings().maxLatency = kBannerLatency;
     game::Monotization::ShowBannerAd(on->world());
     on->runSeconds(kBannerLatency * 5);
-    ads.settings().minLatency = ads.settings().maxLatency = kNeverAnswers;
-    game::Monotization::LoadAds(on->world());
-    on->frame();
     if (!ads.bannerShown() || ads.queuedEvents() == 0) {
         state.SkipWithError("the banner is not up or no interstitial is on its way");
         return;
