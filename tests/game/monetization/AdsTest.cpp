@@ -14,6 +14,7 @@
 #include "game/monetization/Monotization.h"
 #include "game/monetization/N_Mediation.h"
 #include "game/monetization/Reporting.h"
+#include "platform/core/JsonReader.h"
 #include "platform/core/SceneManager.h"
 #include "platform/input/InputSystem.h"
 #include "platform/sdk/AdNetwork.h"
@@ -639,4 +640,32 @@ TEST(BannerPlacementTest, TheBannerCoversNoneOfTheLevelHudsControls) {
         }
     }
     game_test::resetAds();
+}
+
+// Scenes 1 to 3 carry the ads controller as their first object, so its start runs before any
+// caller's, with its fallback template below it, and a "Canvas" for the fallback to go under;
+// the level keeps the rewarded-video counter beside it.
+TEST(AdsScenesTest, TheControllerComesFirstInEveryScreenThatAsksForAds) {
+    for (const char* file : {"MainMenu.json", "Loading 1.json", "Level.json"}) {
+        SCOPED_TRACE(file);
+        rf::Json scene;
+        ASSERT_TRUE(
+            rf::readJsonFile(std::string(RIDGEFIRE_ASSETS_DIR) + "/scenes/" + file, &scene).ok());
+        const rf::Json& objects = scene["objects"];
+        ASSERT_FALSE(objects.empty());
+        const rf::Json& first = objects[0];
+        EXPECT_EQ(first.value("name", ""), "AdsController");
+        EXPECT_EQ(first["components"][0]["type"], "AdsController");
+        EXPECT_EQ(first["components"][0]["fields"]["crosspromo"], "AdsController/CrossPromo");
+        EXPECT_EQ(first["children"][0]["name"], "CrossPromo");
+        EXPECT_EQ(first["children"][0]["active"], false);
+        bool canvas = false;
+        for (const rf::Json& o : objects) canvas |= o.value("name", "") == "Canvas";
+        EXPECT_TRUE(canvas);
+        const bool level = std::string(file) == "Level.json";
+        EXPECT_EQ(first["components"].size(), level ? 2u : 1u);
+        if (level) {
+            EXPECT_EQ(first["components"][1]["type"], "VideoTasks");
+        }
+    }
 }
