@@ -215,6 +215,7 @@ void AdNetwork::destroyBanner() {
     ++bannerRequest_;  // a load still on its way shows nothing
     if (!bannerShown_) return;
     bannerShown_ = false;
+    bannerDrawn_ = false;
     clearLayer(kBannerLayer);
 }
 
@@ -245,7 +246,7 @@ void AdNetwork::deliver(const Queued& item) {
         }
         bannerShown_ = true;
         ++bannersShown_;
-        bannerScreen_ = {};
+        bannerDrawn_ = false;
         info(std::string("banner shown at the ") +
              (bannerPosition_ == BannerPosition::Top ? "top" : "bottom"));
         return;
@@ -350,7 +351,8 @@ void AdNetwork::drawBanner() {
     if (!world_) return;
     UiSystem& ui = world_->service<UiSystem>();
     // Drawn again only when the screen changes: nothing of it moves.
-    if (bannerScreen_ == ui.screenSize() && ui.screenLayer(kBannerLayer)) return;
+    if (bannerDrawn_ && bannerScreen_ == ui.screenSize()) return;
+    bannerDrawn_ = true;
     bannerScreen_ = ui.screenSize();
     const UiRect rect = bannerRect(bannerScreen_, world_->service<Device>().dpi(), bannerPosition_);
     ScreenLayer strip;

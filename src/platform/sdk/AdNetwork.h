@@ -179,6 +179,7 @@ private:
     uint64_t bannerRequest_ = 0;
     bool bannerShown_ = false;
     Vec2 bannerScreen_;
+    bool bannerDrawn_ = false;
     BannerPosition bannerPosition_ = BannerPosition::Top;
     uint64_t loadRequests_ = 0;
     uint64_t interstitialsShown_ = 0;

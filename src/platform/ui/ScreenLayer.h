@@ -18,6 +18,14 @@ struct ScreenBox {
     Color labelColor{1.0f, 1.0f, 1.0f, 1.0f};
 };
 
+// One glyph of a box's label, laid out: where it goes and where it is in the font's atlas.
+struct ScreenLabelQuad {
+    size_t box = 0;
+    UiRect rect;
+    Vec2 uvTopLeft;
+    Vec2 uvBottomRight;
+};
+
 // What a platform service shows over every canvas (an ad's card, a banner strip), drawn by the
 // UI after the canvases, boxes in order.
 struct ScreenLayer {

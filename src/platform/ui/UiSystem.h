@@ -184,7 +184,16 @@ private:
     Font* openFont(std::string_view file, std::string* error);
     void paintScreenLayers(UiPainter& painter);
 
-    std::vector<std::pair<std::string, ScreenLayer>> screenLayers_;
+    // A layer with its labels laid out once, again only when the font's atlas starts over.
+    struct ShownLayer {
+        std::string name;
+        ScreenLayer layer;
+        std::vector<ScreenLabelQuad> labelQuads;
+        uint32_t laidOutEpoch = UINT32_MAX;
+    };
+    void layOutLabels(ShownLayer& shown, Font& font);
+    std::vector<ShownLayer> screenLayers_;
+    Font* screenFont_ = nullptr;
 
     const TypeInfo* widgetType_ = nullptr;
     const TypeInfo* canvasType_ = nullptr;
