@@ -85,6 +85,7 @@ const Comparison kComparisons[] = {
     {"loading_hitch_warm", 3.0, "ms", 1.0},
     {"menu_frame", 1.5, "ms/frame", 1.0},
     {"skinned_200", 1.5, "ms/frame", 1.0},
+    {"ads_overhead", 1.05, "ms/frame", 1.0},
 };
 
 // A goal on a figure of ours alone, read in milliseconds: there is nothing to divide it by.

@@ -16,7 +16,7 @@ from frontend_style import (ACTION, GOLD, INK, INK_DIM, QUIET, SAFE, SIZE_BODY, 
                             SIZE_HEADING, SIZE_SMALL, bar, button, canvas_fields, card,
                             centered, icon_button, label, level_card, page, title_block)
 from generator import ROOT, output_folder, write_json
-from scenekit import comp, image, obj, rect, stretch
+from scenekit import ads_controller, comp, image, obj, rect, stretch
 
 SCENES = os.path.join(ROOT, "assets", "scenes")
 with open(os.path.join(SCENES, "templates", "Catalogue.json")) as f:
@@ -30,6 +30,7 @@ def place_name(index):
 
 
 MANAGER = "UIManager"
+SOCIAL = "SocialLinks"
 CANVAS = "Canvas"
 MENUS = CANVAS + "/Menus"
 LEVELS = MENUS + "/LevelSelection/Levels"
@@ -78,10 +79,11 @@ def header(title):
 # --- the main menu's panels --------------------------------------------------------------------
 
 def main_panel():
-    links = [("Share", "icon_share.png", "Share", "Share"),
-             ("MoreGames", "icon_more.png", "MoreGames", "More games"),
-             ("RateUs", "icon_star.png", "Rateus", "Rate us"),
-             ("Privacy", "icon_shield.png", "Privacy", "Privacy")]
+    # The row of outward links: the analytics logger's share sheet and pages.
+    links = [("Share", "icon_share.png", "ShareAapp", "Share"),
+             ("MoreGames", "icon_more.png", "MoreApps", "More games"),
+             ("RateUs", "icon_star.png", "RateUS", "Rate us"),
+             ("Privacy", "icon_shield.png", "PrivacyPolicy", "Privacy")]
     return page("MainMenu", [
         title_block("Title", rect([0.5, 1], [0, -30], [900, 320], [0.5, 1]), tagline=TAGLINE),
         button("Play", centered(400, 112, 0, -70), "PLAY", MANAGER, "OpenMenu", "LevelSelection",
@@ -97,9 +99,9 @@ def main_panel():
         icon_button("Exit", top_right(-28, -24, 84, 84), "icon_power.png", MANAGER, "OpenMenu",
                     "ExitMenu"),
         obj("Links", [comp("Widget", **bottom_left(40, 40, 4 * 76 + 3 * 30, 76))], [
-            icon_button(name, bottom_left(i * 106, 0, 76, 76), icon, MANAGER, "OnButtonClick",
-                        argument, caption=caption)
-            for i, (name, icon, argument, caption) in enumerate(links)]),
+            icon_button(name, bottom_left(i * 106, 0, 76, 76), icon, SOCIAL, operation,
+                        caption=caption)
+            for i, (name, icon, operation, caption) in enumerate(links)]),
         label("Version", bottom_right(-28, 20, 520, 30), VERSION, size=SIZE_SMALL,
               color=INK_DIM, align="MiddleRight"),
     ])
@@ -270,10 +272,11 @@ def main_menu():
                    "square, run by the UIManager; the catalogue and a copy of the sound "
                    "controller, which goes when the start-up screen's survives.",
         "objects": [
+            ads_controller(),
             {"template": "Catalogue"},
             sound_controller("SoundController"),
-            obj("AdsController"),
             backdrop(),
+            obj(SOCIAL, [comp("SocialLinks")]),
             menu_manager(),
             canvas,
         ],
@@ -358,8 +361,8 @@ def pre_level():
                    "loading screen prepares an ad, fills the bar in three timed steps, then "
                    "shows the ad and loads the level scene.",
         "objects": [
+            ads_controller(),
             {"template": "Catalogue"},
-            obj("AdsController"),
             sky_camera(),
             canvas,
             obj("LevelLoading", [comp("loding1", slider=CANVAS + "/Loading/Bar/Fill:Image",

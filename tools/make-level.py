@@ -22,8 +22,8 @@ from generator import ROOT, output_folder, write_json
 from level_hud import build_hud
 from level_layouts import PLACES
 from level_paths import CONTROLLER, LEVELS, LOOK, PLAYER, PROTOS, RIG, TOUCH
-from scenekit import (PICKUP_LAYER, comp, grenade_projectile, obj, player, terrorist, view_grenade,
-                      view_weapon)
+from scenekit import (PICKUP_LAYER, ads_controller, comp, grenade_projectile, obj, player, terrorist,
+                      view_grenade, view_weapon)
 
 with open(os.path.join(ROOT, "assets", "scenes", "templates", "Catalogue.json")) as f:
     CATALOGUE = json.load(f)["object"]["components"][0]["fields"]["Missions"][0]["Levels"]
@@ -265,14 +265,15 @@ def main():
                    "touch controls and panels, and the ten places of the campaign (each the "
                    "template of its layout), of which the controller activates the selected one.",
         "objects": [
+            # The ads facade's object, first so it is ready before the level asks for an ad;
+            # the rewarded-video counter's keeper beside it, its button hidden.
+            ads_controller([comp("VideoTasks", watchVideoObj="Canvas/VideoBtn")]),
             {"template": "Catalogue"},
             obj("Sun", [comp("Light", type="Directional", color="#fff1d6", intensity=1.1,
                              castShadows=True)], rotation=[50, -35, 0]),
             # The referee, and its rule for a level the player can no longer fight.
             obj("GameManager", [comp("GameManager"), comp("AmmoWatch", failAfter=3)]),
             controller(places),
-            # The ads controller's scene object: the facade sends it its messages by name.
-            obj("AdsController"),
             # The game's one sound controller: a level started directly has sound too; one
             # that came from the menu keeps the menu's and this copy removes itself.
             sound_controller("SoundController"),

@@ -24,6 +24,7 @@
 #include "platform/render/Renderer.h"
 #include "platform/render/Window.h"
 #include "platform/scenario/ScenarioRunner.h"
+#include "platform/sdk/AdNetwork.h"
 #include "platform/testrange/TestRangeTypes.h"
 #include "platform/ui/UiSystem.h"
 
@@ -42,6 +43,8 @@ constexpr uint64_t kDefaultFps = 60;
 constexpr uint64_t kMaxFps = 10000;
 constexpr int32_t kDefaultWidth = 1280;
 constexpr int32_t kDefaultHeight = 720;
+constexpr double kScriptViewerSeconds = 1e-6;
+constexpr double kHeadlessViewerExtraSeconds = 1.0;
 constexpr int32_t kMinSide = 64;
 constexpr int32_t kMaxSide = 8192;
 
@@ -299,6 +302,10 @@ int prefsCommand(ArgReader& args, std::ostream& out, std::ostream& err) {
 // --- running the game ------------------------------------------------------------------------
 
 int runScript(Engine& engine, const Options& o, std::ostream& out, std::ostream& err) {
+    // A script's interstitials are closed as they open by a viewer who never waits (a frame
+    // of the script's time each); a script that looks at the card keeps it with
+    // "ads autoclose 0".
+    AdNetwork::shared().settings().autoClose = kScriptViewerSeconds;
     ScenarioRunner runner(engine, out, err);
     game::addGameCommands(runner);
     Script script;
@@ -412,6 +419,12 @@ int runGame(const Options& o, std::ostream& out, std::ostream& err) {
     Engine engine(config, registerAllTypes);
     game::GraphicsQualityPicker::applyAtStart(engine.world(), engine.prefs(), o.quality);
     game::AutoPlayBot::engaged = o.autoplay;
+    // With no window nobody can press an interstitial's close button: it closes itself once
+    // its countdown is over.
+    if (!windowed) {
+        AdNetworkSettings& ads = AdNetwork::shared().settings();
+        ads.autoClose = ads.countdown + kHeadlessViewerExtraSeconds;
+    }
     if (windowed) {
         attachWindow(engine, std::move(window));
     } else if (o.width != kDefaultWidth || o.height != kDefaultHeight) {

@@ -1,11 +1,13 @@
 #include <memory>
 #include <string>
+#include <string_view>
+#include <vector>
 
 #include "game/GameTypes.h"
 #include "game/autoplay/AutoPlayBot.h"
-#include "game/monetization/EventLogger.h"
 #include "platform/engine/Engine.h"
 #include "platform/scenario/ScenarioRunner.h"
+#include "platform/sdk/Analytics.h"
 
 namespace game {
 
@@ -19,20 +21,21 @@ bool scriptStarting(const rf::ScenarioRunner& runner) {
     return runner.markDescription() == "since the script started";
 }
 
-// "a, b, c" (the newest kMaxNamedEvents) or "none".
-std::string eventsSeen() {
-    const auto& events = EventLogger::Instance().events();
+// "a, b, c" (the newest kMaxNamedEvents since `since`) or "none".
+std::string eventsSeen(uint64_t since) {
+    const std::vector<std::string_view> events = rf::Analytics::shared().eventsSince(since);
     if (events.empty()) return "none";
     std::string out;
     const size_t skip = events.size() > kMaxNamedEvents ? events.size() - kMaxNamedEvents : 0;
     if (skip > 0) out = "..., ";
     for (size_t i = skip; i < events.size(); ++i) {
-        out += (i > skip ? ", \"" : "\"") + events[i] + "\"";
+        out += (i > skip ? ", \"" : "\"") + std::string(events[i]) + "\"";
     }
     return out;
 }
 
-rf::ScriptCommand expectEventCommand(bool present) {
+// The analytics service's events from the script's start on (marks do not move it).
+rf::ScriptCommand expectEventCommand(bool present, std::shared_ptr<uint64_t> start) {
     rf::ScriptCommand c{present ? "expect-event" : "expect-no-event",
                         present ? "expect-event NAME" : "expect-no-event NAME",
                         1,
@@ -40,12 +43,12 @@ rf::ScriptCommand expectEventCommand(bool present) {
                         true,
                         nullptr,
                         nullptr};
-    c.run = [present](rf::ScenarioRunner&, const rf::ScriptStep& s) {
-        const bool logged = EventLogger::Instance().logged(s.text);
+    c.run = [present, start](rf::ScenarioRunner&, const rf::ScriptStep& s) {
+        const bool logged = rf::Analytics::shared().loggedSince(*start, s.text);
         if (present && !logged) {
-            return rf::Outcome::failed("no event \"" + s.text +
-                                       "\" since the script started (events: " + eventsSeen() +
-                                       ")");
+            return rf::Outcome::failed(
+                "no event \"" + s.text +
+                "\" since the script started (events: " + eventsSeen(*start) + ")");
         }
         if (!present && logged) {
             return rf::Outcome::failed("event \"" + s.text +
@@ -75,13 +78,12 @@ rf::ScriptCommand autoplayCommand() {
 }  // namespace
 
 void addGameCommands(rf::ScenarioRunner& runner) {
-    // Echoes events into the engine's log for as long as the runner keeps its listeners.
-    auto attachment = std::make_shared<EventLogger::LogAttachment>(runner.engine().log());
-    runner.onMark([&runner, attachment] {
-        if (scriptStarting(runner)) EventLogger::Instance().clearEvents();
+    auto start = std::make_shared<uint64_t>(rf::Analytics::shared().eventSequence());
+    runner.onMark([&runner, start] {
+        if (scriptStarting(runner)) *start = rf::Analytics::shared().eventSequence();
     });
-    runner.addCommand(expectEventCommand(true));
-    runner.addCommand(expectEventCommand(false));
+    runner.addCommand(expectEventCommand(true, start));
+    runner.addCommand(expectEventCommand(false, start));
     runner.addCommand(autoplayCommand());
 }
 

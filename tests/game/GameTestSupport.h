@@ -15,7 +15,10 @@
 #include "game/frontend/LevelSlectionManager.h"
 #include "game/frontend/SoundController.h"
 #include "game/level/GameplayController.h"
+#include "game/monetization/AdsConfig.h"
+#include "game/monetization/AdsController.h"
 #include "game/monetization/EventLogger.h"
+#include "game/monetization/N_Mediation.h"
 #include "game/progress/GameData.h"
 #include "game/progress/GameManager.h"
 #include "game/template/HorseController.h"
@@ -25,6 +28,8 @@
 #include "platform/audio/AudioSystem.h"
 #include "platform/engine/Engine.h"
 #include "platform/engine/PlatformTypes.h"
+#include "platform/sdk/AdNetwork.h"
+#include "platform/sdk/Analytics.h"
 #include "support/CaseName.h"
 #include "support/QuietEngine.h"
 #include "support/TempDir.h"
@@ -38,6 +43,20 @@ inline void registerAll(rf::TypeRegistry& r) {
     game::registerTypes(r);
 }
 
+// The ad network and analytics as a fresh process has them, and the adapters not yet made.
+// Analytics is initialised, as the ads controller of any scene leaves it: the game's events
+// are recorded (a test of what comes before that resets it again).
+inline void resetAds(uint64_t seed = 0) {
+    game::N_Mediation::_instance.reset();
+    game::N_Mediation_Banner::_instance.reset();
+    game::EventLogger::local.reset();
+    game::AdsController::Reporting.reset();
+    game::AdsConfig::reset();
+    rf::AdNetwork::shared().reset(seed);
+    rf::Analytics::shared().reset();
+    rf::Analytics::shared().initialise({});
+}
+
 // Class-wide values outlive worlds: each test starts and ends with them as a fresh game has them.
 inline void resetSharedState() {
     game::GameplayController::next = false;
@@ -46,7 +65,7 @@ inline void resetSharedState() {
     game::GameManager::instance = {};
     game::GameData::Instance = {};
     game::SoundController::instance_ = {};
-    game::EventLogger::Instance().clearEvents();
+    resetAds();
     game::StartPanel::first = true;
     game::LevelSlectionManager::indexLevel = 0;
     game::PlayerSelectionManger::playerNum = 0;

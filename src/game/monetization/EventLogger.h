@@ -1,48 +1,60 @@
 #pragma once
 
-#include <cstddef>
-#include <deque>
+#include <memory>
 #include <string>
 #include <string_view>
 
+#include "platform/core/Component.h"
+#include "platform/core/TypeRegistry.h"
+
 namespace rf {
-class Log;
+class World;
 }
 
 namespace game {
 
-// The game's analytics events, process-wide. The events are kept in order (the newest
-// kMaxKeptEvents) for tests and scenario scripts, and echoed as "event: <name>" to the log the
-// app attaches.
+// The game's one door to analytics, and the holder of its outward links: more games, rate the
+// game, privacy policy and share. One per process, made on first use. Events go to the
+// analytics service by name, with no value; one logged before the service is initialised is
+// dropped. The links go through the phone's bridge: a view intent for an address, the share
+// sheet for a recommendation.
 class EventLogger {
 public:
-    static constexpr size_t kMaxKeptEvents = 10'000;
+    static constexpr const char* kAnalyticsAppId = "ridgefire-analytics";
+    static constexpr const char* kDetailsQueryKey = "?id=";
 
-    // Echoes events to a log for as long as it lives; a later attachment takes over.
-    class LogAttachment {
-    public:
-        explicit LogAttachment(rf::Log& log);
-        ~LogAttachment();
-        LogAttachment(const LogAttachment&) = delete;
-        LogAttachment& operator=(const LogAttachment&) = delete;
-
-    private:
-        rf::Log* log_;
-    };
+    static inline std::unique_ptr<EventLogger> local;
 
     static EventLogger& Instance();
 
-    void logEvent(std::string name);
+    void ini();
+    void logEvent(std::string _event);
 
-    const std::deque<std::string>& events() const { return events_; }
-    bool logged(std::string_view name) const;
-    void clearEvents() { events_.clear(); }
+    void MoreApps(rf::World& world);
+    void RateUS(rf::World& world);
+    void PrivacyPolicy(rf::World& world);
+    void ShareAapp(rf::World& world);
+
+    // The store's page of the game itself; empty (with the reason in `why`) when the settings
+    // give none.
+    static std::string storePage(rf::World& world, std::string* why);
+    // "Check out " + product + "? " + a line break + the store page.
+    static std::string shareText(std::string_view product, std::string_view storePage);
 
 private:
-    EventLogger() = default;
+    void openThroughBridge(rf::World& world, const char* what, const std::string& address);
+};
 
-    std::deque<std::string> events_;
-    rf::Log* log_ = nullptr;
+// The scene's buttons for the outward links (the main menu's row of links): each calls the
+// logger's operation of the same name.
+class SocialLinks : public rf::Component {
+public:
+    void ShareAapp();
+    void MoreApps();
+    void RateUS();
+    void PrivacyPolicy();
+
+    static void describe(rf::TypeBuilder<SocialLinks>& t);
 };
 
 }  // namespace game

@@ -10,7 +10,7 @@ namespace game {
 void Monotization::pass(rf::World& world, const char* operation, const char* message) {
     world.log().info(std::string("Monotization: ") + operation);
     if (rf::Object* ads = world.findByName(kAdsControllerName)) {
-        world.deliver(*ads, message, {}, false);
+        world.deliver(*ads, message, {}, true);
     }
 }
 

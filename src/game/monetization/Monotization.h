@@ -7,7 +7,9 @@ class World;
 namespace game {
 
 // The one door to advertising: every call is passed by name to the scene's "AdsController"
-// object, whose controller drives the ad adapters. A scene without one shows no ads.
+// object, searched for anew each time, whose controller drives the ad adapters. A scene
+// without one shows no ads; one whose object has no component taking the message logs an
+// error.
 class Monotization {
 public:
     static constexpr const char* kAdsControllerName = "AdsController";

@@ -6,6 +6,7 @@
 
 #include "platform/core/SceneManager.h"
 #include "platform/engine/Presentation.h"
+#include "platform/sdk/SdkHost.h"
 
 namespace rf {
 
@@ -41,10 +42,12 @@ Engine::Engine(const EngineConfig& config, const Registration& registerTypes) : 
     world_->addService(FramePhase::SceneChange,
                        [prefs] { prefs->commitIfDirty(CommitPoint::SceneChange); });
     addUiPresentation(*world_);
+    attachSdks(*world_);
 }
 
 Engine::~Engine() {
     shutdown();
+    detachSdks(*world_);
     world_.reset();  // components may still write preferences while they are destroyed
     if (prefs_) prefs_->commitIfDirty();
 }
@@ -58,7 +61,12 @@ double Engine::nextFrameSeconds() {
 }
 
 void Engine::frame() {
-    world_->runFrame(nextFrameSeconds());
+    step(nextFrameSeconds());
+}
+
+void Engine::step(double seconds) {
+    if (runSdkFrame(*world_, seconds)) return;
+    world_->runFrame(seconds);
 }
 
 void Engine::runFrames(uint64_t count) {
@@ -69,7 +77,7 @@ void Engine::runSeconds(double seconds) {
     double elapsed = 0.0;
     do {
         double dt = nextFrameSeconds();
-        world_->runFrame(dt);
+        step(dt);
         elapsed += dt;
     } while (elapsed + 1e-9 < seconds && !world_->quitRequested());
 }

@@ -57,6 +57,10 @@ public:
     void shutdown();
 
 private:
+    // One turn of the main loop: the SDKs first, then the world's frame unless an
+    // interstitial holds the screen (SdkHost.h).
+    void step(double seconds);
+
     EngineConfig config_;
     Log log_;
     TypeRegistry registry_;

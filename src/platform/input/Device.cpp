@@ -254,11 +254,21 @@ const std::string& Device::appUrl(std::string_view key) const {
     return kNone;
 }
 
+const Json* Device::appSetting(std::string_view key) const {
+    loadAppInfo();
+    auto it = gameSettings_.find(key);
+    return it == gameSettings_.end() ? nullptr : &*it;
+}
+
+std::string Device::appFile() const {
+    return world_.scenes().assetsDir() + "/app.json";
+}
+
 void Device::loadAppInfo() const {
     if (appInfoLoaded_) return;
     appInfoLoaded_ = true;
     productName_ = kDefaultProductName;
-    const std::string path = world_.scenes().assetsDir() + "/app.json";
+    const std::string path = appFile();
     const std::string off =
         std::string("; no package id or addresses, productName \"") + kDefaultProductName + "\"";
     Json doc;
@@ -299,6 +309,9 @@ void Device::loadAppInfo() const {
                 world_.log().error(where + " is not an address to open (" + why +
                                    "); what opens it is off");
             }
+        } else if (std::find(std::begin(kGameSettings), std::end(kGameSettings), key) !=
+                   std::end(kGameSettings)) {
+            gameSettings_[key] = *it;
         } else if (key != "comment") {
             world_.log().warning(where + " is not a setting (packageId, productName, ...Url)");
         }

@@ -75,6 +75,12 @@ public:
     // The address under `key` ("privacyPolicyUrl"); empty when absent or bad.
     const std::string& appUrl(std::string_view key) const;
     static bool isPackageId(std::string_view id);
+    // A member of app.json that the game's own parts read and check (kGameSettings); null
+    // when absent, or when the file is missing or not an object.
+    const Json* appSetting(std::string_view key) const;
+    // The settings file, for messages that name it.
+    std::string appFile() const;
+    static constexpr const char* kGameSettings[] = {"adsApplicationKey", "privacyLink"};
     std::string_view platform() const { return "linux"; }
 
 private:
@@ -97,6 +103,7 @@ private:
     mutable std::string packageId_;
     mutable std::string productName_;
     mutable std::vector<std::pair<std::string, std::string>> appUrls_;
+    mutable Json gameSettings_ = Json::object();
 };
 
 }  // namespace rf

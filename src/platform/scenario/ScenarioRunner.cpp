@@ -39,6 +39,7 @@ ScenarioRunner::ScenarioRunner(Engine& engine, std::ostream& out, std::ostream& 
     addAudioCommands(*this);
     addUiCommands(*this);
     addRenderCommands(*this);
+    addSdkCommands(*this);
 }
 
 ScenarioRunner::~ScenarioRunner() = default;

@@ -11,5 +11,6 @@ void addInputCommands(ScenarioRunner& runner);   // touch, key, mouse, expect-vi
 void addAudioCommands(ScenarioRunner& runner);   // expect-sound
 void addUiCommands(ScenarioRunner& runner);      // click
 void addRenderCommands(ScenarioRunner& runner);  // screenshot
+void addSdkCommands(ScenarioRunner& runner);     // expect-bridge
 
 }  // namespace rf

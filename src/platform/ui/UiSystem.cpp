@@ -204,6 +204,7 @@ void UiSystem::paint(OverlayDrawList& out) {
         painter.setClip(e.clipped ? e.clip.asVec4() : UiPainter::kNoClip);
         e.widget->paint(painter, e.rect, e.state);
     }
+    paintScreenLayers(painter);
     mergeBatches(out, mergeScratch_);
 }
 

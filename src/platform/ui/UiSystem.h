@@ -12,6 +12,7 @@
 #include "platform/core/Math.h"
 #include "platform/core/World.h"
 #include "platform/image/ImageData.h"
+#include "platform/ui/ScreenLayer.h"
 #include "platform/ui/UiEvents.h"
 #include "platform/ui/UiPainter.h"
 #include "platform/ui/Widget.h"
@@ -56,6 +57,13 @@ public:
     // with its picture (null: plain colour, the atlas of a font: white with coverage in alpha)
     // and a scissor rect.
     void paint(OverlayDrawList& out);
+
+    // --- screen layers -------------------------------------------------------------------
+    // Drawn over every canvas, in the order they were first set: what a platform service
+    // shows over the game. Setting one again replaces it in its place.
+    void setScreenLayer(std::string_view name, ScreenLayer layer);
+    void clearScreenLayer(std::string_view name);
+    const ScreenLayer* screenLayer(std::string_view name) const;
 
     // --- assets --------------------------------------------------------------------------
     // A picture under <assets>/ui, decoded once per file. A file that fails is logged once and
@@ -174,6 +182,18 @@ private:
     using NameMap = std::unordered_map<std::string, V, NameHash, std::equal_to<>>;
 
     Font* openFont(std::string_view file, std::string* error);
+    void paintScreenLayers(UiPainter& painter);
+
+    // A layer with its labels laid out once, again only when the font's atlas starts over.
+    struct ShownLayer {
+        std::string name;
+        ScreenLayer layer;
+        std::vector<ScreenLabelQuad> labelQuads;
+        uint32_t laidOutEpoch = UINT32_MAX;
+    };
+    void layOutLabels(ShownLayer& shown, Font& font);
+    std::vector<ShownLayer> screenLayers_;
+    Font* screenFont_ = nullptr;
 
     const TypeInfo* widgetType_ = nullptr;
     const TypeInfo* canvasType_ = nullptr;

@@ -181,13 +181,13 @@ TEST_F(LoadingScreenTest, ThePreLevelScreenAsksForTwoAdsTwelveSecondsApart) {
     screen<loding1>();
     frames(1);
     EXPECT_EQ(ads->asked, std::vector<std::string>{"load"});
-    EXPECT_FALSE(EventLogger::Instance().logged("ZQ loading"));
+    EXPECT_FALSE(rf::Analytics::shared().logged("ZQ loading"));
     seconds(11.9);
     EXPECT_EQ(text->text, "34%");
     EXPECT_EQ(ads->asked.size(), 1u);
     seconds(0.2);
     EXPECT_EQ(ads->asked, (std::vector<std::string>{"load", "show"}));
-    EXPECT_TRUE(EventLogger::Instance().logged("ZQ loading"));
+    EXPECT_TRUE(rf::Analytics::shared().logged("ZQ loading"));
     seconds(5.0);
     EXPECT_EQ(world().scenes().activeName(), "level");
     EXPECT_EQ(ads->asked.size(), 2u);
@@ -237,7 +237,7 @@ TEST_F(LoadingScreenTest, LoadLevelBeginsTheLoadAtOnceAndOnlyOnce) {
     seconds(13.0);
     EXPECT_EQ(world().scenes().activeName(), "level");
     EXPECT_EQ(ads->asked.size(), 2u);
-    const auto& events = EventLogger::Instance().events();
+    const auto& events = rf::Analytics::shared().events();
     EXPECT_EQ(std::count(events.begin(), events.end(), "ZQ loading"), 1);
 }
 

@@ -85,7 +85,7 @@ void registerAll(rf::TypeRegistry& r) {
 }
 
 size_t eventCount(std::string_view name) {
-    const auto& events = EventLogger::Instance().events();
+    const auto& events = rf::Analytics::shared().events();
     return static_cast<size_t>(std::count(events.begin(), events.end(), name));
 }
 

@@ -223,7 +223,7 @@ public:
     }
     size_t events(const std::string& name) {
         size_t n = 0;
-        for (const std::string& e : EventLogger::Instance().events()) n += e == name ? 1 : 0;
+        for (const std::string& e : rf::Analytics::shared().events()) n += e == name ? 1 : 0;
         return n;
     }
     int activeLevelRoots() {

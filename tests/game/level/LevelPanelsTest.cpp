@@ -59,7 +59,7 @@ void registerAll(rf::TypeRegistry& r) {
 }
 
 size_t eventCount(std::string_view name) {
-    const auto& events = EventLogger::Instance().events();
+    const auto& events = rf::Analytics::shared().events();
     return static_cast<size_t>(std::count(events.begin(), events.end(), name));
 }
 
@@ -72,7 +72,7 @@ protected:
         GameData::Instance = {};
         GameManager::instance = {};
         GameplayController::next = false;
-        EventLogger::Instance().clearEvents();
+        game_test::resetAds();
     }
 
     rf::World& world() { return engine.world(); }

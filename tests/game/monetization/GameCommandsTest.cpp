@@ -25,11 +25,11 @@ using game_test::quietEngineConfig;
 class GameCommandsTest : public ::testing::Test {
 protected:
     GameCommandsTest() {
-        EventLogger::Instance().clearEvents();
+        game_test::resetAds();
         engine_.world().createObject("Analytics").add<EventSource>();
         game::addGameCommands(runner_);
     }
-    ~GameCommandsTest() override { EventLogger::Instance().clearEvents(); }
+    ~GameCommandsTest() override { game_test::resetAds(); }
 
     int run(std::string_view script) { return runner_.runText(script, "events.scn"); }
     std::string report() const { return "out:\n" + out_.str() + "err:\n" + err_.str(); }

@@ -112,7 +112,7 @@ public:
     size_t logLines(const std::string& text) { return engine_.log().countContaining(text); }
     size_t completions() {
         size_t n = 0;
-        for (const std::string& e : EventLogger::Instance().events()) {
+        for (const std::string& e : rf::Analytics::shared().events()) {
             n += e.starts_with("Level completed No") ? 1 : 0;
         }
         return n;
