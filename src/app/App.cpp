@@ -11,6 +11,7 @@
 
 #include "game/GameTypes.h"
 #include "game/autoplay/AutoPlayBot.h"
+#include "game/monetization/crosspromo.h"
 #include "platform/audio/AudioSystem.h"
 #include "platform/core/SceneManager.h"
 #include "platform/engine/Engine.h"
@@ -22,6 +23,7 @@
 #include "platform/render/Renderer.h"
 #include "platform/render/Window.h"
 #include "platform/scenario/ScenarioRunner.h"
+#include "platform/sdk/Bridge.h"
 #include "platform/testrange/TestRangeTypes.h"
 #include "platform/ui/UiSystem.h"
 
@@ -393,6 +395,7 @@ int runGame(const Options& o, std::ostream& out, std::ostream& err) {
     config.assetsDir = o.assets;
     config.headless = !windowed;
     Engine engine(config, registerAllTypes);
+    game::crosspromo::addDesktopStandIn(engine.world().service<Bridge>());
     game::AutoPlayBot::engaged = o.autoplay;
     if (windowed) {
         attachWindow(engine, std::move(window));

@@ -47,10 +47,25 @@ void Image::describe(TypeBuilder<Image>& t) {
         .field("fillOrigin", &Image::fillOrigin)
         .field("fillClockwise", &Image::fillClockwise)
         .field("fill", &Image::fill)
+        .state("shownPicture", &Image::shownName_)
+        .state("pixelsPerUnit", &Image::pixelsPerUnit_)
+        .state("pivot", &Image::pivot_)
         .op("setNativeSize", &Image::setNativeSize);
 }
 
+void Image::showPicture(std::shared_ptr<const ImageData> picture, Vec2 pivot, float pixelsPerUnit) {
+    shown_ = std::move(picture);
+    shownName_ = shown_ ? shown_->name : std::string();
+    pivot_ = pivot;
+    pixelsPerUnit_ = pixelsPerUnit;
+    loaded_ = false;
+}
+
 const ImageData* Image::picture(UiSystem& ui) {
+    if (shown_) {
+        image_ = shown_.get();
+        return image_;
+    }
     if (!loaded_ || loadedSprite_ != sprite) {
         image_ = ui.image(sprite);
         loadedSprite_ = sprite;
