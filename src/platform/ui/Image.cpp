@@ -47,9 +47,9 @@ void Image::describe(TypeBuilder<Image>& t) {
         .field("fillOrigin", &Image::fillOrigin)
         .field("fillClockwise", &Image::fillClockwise)
         .field("fill", &Image::fill)
-        .state("shownPicture", &Image::shownName_)
-        .state("pixelsPerUnit", &Image::pixelsPerUnit_)
-        .state("pivot", &Image::pivot_)
+        .state("spritePicture", &Image::shownName_)
+        .state("spritePixelsPerUnit", &Image::pixelsPerUnit_)
+        .state("spritePivot", &Image::pivot_)
         .op("setNativeSize", &Image::setNativeSize);
 }
 
