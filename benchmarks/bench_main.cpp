@@ -83,6 +83,7 @@ const Comparison kComparisons[] = {
     {"loading_hitch_warm", 3.0, "ms", 1.0},
     {"menu_frame", 1.5, "ms/frame", 1.0},
     {"skinned_200", 1.5, "ms/frame", 1.0},
+    {"feed_parse", 1.5, "ms", 1.0},  // per 20 replies of 100 apps
 };
 
 // A goal on a figure of ours alone, read in milliseconds: there is nothing to divide it by.

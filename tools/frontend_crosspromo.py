@@ -17,7 +17,7 @@ def _path(root, child):
     return f"{root}/{child}" if root else child
 
 
-def _press_button(name, placement, sprite, root, view_type, color="#ffffff", children=()):
+def _press_button(name, placement, sprite, root, color="#ffffff", children=()):
     """The view's picture: an image the download fills, pressed to open the app's page."""
     return image(name, placement, sprite=sprite, color=color, raycast=True, preserveAspect=True,
                  extra=[comp("Button", onClick=[listener(root or ".", "BannerClick")],
@@ -34,7 +34,7 @@ def _close_button(root, placement):
 def icon_view(placement, root=""):
     return obj("CrossPromoIcon", [comp("Widget", **placement),
                                   comp("crossPromo_IconAd", button=_path(root, "Button:Button"))],
-               [_press_button("Button", stretch(), ROUND_SPRITE, root, "crossPromo_IconAd"),
+               [_press_button("Button", stretch(), ROUND_SPRITE, root),
                 label("Caption", rect([0.5, 0], [0, -6], [ICON_SIDE + 60, 24], [0.5, 1]),
                       "More games", size=SIZE_SMALL - 3, color=INK_DIM)])
 
@@ -47,7 +47,7 @@ def panel_view(root=""):
                    _press_button("Button", {"anchorMin": [0, 0], "anchorMax": [1, 1],
                                             "pivot": [0.5, 0.5], "anchoredPosition": [0, 0],
                                             "sizeDelta": [-40, -40]},
-                                 "", root, "crossPromo_pannel", color="#ffffff")]),
+                                 "", root, color="#ffffff")]),
                 _close_button(root, rect([1, 1], [18, 18], [64, 64], [1, 1]))])
 
 
@@ -56,7 +56,7 @@ def splash_view(root=""):
                [comp("Widget", **stretch()),
                 comp("crossPromo_splashAd", button=_path(root, "Button:Button"))],
                [image("Shade", stretch(), color="#0b0e12e6", raycast=True),
-                _press_button("Button", centered(1000, 560), "", root, "crossPromo_splashAd"),
+                _press_button("Button", centered(1000, 560), "", root),
                 _close_button(root, rect([1, 1], [-24, -24], [72, 72], [1, 1]))])
 
 
@@ -66,7 +66,7 @@ def banner_view(root=""):
                 comp("crosspromobanner", button=_path(root, "Background:Button"),
                      banner=_path(root, "Background"), bgs=BANNER_BACKGROUNDS)],
                [_press_button("Background", stretch(), BANNER_BACKGROUNDS[0], root,
-                              "crosspromobanner", color="#26303c",
+                              color="#26303c",
                               children=[label("Words", stretch(), "More games from us",
                                               color=INK)])])
 

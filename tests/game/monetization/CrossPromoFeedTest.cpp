@@ -5,9 +5,11 @@
 #include <vector>
 
 #include "game/monetization/crosspromoHelper.h"
+#include "platform/core/SceneManager.h"
 #include "platform/core/World.h"
 #include "platform/input/Device.h"
 #include "support/CaseName.h"
+#include "support/TempDir.h"
 #include "support/TestWorld.h"
 
 namespace {
@@ -247,6 +249,17 @@ TEST(StorePage, OpensOnlyForAValidPackageId) {
         }
     }
     EXPECT_EQ(w.log.countContaining("not a package id"), 10u);
+}
+
+TEST(StorePage, NeedsAnAppDetailsPageEndingInTheIdKey) {
+    rf::test::TempDir assets("rf-crosspromo");
+    assets.write("app.json", R"({"packageId": "com.ridgefire.game",
+                                 "appDetailsPageUrl": "https://store.example/details?app="})");
+    rf::test::TestWorld w;
+    w.world->scenes().setAssetsDir(assets.str());
+    EXPECT_FALSE(crosspromoHelper::openStorePage(*w.world, "com.example.app"));
+    EXPECT_TRUE(w.world->service<rf::Device>().openedUrls().empty());
+    EXPECT_EQ(w.log.countContaining("must be an https address ending in \"?id=\""), 1u);
 }
 
 TEST(FeedAddresses, AreTheApiThePathAndTheAppsOwnPackageId) {

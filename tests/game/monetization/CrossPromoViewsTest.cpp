@@ -17,6 +17,8 @@
 #include "game/monetization/crosspromobanner.h"
 #include "game/monetization/crosspromostart.h"
 #include "platform/core/Object.h"
+#include "platform/core/SceneBuilder.h"
+#include "platform/core/SceneManager.h"
 #include "platform/core/World.h"
 #include "platform/engine/PlatformTypes.h"
 #include "platform/input/Device.h"
@@ -27,6 +29,7 @@
 #include "support/CaseName.h"
 #include "support/HostileReplies.h"
 #include "support/LoopbackServer.h"
+#include "support/TempDir.h"
 #include "support/TestWorld.h"
 
 namespace {
@@ -89,6 +92,8 @@ private:
             c.reply(200, "image/png", red.substr(0, 40));
         } else if (path == "/page.png") {
             c.reply(200, "text/html", "<html>not a picture</html>");
+        } else if (path == "/late.png") {
+            if (c.pause(300)) c.reply(200, "image/png", red);
         } else if (path == "/slow.png") {
             while (c.pause(20)) {
             }
@@ -161,11 +166,10 @@ protected:
     }
 
     // Frames (with the network given a moment each) until `done` or a real-time bound.
-    bool runUntil(const std::function<bool()>& done, double realSeconds = 10.0) {
-        const auto end =
-            std::chrono::steady_clock::now() + std::chrono::duration<double>(realSeconds);
+    bool runUntil(const std::function<bool()>& done, double frameSeconds = kFrame) {
+        const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(10);
         while (std::chrono::steady_clock::now() < end) {
-            world->runFrame(kFrame);
+            world->runFrame(frameSeconds);
             if (done()) return true;
             std::this_thread::sleep_for(std::chrono::milliseconds(1));
         }
@@ -175,11 +179,13 @@ protected:
         for (int i = 0; i < static_cast<int>(seconds / kFrame + 0.5); ++i) world->runFrame(kFrame);
     }
     // Until nothing is in flight and the routines waiting for the replies took them (they
-    // resume in the frame after a reply comes in).
+    // resume in the frame after a reply comes in), in frames of next to no game time: the
+    // network's pace never moves a rotation on.
     bool settle() {
-        if (!runUntil([&] { return world->service<rf::WebRequests>().inFlight() == 0; }))
+        constexpr double kStill = 1e-6;
+        if (!runUntil([&] { return world->service<rf::WebRequests>().inFlight() == 0; }, kStill))
             return false;
-        world->runFrame(kFrame);
+        world->runFrame(kStill);
         return world->service<rf::WebRequests>().inFlight() == 0;
     }
     std::vector<std::string> bridgeCalls(const char* method) {
@@ -204,7 +210,8 @@ protected:
 // --- the icon and panel views ------------------------------------------------------------------
 
 TEST_F(CrossPromoViews, IconWithAHeldListTakesTwoAppsAtOnceThenOneEverySwipeDelay) {
-    holdApps({app("com.a.zero", "/red.png"), app("com.a.one", "/blue.png"),
+    // App 0's picture arrives last: it must not replace the picture of the app shown.
+    holdApps({app("com.a.zero", "/late.png"), app("com.a.one", "/blue.png"),
               app("com.a.two", "/red.png")});
     auto& icon = addView<game::crossPromo_IconAd>();
     world->runFrame(kFrame);
@@ -220,8 +227,13 @@ TEST_F(CrossPromoViews, IconWithAHeldListTakesTwoAppsAtOnceThenOneEverySwipeDela
 
     runSeconds(7.05);
     EXPECT_EQ(icon.model.Package, "com.a.two");
+    ASSERT_TRUE(settle());
+    EXPECT_EQ(picture(icon), server.url("/red.png"));
     runSeconds(7.05);
     EXPECT_EQ(icon.model.Package, "com.a.zero");
+    ASSERT_TRUE(settle());
+    EXPECT_EQ(picture(icon), server.url("/late.png"));
+    EXPECT_EQ(server.hits("/late.png"), 2) << "every hand-out downloads its picture afresh";
     EXPECT_EQ(crosspromoHelper::counter, 4);
     EXPECT_EQ(server.hits(listPath()), 0) << "a held list is not asked for again";
     EXPECT_EQ(log.countContaining("www called"), 0u);
@@ -411,6 +423,42 @@ TEST_F(CrossPromoViews, AViewDestroyedMidDownloadTakesItsDownloadsWithIt) {
     EXPECT_EQ(world->service<rf::WebRequests>().inFlight(), 0u);
     runSeconds(2.0);
     EXPECT_EQ(log.countContaining("web: GET"), 0u) << "a dropped download reports nothing";
+}
+
+// --- the views as the front end builds them ----------------------------------------------------
+
+TEST_F(CrossPromoViews, TheTemplatesBindTheirButtonsToTheirViews) {
+    rf::test::TempDir dir("rf-crosspromo");
+    const std::string scene = dir.write("Views.json", R"({"objects": [{"name": "Canvas",
+        "components": [{"type": "Canvas"}], "children": [
+        {"template": "CrossPromoIcon"}, {"template": "CrossPromoPanel"},
+        {"template": "CrossPromoSplash"}, {"template": "CrossPromoBanner"}]}]})");
+    rf::SceneBuilder builder(*world, world->scenes().assetsDir(), scene);
+    ASSERT_TRUE(builder.parse()) << builder.error();
+    builder.step(SIZE_MAX);
+    ASSERT_FALSE(builder.failed()) << builder.error();
+    world->commitStaged(builder.takeRoots(), world->activeSceneId());
+    holdApps({app("com.a.zero", "/red.png")});
+    server.setList(R"([{"Package":"com.a.zero"}])");
+    server.setSplash(R"({"pakagenname":"com.s.splash"})");
+    auto* panel = world->findFirst<game::crossPromo_pannel>();
+    auto* banner = world->findFirst<game::crosspromobanner>();
+    auto* splash = world->findFirst<game::crossPromo_splashAd>();
+    ASSERT_TRUE(panel && banner && splash && world->findFirst<game::crossPromo_IconAd>());
+    ASSERT_TRUE(runUntil([&] { return banner->hasModel && splash->hasModel; }));
+    for (const game::CrossPromoView* view : std::initializer_list<const game::CrossPromoView*>{
+             panel, banner, splash, world->findFirst<game::crossPromo_IconAd>()}) {
+        SCOPED_TRACE(view->object().name());
+        ASSERT_NE(world->get(view->button), nullptr);
+        EXPECT_TRUE(kidsShown(*view));
+        const size_t opened = device().openedUrls().size();
+        world->get(view->button)->press();
+        EXPECT_EQ(device().openedUrls().size(), opened + 1) << "the press opens the store";
+    }
+    EXPECT_FALSE(banner->bgs.empty());
+    panel->close();
+    world->runFrame(kFrame);
+    EXPECT_EQ(world->findFirst<game::crossPromo_pannel>(), nullptr) << "its close button's work";
 }
 
 // --- presses ---------------------------------------------------------------------------------
