@@ -4,12 +4,14 @@ children hidden until it has an app to show; the picture a view downloads goes o
 "Button" child's image. make-frontend.py puts the icon on the main menu's panel and writes all
 four as templates (assets/scenes/templates/CrossPromo*.json): the panel is the one the ads
 controller copies onto the screen when no interstitial could be loaded."""
-from frontend_style import (GLASS, INK, INK_DIM, PRESSED, QUIET, ROUND_SPRITE, SIZE_SMALL,
-                            card, centered, label)
+from frontend_sprites import PILL_SLICE
+from frontend_style import (GLASS, INK, INK_DIM, PRESSED, QUIET, ROUND_SPRITE, SIZE_BODY,
+                            SIZE_SMALL, card, centered, label, slice_of)
 from scenekit import comp, image, listener, obj, rect, stretch
 
 ICON_SIDE = 96
-BANNER_BACKGROUNDS = ["menu_card.png", "menu_pill.png", "menu_button.png"]
+# Rounded pictures whose corners all fit the pill's slice, each tinted by the banner's colour.
+BANNER_BACKGROUNDS = ["menu_pill.png", "menu_button.png", "menu_level.png"]
 
 
 def _path(root, child):
@@ -17,11 +19,13 @@ def _path(root, child):
     return f"{root}/{child}" if root else child
 
 
-def _press_button(name, placement, sprite, root, color="#ffffff", children=()):
-    """The view's picture: an image the download fills, pressed to open the app's page."""
-    return image(name, placement, sprite=sprite, color=color, raycast=True, preserveAspect=True,
+def _press_button(name, placement, sprite, root, color="#ffffff", children=(), fit=True,
+                  **fields):
+    """The view's picture: an image the download fills (kept to its shape when `fit`), pressed
+    to open the app's page."""
+    return image(name, placement, sprite=sprite, color=color, raycast=True, preserveAspect=fit,
                  extra=[comp("Button", onClick=[listener(root or ".", "BannerClick")],
-                             pressedColor=PRESSED)], children=list(children))
+                             pressedColor=PRESSED)], children=list(children), **fields)
 
 
 def _close_button(root, placement):
@@ -66,9 +70,9 @@ def banner_view(root=""):
                 comp("crosspromobanner", button=_path(root, "Background:Button"),
                      banner=_path(root, "Background"), bgs=BANNER_BACKGROUNDS)],
                [_press_button("Background", stretch(), BANNER_BACKGROUNDS[0], root,
-                              color="#26303c",
+                              color="#d9692b", fit=False, slice=slice_of(PILL_SLICE),
                               children=[label("Words", stretch(), "More games from us",
-                                              color=INK)])])
+                                              size=SIZE_BODY, color=INK, bold=True)])])
 
 
 def templates():

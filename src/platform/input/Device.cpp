@@ -322,7 +322,7 @@ void Device::loadAppInfo() const {
         } else if (key.size() > kApiSuffix.size() && key.ends_with(kApiSuffix)) {
             std::string why = "it is not a string";
             if (it->is_string() && it->get_ref<const std::string&>().empty()) {
-                world_.log().info(where + " is empty: that web service is off");
+                // Off by choice: whatever uses it says so when it is used.
             } else if (it->is_string() && isServiceAddress(it->get<std::string>(), &why)) {
                 appApis_.emplace_back(key, it->get<std::string>());
             } else {

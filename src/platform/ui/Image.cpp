@@ -53,11 +53,11 @@ void Image::describe(TypeBuilder<Image>& t) {
         .op("setNativeSize", &Image::setNativeSize);
 }
 
-void Image::showPicture(std::shared_ptr<const ImageData> picture, Vec2 pivot, float pixelsPerUnit) {
+void Image::showPicture(std::shared_ptr<const ImageData> picture, Vec2 origin, float unitPixels) {
     shown_ = std::move(picture);
     shownName_ = shown_ ? shown_->name : std::string();
-    pivot_ = pivot;
-    pixelsPerUnit_ = pixelsPerUnit;
+    pivot_ = origin;
+    pixelsPerUnit_ = unitPixels;
     loaded_ = false;
 }
 

@@ -40,10 +40,11 @@ public:
     // Shows a picture made at run time (a download) instead of `sprite`, as a sprite of the
     // whole picture with that pivot (0..1 of its size, from the bottom left) and pixels per
     // unit; null goes back to `sprite`. The image shares the picture.
-    void showPicture(std::shared_ptr<const ImageData> picture, Vec2 pivot, float pixelsPerUnit);
+    void showPicture(std::shared_ptr<const ImageData> picture, Vec2 origin,
+                     float unitPixels);
     const std::shared_ptr<const ImageData>& shownPicture() const { return shown_; }
-    Vec2 pivot() const { return pivot_; }
-    float pixelsPerUnit() const { return pixelsPerUnit_; }
+    Vec2 spritePivot() const { return pivot_; }
+    float spritePixelsPerUnit() const { return pixelsPerUnit_; }
 
     // Makes the rect the picture's size in pixels (canvas units). False without a picture.
     bool setNativeSize();

@@ -220,9 +220,9 @@ TEST_F(CrossPromoViews, IconWithAHeldListTakesTwoAppsAtOnceThenOneEverySwipeDela
     EXPECT_EQ(crosspromoHelper::counter, 2);
     ASSERT_TRUE(settle());
     EXPECT_EQ(picture(icon), server.url("/blue.png")) << "app 0's download arrived too late";
-    EXPECT_FLOAT_EQ(imageOf(icon).pixelsPerUnit(), 200.0f);
-    EXPECT_EQ(imageOf(icon).pivot().x, 0.0f);
-    EXPECT_EQ(imageOf(icon).pivot().y, 0.0f);
+    EXPECT_FLOAT_EQ(imageOf(icon).spritePixelsPerUnit(), 200.0f);
+    EXPECT_EQ(imageOf(icon).spritePivot().x, 0.0f);
+    EXPECT_EQ(imageOf(icon).spritePivot().y, 0.0f);
     EXPECT_EQ(imageOf(icon).shownPicture()->width, 5);
 
     runSeconds(7.05);
@@ -251,7 +251,7 @@ TEST_F(CrossPromoViews, IconAndPanelShareOneRotation) {
     runSeconds(7.05);
     EXPECT_EQ(crosspromoHelper::counter, 6);
     ASSERT_TRUE(settle());
-    EXPECT_FLOAT_EQ(imageOf(panel).pixelsPerUnit(), 100.0f);
+    EXPECT_FLOAT_EQ(imageOf(panel).spritePixelsPerUnit(), 100.0f);
     EXPECT_EQ(picture(panel), server.url("/red.png")) << "the panel shows the header picture";
 }
 
@@ -581,7 +581,7 @@ TEST_F(CrossPromoViews, SplashShowsItsRecordAndPictureAndDoesNotTouchTheList) {
     EXPECT_EQ(splash.model.bit, 7);
     ASSERT_TRUE(settle());
     EXPECT_EQ(picture(splash), server.url("/red.png"));
-    EXPECT_FLOAT_EQ(imageOf(splash).pixelsPerUnit(), 100.0f);
+    EXPECT_FLOAT_EQ(imageOf(splash).spritePixelsPerUnit(), 100.0f);
     splash.BannerClick();
     ASSERT_EQ(device().openedUrls().size(), 1u);
     EXPECT_TRUE(device().openedUrls()[0].ends_with("?id=com.s.splash"));
