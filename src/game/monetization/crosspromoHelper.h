@@ -96,8 +96,6 @@ public:
 
     // Back to the state the process starts in (tests).
     static void reset();
-
-private:
 };
 
 }  // namespace game
