@@ -86,6 +86,7 @@ const Comparison kComparisons[] = {
     {"menu_frame", 1.5, "ms/frame", 1.0},
     {"skinned_200", 1.5, "ms/frame", 1.0},
     {"ads_overhead", 1.05, "ms/frame", 1.0},
+    {"feed_parse", 1.5, "ms", 1.0},  // per 20 replies of 100 apps
 };
 
 // A goal on a figure of ours alone, read in milliseconds: there is nothing to divide it by.

@@ -9,7 +9,7 @@
 # fixed and its input becomes a test there.
 set -euo pipefail
 root="$(cd "$(dirname "$0")/.." && pwd)"
-targets=(scene animator script prefs navcache image)
+targets=(scene animator script prefs navcache image feed webimage)
 
 usage() {
     echo "usage: tools/fuzz.sh TARGET SECONDS [LIBFUZZER-OPTION...] | TARGET FILE... | --list" >&2

@@ -10,6 +10,7 @@ import os
 import sys
 
 sys.path.insert(0, os.path.dirname(__file__))
+from frontend_crosspromo import ICON_SIDE, icon_view, templates as crosspromo_templates
 from frontend_settings import settings_popup, sound_controller
 from frontend_store import store_screen
 from frontend_style import (ACTION, GOLD, INK, INK_DIM, QUIET, SAFE, SIZE_BODY, SIZE_BUTTON,
@@ -104,6 +105,8 @@ def main_panel():
             for i, (name, icon, operation, caption) in enumerate(links)]),
         label("Version", bottom_right(-28, 20, 520, 30), VERSION, size=SIZE_SMALL,
               color=INK_DIM, align="MiddleRight"),
+        icon_view(bottom_right(-40, 96, ICON_SIDE, ICON_SIDE),
+                  root=MENUS + "/MainMenu/CrossPromoIcon"),
     ])
 
 
@@ -335,6 +338,7 @@ def startup():
             canvas,
             obj("StartupLoading", [comp("loding", slider=CANVAS + "/Loading/Bar/Fill:Image",
                                         progressText=CANVAS + "/Loading/Percent:Text")]),
+            obj("CrossPromoStart", [comp("crosspromostart")]),
         ],
     }
 
@@ -376,6 +380,8 @@ def main():
     write_json(os.path.join(out, "Startup.json"), startup())
     write_json(os.path.join(out, "MainMenu.json"), main_menu())
     write_json(os.path.join(out, "Loading 1.json"), pre_level())
+    for name, template in crosspromo_templates().items():
+        write_json(os.path.join(out, "templates", name), template)
 
 
 main()

@@ -12,6 +12,7 @@
 #include "game/GameTypes.h"
 #include "game/autoplay/AutoPlayBot.h"
 #include "game/frontend/GraphicsQualityPicker.h"
+#include "game/monetization/crosspromo.h"
 #include "platform/audio/AudioSystem.h"
 #include "platform/core/SceneManager.h"
 #include "platform/engine/Engine.h"
@@ -25,6 +26,7 @@
 #include "platform/render/Window.h"
 #include "platform/scenario/ScenarioRunner.h"
 #include "platform/sdk/AdNetwork.h"
+#include "platform/sdk/Bridge.h"
 #include "platform/testrange/TestRangeTypes.h"
 #include "platform/ui/UiSystem.h"
 
@@ -418,6 +420,7 @@ int runGame(const Options& o, std::ostream& out, std::ostream& err) {
     config.headless = !windowed;
     Engine engine(config, registerAllTypes);
     game::GraphicsQualityPicker::applyAtStart(engine.world(), engine.prefs(), o.quality);
+    game::crosspromo::addDesktopStandIn(engine.world().service<Bridge>());
     game::AutoPlayBot::engaged = o.autoplay;
     // With no window nobody can press an interstitial's close button: it closes itself once
     // its countdown is over.

@@ -28,15 +28,27 @@ bool fail(std::string* error, const std::string& name, const std::string& why) {
     return false;
 }
 
-bool sizeAllowed(uint32_t width, uint32_t height) {
-    return width > 0 && height > 0 && width <= static_cast<uint32_t>(kMaxImageSide) &&
-           height <= static_cast<uint32_t>(kMaxImageSide);
+bool sizeAllowed(uint32_t width, uint32_t height, const ImageLimits& limits) {
+    return width > 0 && height > 0 && limits.maxWidth > 0 && limits.maxHeight > 0 &&
+           width <= static_cast<uint32_t>(limits.maxWidth) &&
+           height <= static_cast<uint32_t>(limits.maxHeight) &&
+           static_cast<int64_t>(width) * height <= limits.maxPixels;
 }
 
-std::string tooLarge(uint32_t width, uint32_t height) {
-    return "the picture is " + std::to_string(width) + "x" + std::to_string(height) +
-           ", larger than the " + std::to_string(kMaxImageSide) + "x" +
-           std::to_string(kMaxImageSide) + " allowed";
+std::string tooLarge(uint32_t width, uint32_t height, const ImageLimits& limits) {
+    std::string why = "the picture is " + std::to_string(width) + "x" + std::to_string(height);
+    if (width > static_cast<uint32_t>(limits.maxWidth) ||
+        height > static_cast<uint32_t>(limits.maxHeight)) {
+        return why + ", larger than the " + std::to_string(limits.maxWidth) + "x" +
+               std::to_string(limits.maxHeight) + " allowed";
+    }
+    return why + ", more than the " + std::to_string(limits.maxPixels) + " pixels allowed";
+}
+
+std::string sizeText(size_t bytes) {
+    if (bytes >= (1u << 20) && bytes % (1u << 20) == 0) return std::to_string(bytes >> 20) + " MB";
+    if (bytes >= 1024 && bytes % 1024 == 0) return std::to_string(bytes >> 10) + " KB";
+    return std::to_string(bytes) + " bytes";
 }
 
 // --- PNG ---------------------------------------------------------------------------------------
@@ -52,6 +64,7 @@ struct PngDecoder {
     uint32_t width = 0;
     uint32_t height = 0;
     ImageData* out = nullptr;
+    const ImageLimits* limits = nullptr;
     std::vector<png_bytep> rows;
 
     PngDecoder() = default;
@@ -115,7 +128,7 @@ bool runPng(PngDecoder* d) {
     png_read_info(d->png, d->info);
     d->width = png_get_image_width(d->png, d->info);
     d->height = png_get_image_height(d->png, d->info);
-    if (!sizeAllowed(d->width, d->height)) {
+    if (!sizeAllowed(d->width, d->height, *d->limits)) {
         d->oversized = true;
         return false;
     }
@@ -139,19 +152,20 @@ bool runPng(PngDecoder* d) {
 }
 
 bool decodePng(std::span<const uint8_t> bytes, const std::string& name, ImageData* out,
-               std::string* error) {
+               std::string* error, const ImageLimits& limits) {
     if (std::string why = chunkThatOverclaims(bytes); !why.empty())
         return fail(error, name, "broken PNG: " + why);
     PngDecoder d;
     d.data = bytes.data();
     d.size = bytes.size();
     d.out = out;
+    d.limits = &limits;
     d.png = png_create_read_struct(PNG_LIBPNG_VER_STRING, &d, pngError, pngWarning);
     if (d.png) d.info = png_create_info_struct(d.png);
     if (!d.png || !d.info) return fail(error, name, "cannot start the PNG decoder");
     if (!runPng(&d)) {
         out->rgba.clear();
-        if (d.oversized) return fail(error, name, tooLarge(d.width, d.height));
+        if (d.oversized) return fail(error, name, tooLarge(d.width, d.height, limits));
         return fail(error, name, std::string("broken PNG: ") + d.message);
     }
     out->width = static_cast<int32_t>(d.width);
@@ -171,6 +185,7 @@ struct JpegDecoder {
     uint32_t width = 0;
     uint32_t height = 0;
     ImageData* out = nullptr;
+    const ImageLimits* limits = nullptr;
     std::vector<uint8_t> row;
 
     JpegDecoder() = default;
@@ -206,7 +221,7 @@ bool runJpeg(JpegDecoder* d, const uint8_t* data, size_t size) {
     jpeg_read_header(&d->cinfo, TRUE);
     d->width = d->cinfo.image_width;
     d->height = d->cinfo.image_height;
-    if (!sizeAllowed(d->width, d->height)) {
+    if (!sizeAllowed(d->width, d->height, *d->limits)) {
         d->oversized = true;
         return false;
     }
@@ -236,12 +251,13 @@ bool runJpeg(JpegDecoder* d, const uint8_t* data, size_t size) {
 }
 
 bool decodeJpeg(std::span<const uint8_t> bytes, const std::string& name, ImageData* out,
-                std::string* error) {
+                std::string* error, const ImageLimits& limits) {
     JpegDecoder d;
     d.out = out;
+    d.limits = &limits;
     if (!runJpeg(&d, bytes.data(), bytes.size())) {
         out->rgba.clear();
-        if (d.oversized) return fail(error, name, tooLarge(d.width, d.height));
+        if (d.oversized) return fail(error, name, tooLarge(d.width, d.height, limits));
         return fail(error, name, std::string("broken JPEG: ") + d.message);
     }
     out->width = static_cast<int32_t>(d.width);
@@ -258,6 +274,11 @@ bool startsWith(std::span<const uint8_t> bytes, std::span<const uint8_t> magic) 
 
 bool decodeImage(std::span<const uint8_t> bytes, const std::string& name, ImageData* out,
                  std::string* error) {
+    return decodeImage(bytes, name, out, error, ImageLimits{});
+}
+
+bool decodeImage(std::span<const uint8_t> bytes, const std::string& name, ImageData* out,
+                 std::string* error, const ImageLimits& limits) {
     static constexpr uint8_t kPng[] = {0x89, 'P', 'N', 'G', '\r', '\n', 0x1A, '\n'};
     static constexpr uint8_t kJpeg[] = {0xFF, 0xD8, 0xFF};
     out->width = 0;
@@ -265,12 +286,11 @@ bool decodeImage(std::span<const uint8_t> bytes, const std::string& name, ImageD
     out->rgba.clear();
     out->name = name;
     ++out->version;
-    if (bytes.size() > kMaxImageFileBytes) {
-        return fail(error, name,
-                    "the file is larger than " + std::to_string(kMaxImageFileBytes >> 20) + " MB");
+    if (bytes.size() > limits.maxBytes) {
+        return fail(error, name, "the file is larger than " + sizeText(limits.maxBytes));
     }
-    if (startsWith(bytes, kPng)) return decodePng(bytes, name, out, error);
-    if (startsWith(bytes, kJpeg)) return decodeJpeg(bytes, name, out, error);
+    if (startsWith(bytes, kPng)) return decodePng(bytes, name, out, error, limits);
+    if (startsWith(bytes, kJpeg)) return decodeJpeg(bytes, name, out, error, limits);
     return fail(error, name, "not a PNG or JPEG picture");
 }
 

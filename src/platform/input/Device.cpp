@@ -7,6 +7,7 @@
 #include "platform/core/JsonReader.h"
 #include "platform/core/SceneManager.h"
 #include "platform/prefs/PrefsStore.h"
+#include "platform/web/WebAddress.h"
 
 namespace rf {
 namespace {
@@ -15,6 +16,7 @@ constexpr float kRumbleStrength = 0.75f;
 constexpr size_t kMaxLoggedUrl = 200;
 constexpr std::string_view kOpenableScheme = "https";
 constexpr std::string_view kUrlSuffix = "Url";
+constexpr std::string_view kApiSuffix = "Api";
 
 bool isControl(char c) {
     const auto u = static_cast<unsigned char>(c);
@@ -245,6 +247,24 @@ const std::string& Device::productName() const {
     return productName_;
 }
 
+bool Device::isServiceAddress(std::string_view address, std::string* why) {
+    if (!isFetchableUrl(address, why)) return false;
+    const size_t hostStart = address.find("://") + 3;
+    if (address.find_first_of("?#", hostStart) != std::string_view::npos)
+        return refuse(why, "it has a query or fragment");
+    if (address.back() == '/') return refuse(why, "it ends in a slash");
+    return true;
+}
+
+const std::string& Device::appApi(std::string_view key) const {
+    static const std::string none;
+    loadAppInfo();
+    for (const auto& [name, address] : appApis_) {
+        if (name == key) return address;
+    }
+    return none;
+}
+
 const std::string& Device::appUrl(std::string_view key) const {
     static const std::string kNone;
     loadAppInfo();
@@ -312,8 +332,19 @@ void Device::loadAppInfo() const {
         } else if (std::find(std::begin(kGameSettings), std::end(kGameSettings), key) !=
                    std::end(kGameSettings)) {
             gameSettings_[key] = *it;
+        } else if (key.size() > kApiSuffix.size() && key.ends_with(kApiSuffix)) {
+            std::string why = "it is not a string";
+            if (it->is_string() && it->get_ref<const std::string&>().empty()) {
+                // Off by choice: whatever uses it says so when it is used.
+            } else if (it->is_string() && isServiceAddress(it->get<std::string>(), &why)) {
+                appApis_.emplace_back(key, it->get<std::string>());
+            } else {
+                world_.log().error(where + " is not a web service address (" + why +
+                                   "); what uses it is off");
+            }
         } else if (key != "comment") {
-            world_.log().warning(where + " is not a setting (packageId, productName, ...Url)");
+            world_.log().warning(where +
+                                 " is not a setting (packageId, productName, ...Url, ...Api)");
         }
     }
     if (!doc.contains("packageId"))

@@ -68,12 +68,17 @@ public:
     //                  underscores, each starting with a letter, two at least ("com.example.x")
     //   "productName"  the name shown to players (kDefaultProductName when missing or bad)
     //   "...Url"       any member whose name ends in Url: an address openUrl takes (https)
+    //   "...Api"       any member whose name ends in Api: the base address of a web service,
+    //                  http or https, no path end slash, query or fragment; "" turns it off
     // A bad value is logged naming the file and the member, and reads as empty, so whatever
     // needs it stays off; so is everything when the file is missing or not a JSON object.
     const std::string& packageId() const;
     const std::string& productName() const;
     // The address under `key` ("privacyPolicyUrl"); empty when absent or bad.
     const std::string& appUrl(std::string_view key) const;
+    // The web service base address under `key` ("crosspromoApi"); empty when absent, off or bad.
+    const std::string& appApi(std::string_view key) const;
+    static bool isServiceAddress(std::string_view address, std::string* why);
     static bool isPackageId(std::string_view id);
     // A member of app.json that the game's own parts read and check (kGameSettings); null
     // when absent, or when the file is missing or not an object.
@@ -104,6 +109,7 @@ private:
     mutable std::string productName_;
     mutable std::vector<std::pair<std::string, std::string>> appUrls_;
     mutable Json gameSettings_ = Json::object();
+    mutable std::vector<std::pair<std::string, std::string>> appApis_;
 };
 
 }  // namespace rf

@@ -48,10 +48,25 @@ void Image::describe(TypeBuilder<Image>& t) {
         .field("fillClockwise", &Image::fillClockwise)
         .field("fill", &Image::fill)
         .field("letterbox", &Image::letterbox)
+        .state("spritePicture", &Image::shownName_)
+        .state("spritePixelsPerUnit", &Image::pixelsPerUnit_)
+        .state("spritePivot", &Image::pivot_)
         .op("setNativeSize", &Image::setNativeSize);
 }
 
+void Image::showPicture(std::shared_ptr<const ImageData> picture, Vec2 origin, float unitPixels) {
+    shown_ = std::move(picture);
+    shownName_ = shown_ ? shown_->name : std::string();
+    pivot_ = origin;
+    pixelsPerUnit_ = unitPixels;
+    loaded_ = false;
+}
+
 const ImageData* Image::picture(UiSystem& ui) {
+    if (shown_) {
+        image_ = shown_.get();
+        return image_;
+    }
     if (!loaded_ || loadedSprite_ != sprite) {
         image_ = ui.image(sprite);
         loadedSprite_ = sprite;

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstdint>
+#include <memory>
 #include <string>
 
 #include "platform/core/Math.h"
@@ -39,6 +40,15 @@ public:
     Image() { raycastTarget = true; }
     static void describe(TypeBuilder<Image>& t);
 
+    // Shows a picture made at run time (a download) instead of `sprite`, as a sprite of the
+    // whole picture with that pivot (0..1 of its size, from the bottom left) and pixels per
+    // unit; null goes back to `sprite`. The image shares the picture.
+    void showPicture(std::shared_ptr<const ImageData> picture, Vec2 origin,
+                     float unitPixels);
+    const std::shared_ptr<const ImageData>& shownPicture() const { return shown_; }
+    Vec2 spritePivot() const { return pivot_; }
+    float spritePixelsPerUnit() const { return pixelsPerUnit_; }
+
     // Makes the rect the picture's size in pixels (canvas units). False without a picture.
     bool setNativeSize();
     // The picture in use (null for a plain colour); loads it when the sprite changed.
@@ -60,6 +70,10 @@ private:
     void paintLetterbox(UiPainter& painter, const UiRect& rect, const UiPaintState& state) const;
 
     const ImageData* image_ = nullptr;
+    std::shared_ptr<const ImageData> shown_;
+    std::string shownName_;
+    Vec2 pivot_;
+    float pixelsPerUnit_ = 100.0f;
     std::string loadedSprite_;
     bool loaded_ = false;
     Color tint_;

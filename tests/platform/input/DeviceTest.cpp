@@ -235,5 +235,26 @@ TEST_F(AppInfoTest, AddressesMustBeSecureWebPages) {
     EXPECT_EQ(log.countContaining("\"colour\" is not a setting"), 1u);
 }
 
+// A web service's base address: http or https, nothing after the host and path; "" is off.
+TEST_F(AppInfoTest, ServiceAddressesAreBaseAddressesOrOff) {
+    write(R"({"packageId": "com.example.x",
+              "feedApi": "http://127.0.0.1:8080/promo",
+              "offApi": "",
+              "slashApi": "https://promo.example/",
+              "queryApi": "https://promo.example?key=1",
+              "ftpApi": "ftp://promo.example",
+              "numberApi": 3})");
+    EXPECT_EQ(device.appApi("feedApi"), "http://127.0.0.1:8080/promo");
+    for (const char* key : {"offApi", "slashApi", "queryApi", "ftpApi", "numberApi", "noApi"}) {
+        EXPECT_EQ(device.appApi(key), "") << key;
+    }
+    EXPECT_EQ(log.countContaining("\"offApi\""), 0u) << "off by choice is no error";
+    EXPECT_EQ(log.countContaining("\"slashApi\" is not a web service address (it ends in a slash)"),
+              1u);
+    EXPECT_EQ(log.countContaining("\"queryApi\" is not a web service address (it has a query"), 1u);
+    EXPECT_EQ(log.countContaining("\"ftpApi\" is not a web service address (the scheme"), 1u);
+    EXPECT_EQ(log.countContaining("\"numberApi\" is not a web service address (it is not a"), 1u);
+}
+
 }  // namespace
 }  // namespace rf

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -41,6 +42,33 @@ TEST_F(SpriteTest, DecodesEachFileOnceAndDrawsWithIt) {
 
     EXPECT_TRUE(a.setNativeSize());
     EXPECT_EQ(a.sizeDelta, (Vec2{4, 2}));
+}
+
+TEST_F(SpriteTest, APictureMadeAtRunTimeShowsInsteadOfTheSpriteUntilTakenAway) {
+    write("dot.png", makePng(4, 2, std::vector<uint8_t>(32, 200)));
+    Image& image = add<Image>(*canvasObject, "A", {}, {10, 10});
+    image.sprite = "dot.png";
+    auto download = std::make_shared<ImageData>();
+    download->width = 3;
+    download->height = 5;
+    download->rgba.assign(3 * 5 * 4, 90);
+    download->name = "http://example/picture.png";
+    image.showPicture(download, {0.0f, 0.0f}, 200.0f);
+    paint();
+    ASSERT_EQ(drawn.batches.size(), 1u);
+    EXPECT_EQ(drawn.batches[0].image, download.get());
+    EXPECT_TRUE(image.setNativeSize());
+    EXPECT_EQ(image.sizeDelta, (Vec2{3, 5}));
+    EXPECT_EQ(image.spritePixelsPerUnit(), 200.0f);
+    image.sprite = "other.png";  // a sprite set later does not take the downloaded picture's place
+    paint();
+    EXPECT_EQ(drawn.batches[0].image, download.get());
+
+    image.sprite = "dot.png";
+    image.showPicture(nullptr, {0.5f, 0.5f}, 100.0f);
+    paint();
+    EXPECT_EQ(drawn.batches[0].image, ui->image("dot.png"));
+    EXPECT_EQ(download.use_count(), 1) << "the image let go of the picture";
 }
 
 TEST_F(SpriteTest, BrokenMissingOrEscapingSpritesShowThePlaceholderAndLogOnce) {
