@@ -464,15 +464,10 @@ def dead_body(name, pos, yaw, dead_time=3, cries=TERRORIST_DEATH_CRIES, body_col
 
 def ads_controller(extra=()):
     """The object the ads facade sends its messages to, first in its scene so it is ready before
-    anything asks it for an ad. Its child is the fallback shown when interstitials fail to load:
-    copied under the scene's "Canvas" while the template itself stays hidden here. Until the
-    cross-promotion views are placed it is a card saying where more games are, which takes no
-    touches and removes itself."""
-    template = image("CrossPromo", rect([0.5, 1], [0, -90], [560, 64], [0.5, 1]),
-                     color="#1c2530e6", active=False,
-                     extra=[comp("destroyedTimer", _timeToDestroy=4.0)],
-                     children=[text("Label", stretch(), "More games from Ridgefire Studio",
-                                    size=24, color="#ffcc4d", align="MiddleCenter")])
+    anything asks it for an ad. Its child is the fallback shown when interstitials fail to load,
+    the cross-promotion panel: copied under the scene's "Canvas" while the template itself stays
+    hidden here."""
+    template = {"template": "CrossPromoPanel", "name": "CrossPromo", "active": False}
     return obj("AdsController",
                [comp("AdsController", crosspromo="AdsController/CrossPromo")] + list(extra),
                [template])
