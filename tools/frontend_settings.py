@@ -32,7 +32,7 @@ CLIPS = {
 # Music sits under the effects, so a click or a jingle is heard over it.
 MUSIC_VOLUME = 0.55
 
-CARD_SIZE = (660, 590)
+CARD_SIZE = (660, 520)
 CARD_COLOUR = "#161d27f7"
 SWITCH_SIZE = (216, 90)
 
@@ -97,14 +97,14 @@ def settings_popup(path, active=False, menu_path=None):
     body = card("Card", centered(*CARD_SIZE), color=CARD_COLOUR, children=[
         label("Title", rect([0.5, 1], [0, -26], [CARD_SIZE[0] - 2 * close_size, 56], [0.5, 1]),
               "SETTINGS", size=SIZE_HEADING, color=GOLD, bold=True),
-        _switch_row("SoundRow", -104, "Sound effects", "Clicks, rewards and the interface",
+        _switch_row("SoundRow", -92, "Sound effects", "Clicks, rewards and the interface",
                     path, "SoundBtnClick", SWITCH_PICTURES[0]),
-        _switch_row("MusicRow", -222, "Music", "Menu and level music, jingles",
+        _switch_row("MusicRow", -196, "Music", "Menu and level music, jingles",
                     path, "MusicBtnClick", SWITCH_PICTURES[2]),
         button("Close", rect([1, 1], [-12, -12], [close_size, close_size], [1, 1]), "X",
                *close, color="#ffffff1f", size=SIZE_HEADING - 4),
-        button("Done", rect([0.5, 0], [0, 30], [300, close_size], [0.5, 0]), "DONE", *close),
-        _quality_row("GraphicsRow", -340, path),
+        _quality_row("GraphicsRow", -300, path),
+        button("Done", rect([0.5, 0], [0, 24], [300, close_size], [0.5, 0]), "DONE", *close),
     ])
     popup = dimmer(name, [body], active=active, extra=[
         comp("SettingsPopUp", btnImgList=list(SWITCH_PICTURES),

@@ -162,11 +162,12 @@ def level_panel():
 def settings_panel():
     return page("Settings", header("SETTINGS") + [
         settings_popup(SETTINGS_POPUP, active=True, menu_path=MANAGER),
-        obj("Links", [comp("Widget", **rect([0.5, 0], [0, 40], [520, 80], [0.5, 0]))], [
-            button("Privacy", rect([0, 0.5], [0, 0], [250, 80], [0, 0.5]), "PRIVACY", MANAGER,
+        # Beside the card, which takes nearly the whole height of a 720-line screen.
+        obj("Links", [comp("Widget", **bottom_left(30, 40, 250, 176))], [
+            button("Privacy", rect([0, 1], [0, 0], [250, 80], [0, 1]), "PRIVACY", MANAGER,
                    "OnButtonClick", "Privacy", color=QUIET, size=SIZE_BODY,
                    icon="icon_shield.png"),
-            button("RateUs", rect([1, 0.5], [0, 0], [250, 80], [1, 0.5]), "RATE US", MANAGER,
+            button("RateUs", rect([0, 0], [0, 0], [250, 80], [0, 0]), "RATE US", MANAGER,
                    "OnButtonClick", "Rateus", color=QUIET, size=SIZE_BODY, icon="icon_star.png"),
         ]),
     ])
