@@ -15,28 +15,17 @@ import argparse
 import json
 import os
 import shutil
-import subprocess
 import sys
 import tempfile
 
 HERE = os.path.dirname(os.path.abspath(__file__))
 sys.path.insert(0, HERE)
 from generator import ROOT, shown  # noqa: E402
+import render_run  # noqa: E402
 from scenekit import comp, obj  # noqa: E402
 
 SECONDS = 8  # how long each scene runs before its picture is taken
 DUSK_TOP, DUSK_HORIZON = "#2b3f66", "#f0a060"
-
-
-def find_binary(given):
-    candidates = [given, os.environ.get("RIDGEFIRE_BINARY")] + [
-        os.path.join(ROOT, "build", preset, "src", "app", "ridgefire")
-        for preset in ("release", "asan", "debug")]
-    for c in candidates:
-        if c and os.access(c, os.X_OK):
-            return c
-    sys.exit("render-intro-slides: no ridgefire program to render with; build one (./play or "
-             "./test) or name it with --ridgefire PATH")
 
 
 def hills(seed):
@@ -137,36 +126,23 @@ SLIDES = [("intro_slide_1", valley_slide), ("intro_slide_2", flight_slide),
           ("intro_slide_3", parachute_slide)]
 
 
-def render(binary, assets, shot):
-    env = dict(os.environ, LP_NUM_THREADS="0", MESA_SHADER_CACHE_DISABLE="true",
-               ASAN_OPTIONS="detect_leaks=0")
-    run = subprocess.run([binary, "--headless", "--assets", assets, "--prefs", ":memory:",
-                          "--scene", "Slide", "--seconds", str(SECONDS), "--screenshot", shot],
-                         capture_output=True, text=True, env=env)
-    if run.returncode != 0 or not os.path.exists(shot):
-        sys.exit(f"render-intro-slides: {binary} failed:\n{run.stderr or run.stdout}")
-
-
 def main():
     parser = argparse.ArgumentParser(description=__doc__,
                                      formatter_class=argparse.RawDescriptionHelpFormatter)
     parser.add_argument("--ridgefire", help="the program to render with")
     parser.add_argument("out", nargs="?", default=os.path.join(ROOT, "assets", "ui", "intro"))
     args = parser.parse_args()
-    binary = find_binary(args.ridgefire)
+    binary = render_run.find_binary("render-intro-slides", args.ridgefire)
     os.makedirs(args.out, exist_ok=True)
     work = tempfile.mkdtemp(prefix="rf-intro-slides-")
     try:
-        assets = os.path.join(work, "assets")
-        os.makedirs(os.path.join(assets, "scenes"))
-        os.symlink(os.path.join(ROOT, "assets", "models"), os.path.join(assets, "models"))
-        with open(os.path.join(assets, "scenes", "build.json"), "w") as f:
-            json.dump({"scenes": ["Slide"]}, f)
+        assets = render_run.make_assets(work, "Slide")
         for name, build in SLIDES:
             with open(os.path.join(assets, "scenes", "Slide.json"), "w") as f:
                 json.dump({"name": "Slide", "objects": build()}, f)
             path = os.path.join(args.out, name + ".png")
-            render(binary, assets, path)
+            render_run.render("render-intro-slides", binary, assets, "Slide", path,
+                              ["--seconds", str(SECONDS)])
             print("wrote", shown(path))
     finally:
         shutil.rmtree(work, ignore_errors=True)

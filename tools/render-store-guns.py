@@ -16,7 +16,6 @@ import math
 import os
 import shutil
 import struct
-import subprocess
 import sys
 import tempfile
 import zlib
@@ -24,6 +23,7 @@ import zlib
 HERE = os.path.dirname(os.path.abspath(__file__))
 sys.path.insert(0, HERE)
 from generator import ROOT, shown  # noqa: E402
+import render_run  # noqa: E402
 
 PICTURE_SIZE = (372, 126)
 SHOT = (1280, 720)  # what --screenshot renders
@@ -47,17 +47,6 @@ PICTURES = [
                      ("gun_m4", (0.02, -0.05, -0.02), LEVEL),
                      ("gun_mp5", (0.1, -0.2, 0.02), (0, 0, 0))]),
 ]
-
-
-def find_binary(given):
-    candidates = [given, os.environ.get("RIDGEFIRE_BINARY")] + [
-        os.path.join(ROOT, "build", preset, "src", "app", "ridgefire")
-        for preset in ("release", "asan", "debug")]
-    for c in candidates:
-        if c and os.access(c, os.X_OK):
-            return c
-    sys.exit("render-store-guns: no ridgefire program to render with; build one (./play or "
-             "./test) or name it with --ridgefire PATH")
 
 
 def model_bounds(name):
@@ -195,38 +184,25 @@ def fit(pixels, w, h, size):
     return bytes(out)
 
 
-def render(binary, assets, scene, shot):
-    env = dict(os.environ, LP_NUM_THREADS="0", MESA_SHADER_CACHE_DISABLE="true",
-               ASAN_OPTIONS="detect_leaks=0")
-    run = subprocess.run([binary, "--headless", "--assets", assets, "--prefs", ":memory:",
-                          "--scene", scene, "--frames", "1", "--screenshot", shot],
-                         capture_output=True, text=True, env=env)
-    if run.returncode != 0 or not os.path.exists(shot):
-        sys.exit(f"render-store-guns: {binary} failed:\n{run.stderr or run.stdout}")
-
-
 def main():
     parser = argparse.ArgumentParser(description=__doc__,
                                      formatter_class=argparse.RawDescriptionHelpFormatter)
     parser.add_argument("--ridgefire", help="the program to render with")
     parser.add_argument("out", nargs="?", default=os.path.join(ROOT, "assets", "ui", "store"))
     args = parser.parse_args()
-    binary = find_binary(args.ridgefire)
+    binary = render_run.find_binary("render-store-guns", args.ridgefire)
     os.makedirs(args.out, exist_ok=True)
     work = tempfile.mkdtemp(prefix="rf-store-guns-")
     try:
-        assets = os.path.join(work, "assets")
-        os.makedirs(os.path.join(assets, "scenes"))
-        os.symlink(os.path.join(ROOT, "assets", "models"), os.path.join(assets, "models"))
-        with open(os.path.join(assets, "scenes", "build.json"), "w") as f:
-            json.dump({"scenes": ["Studio"]}, f)
+        assets = render_run.make_assets(work, "Studio")
         for name, parts in PICTURES:
             shots = []
             for background in ((0, 0, 0), (1, 1, 1)):
                 with open(os.path.join(assets, "scenes", "Studio.json"), "w") as f:
                     json.dump(studio(parts, background), f)
                 shot = os.path.join(work, f"{name}-{len(shots)}.png")
-                render(binary, assets, "Studio", shot)
+                render_run.render("render-store-guns", binary, assets, "Studio", shot,
+                                  ["--frames", "1"])
                 shots.append(read_png(shot))
             (w, h, black), (_, _, white) = shots
             path = os.path.join(args.out, name + ".png")
