@@ -56,13 +56,28 @@ STEPS = [
     ("level-gun-in-hand", ["click Canvas/LevelObjective/Card/Start", "wait 3.1",
                            "click Canvas/Touch/Switch",
                            "until @WeaponSwitcher currentSlot == 4 within 1", "wait 1"]),
+    ("level-pause", ["click Canvas/Pause", "wait 0.5"]),
+    ("level-failed", ["click Canvas/LevelPause/Card/Resume", "wait 0.5",
+                      "call @GameplayController LevelFailed",
+                      "until Canvas/LevelFailed/Card/Home active == true within 10", "wait 0.5"]),
+    # The market's seven terrorists all off the left edge: a drag on the look pad turns the
+    # view to the right, away from them, so their markers meet at that edge.
+    ("level-markers", ["pref set SelectedLevel int 4", "load 3", "frames 5",
+                       "click Canvas/LevelObjective/Card/Start", "wait 1",
+                       "touch down 7 {rx} {my}", "touch move 7 {rx2} {my}", "frames 2",
+                       "touch move 7 {rx3} {my}", "frames 2", "touch up 7 {rx3} {my}",
+                       "wait 0.5"]),
 ]
 
 
 def script_for(folder, size):
+    width, height = (int(v) for v in size.split("x"))
+    # Places on the look pad (the right part of the screen), for the drags that turn the view.
+    at = dict(rx=int(width * 0.6), rx2=int(width * 0.75), rx3=int(width * 0.9),
+              my=int(height * 0.6))
     lines = ["pref clear"]
     for name, steps in STEPS:
-        lines += steps
+        lines += [step.format(**at) for step in steps]
         lines.append(f'screenshot "{os.path.join(folder, size + "-" + name + ".png")}"')
     return "\n".join(lines) + "\n"
 
