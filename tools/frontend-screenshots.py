@@ -60,21 +60,21 @@ STEPS = [
     ("level-failed", ["click Canvas/LevelPause/Card/Resume", "wait 0.5",
                       "call @GameplayController LevelFailed",
                       "until Canvas/LevelFailed/Card/Home active == true within 10", "wait 0.5"]),
-    # The market's seven terrorists all off the left edge: a drag on the look pad turns the
-    # view to the right, away from them, so their markers meet at that edge.
+    # The market's seven terrorists (and two pick-ups) all off the left edge: three drags on
+    # the look pad turn the view to the right, away from them, so their markers meet there.
     ("level-markers", ["pref set SelectedLevel int 4", "load 3", "frames 5",
-                       "click Canvas/LevelObjective/Card/Start", "wait 1",
-                       "touch down 7 {rx} {my}", "touch move 7 {rx2} {my}", "frames 2",
-                       "touch move 7 {rx3} {my}", "frames 2", "touch up 7 {rx3} {my}",
-                       "wait 0.5"]),
+                       "click Canvas/LevelObjective/Card/Start", "wait 1"] +
+     3 * (["touch down 7 {x0} {y}", "frames 2"] +
+          [f"touch move 7 {{x{k}}} {{y}}\nframes 2" for k in range(1, 6)] +
+          ["touch up 7 {x5} {y}", "frames 2"]) + ["wait 0.3"]),
 ]
 
 
 def script_for(folder, size):
     width, height = (int(v) for v in size.split("x"))
     # Places on the look pad (the right part of the screen), for the drags that turn the view.
-    at = dict(rx=int(width * 0.6), rx2=int(width * 0.75), rx3=int(width * 0.9),
-              my=int(height * 0.6))
+    at = {f"x{k}": int(width * 0.55 + k * 100 * height / 720) for k in range(6)}
+    at["y"] = int(height * 0.55)
     lines = ["pref clear"]
     for name, steps in STEPS:
         lines += [step.format(**at) for step in steps]

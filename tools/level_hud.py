@@ -209,9 +209,13 @@ def build_hud():
     reward = text("KillReward", rect([0.5, 0.5], [0, 120], [300, 60]), "+100", size=44,
                   color=GOLD, align="MiddleCenter", active=False)
     children = [
+        # Markers never take touches, so they may lie on the stick's empty area, only not on
+        # the stick itself.
         indicators([ENEMY_MARKER, PICKUP_MARKER], keep_clear=[
-            TOUCH + "/" + name for name in ("Joystick", "Fire", "Jump", "Zoom", "Switch",
-                                            "PickUp", "Grenade")] + ["Canvas/Pause"]),
+            TOUCH + "/" + name for name in ("Joystick/Base", "Fire", "Jump", "Zoom", "Switch",
+                                            "PickUp", "Grenade")] + [
+            "Canvas/" + name for name in ("Pause", "VideoBtn", "HealthFrame", "TargetFrame",
+                                          "MoneyFrame", "WeaponFrame")]),
         *reticle_widgets(),
         image("BloodImg", stretch(), "blood_overlay.png", color="#ffffffc0", active=False),
         *hud_top(),
