@@ -25,7 +25,11 @@ def touch_layout():
     grenade["children"] = [text("Count", rect([1, 1], [6, 6], [44, 28], [1, 1]), "0", size=20,
                                 color=GOLD, align="UpperRight")]
     return obj("Touch", [comp("Widget", **stretch()), comp("TouchLayout")], [
-        look_pad("LookPad", rect([1, 0], [0, 0], [640, 720], [1, 0]), extra=[look_bridge]),
+        # The right half of every screen, however wide; a stored offset still counts from the
+        # bottom right corner.
+        look_pad("LookPad", {"anchorMin": [0.5, 0], "anchorMax": [1, 1], "pivot": [1, 0],
+                             "anchoredPosition": [0, 0], "sizeDelta": [0, 0]},
+                 extra=[look_bridge]),
         joystick("Joystick", TOUCH, rect([0, 0], [60, 60], [300, 300], [0, 0]), base=200,
                  knob=96, mm_is_minimum=True),
         button("Fire", [-60, 120], 170, "button_fire.png", "Fire_UI", 14),

@@ -227,6 +227,11 @@ TEST_F(FrontendLayoutTest, TheLevelHudsControlsKeepApartOnEveryScreen) {
             pieces.emplace_back(&c->object(), r);
         }
         checkApart(pieces);
+        // The look pad is the right half of the screen, as the how-to-play card says.
+        const rf::UiRect look = rectOf(*world().findByPath("Canvas/Touch/LookPad"));
+        EXPECT_NEAR(look.min.x, whole.width() / 2, 0.5f);
+        EXPECT_NEAR(look.max.x, whole.width(), 0.5f);
+        EXPECT_NEAR(look.height(), whole.height(), 0.5f);
     }
 }
 
@@ -263,7 +268,8 @@ TEST_F(FrontendLayoutTest, TouchLayoutsStoredBeforeStillLoad) {
                               {"Zoom", "-300,260,2", {-300, 260}, 2.0f},
                               {"Switch", "-70,350,0.5", {-70, 350}, 0.5f},
                               {"Grenade", "-200,330,1.25", {-200, 330}, 1.25f},
-                              {"Joystick", "80,40,1.5", {80, 40}, 1.5f}};
+                              {"Joystick", "80,40,1.5", {80, 40}, 1.5f},
+                              {"LookPad", "-40,0,1", {-40, 0}, 1.0f}};
     for (const Stored& st : kStored)
         engine.prefs().setString(std::string("TouchLayout/") + st.control, st.value,
                                  rf::PrefOrigin::Player);
