@@ -55,8 +55,29 @@ STEPS = [
     ("level-gun-in-hand", ["click Canvas/LevelObjective/Card/Start", "wait 3.1",
                            "click Canvas/Touch/Switch",
                            "until @WeaponSwitcher currentSlot == 4 within 1", "wait 1"]),
+    ("level-pause", ["click Canvas/Pause", "wait 0.5"]),
+    ("level-failed", ["click Canvas/LevelPause/Card/Resume", "wait 0.5",
+                      "call @GameplayController LevelFailed",
+                      "until Canvas/LevelFailed/Card/Home active == true within 10", "wait 0.5"]),
+    # The market's seven terrorists (and two pick-ups) all off the left edge: three drags on
+    # the look pad turn the view to the right, away from them, so their markers meet there.
+    ("level-markers", ["pref set SelectedLevel int 4", "load 3", "frames 5",
+                       "click Canvas/LevelObjective/Card/Start", "wait 1"] +
+     3 * (["touch down 7 {x0} {y}", "frames 2"] +
+          [f"touch move 7 {{x{k}}} {{y}}\nframes 2" for k in range(1, 6)] +
+          ["touch up 7 {x5} {y}", "frames 2"]) + ["wait 0.3"]),
 ]
 
 
+def look_pad_places(size):
+    """Places on the look pad (the right part of the screen), for the drags that turn the view:
+    {x0}..{x5} and {y} in a step's lines."""
+    width, height = (int(v) for v in size.split("x"))
+    at = {f"x{k}": int(width * 0.55 + k * 100 * height / 720) for k in range(6)}
+    at["y"] = int(height * 0.55)
+    return at
+
+
 if __name__ == "__main__":
-    sys.exit(screenshot_steps.main(__doc__, STEPS, SIZES, "screenshots"))
+    sys.exit(screenshot_steps.main(__doc__, STEPS, SIZES, "screenshots",
+                                    places=look_pad_places))

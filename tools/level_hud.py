@@ -11,27 +11,35 @@ CARD = "#1c2530ee"
 
 
 def touch_layout():
+    """The touch controls, sized in canvas units so the gaps between them hold on every screen
+    (the canvas grows with the screen's height), each never smaller on the glass than its
+    millimetres."""
     R = PLAYER
     look_bridge = comp("DragHandeler", touchPad=TOUCH + "/LookPad:TouchPad", MouseLook=LOOK)
-    grenade = hold_button("Grenade", rect([1, 0], [-200, 330], [96, 96], [1, 0]),
-                          "button_grenade.png", R, "ThrowGrenades", size_mm=10)
+
+    def button(name, at, side, sprite, operation, mm, **more):
+        return hold_button(name, rect([1, 0], at, [side, side], [1, 0]), sprite, R, operation,
+                           size_mm=mm, mm_is_minimum=True, **more)
+
+    grenade = button("Grenade", [-200, 410], 108, "button_grenade.png", "ThrowGrenades", 9)
     grenade["children"] = [text("Count", rect([1, 1], [6, 6], [44, 28], [1, 1]), "0", size=20,
                                 color=GOLD, align="UpperRight")]
     return obj("Touch", [comp("Widget", **stretch()), comp("TouchLayout")], [
-        look_pad("LookPad", rect([1, 0], [0, 0], [640, 720], [1, 0]), extra=[look_bridge]),
-        joystick("Joystick", TOUCH, rect([0, 0], [60, 60], [300, 300], [0, 0])),
-        hold_button("Fire", rect([1, 0], [-70, 150], [160, 160], [1, 0]), "button_fire.png", R,
-                    "Fire_UI", size_mm=17),
-        hold_button("Jump", rect([1, 0], [-250, 50], [110, 110], [1, 0]), "button_jump.png", R,
-                    "Jump_UI"),
+        # The right half of every screen, however wide; a stored offset still counts from the
+        # bottom right corner.
+        look_pad("LookPad", {"anchorMin": [0.5, 0], "anchorMax": [1, 1], "pivot": [1, 0],
+                             "anchoredPosition": [0, 0], "sizeDelta": [0, 0]},
+                 extra=[look_bridge]),
+        joystick("Joystick", TOUCH, rect([0, 0], [60, 60], [300, 300], [0, 0]), base=200,
+                 knob=96, mm_is_minimum=True),
+        button("Fire", [-60, 120], 170, "button_fire.png", "Fire_UI", 14),
+        button("Jump", [-260, 40], 128, "button_jump.png", "Jump_UI", 11),
         # The sights toggle once per tap: a finger cannot hold aim, fire and look at once.
-        hold_button("Zoom", rect([1, 0], [-270, 190], [100, 100], [1, 0]), "button_zoom.png", R,
-                    "Zoom_UI", size_mm=11, on_release=None),
+        button("Zoom", [-250, 260], 116, "button_zoom.png", "Zoom_UI", 10, on_release=None),
         grenade,
-        hold_button("Switch", rect([1, 0], [-70, 350], [96, 96], [1, 0]), "button_switch.png", R,
-                    "SwitchWeapon", size_mm=10),
-        hold_button("PickUp", rect([0.5, 0], [0, 170], [120, 120], [0.5, 0]), "button_pickup.png",
-                    R, "PickWeapon", size_mm=13, active=False),
+        button("Switch", [-60, 320], 108, "button_switch.png", "SwitchWeapon", 9),
+        hold_button("PickUp", rect([0.5, 0], [0, 170], [128, 128], [0.5, 0]), "button_pickup.png",
+                    R, "PickWeapon", size_mm=11, active=False, mm_is_minimum=True),
     ])
 
 
@@ -98,15 +106,15 @@ def pause_panel():
     card = image("Card", rect([0.5, 0.5], [0, -30], [620, 520]), color=CARD, children=[
         text("Title", rect([0.5, 1], [0, -24], [560, 50], [0.5, 1]), "PAUSED", size=40,
              color=GOLD, align="UpperCenter"),
-        text("SensLabel", rect([0.5, 1], [-40, -104], [400, 36], [0.5, 1]), "AIM SENSITIVITY",
+        text("SensLabel", rect([0.5, 1], [-50, -104], [300, 36], [0.5, 1]), "AIM SENSITIVITY",
              size=24, align="MiddleCenter"),
-        text("SensValue", rect([0.5, 1], [190, -104], [90, 36], [0.5, 1]), "3.0", size=26,
+        text("SensValue", rect([0.5, 1], [160, -104], [90, 36], [0.5, 1]), "3.0", size=26,
              color=GOLD, align="MiddleCenter"),
         slider(p + "/Card/SensSlider", rect([0.5, 1], [0, -160], [440, 20], [0.5, 1]), 0.5, 10,
                3, p, "updateSliderValue"),
-        text("QualityLabel", rect([0.5, 1], [-205, -212], [170, 44], [0.5, 1]), "GRAPHICS",
+        text("QualityLabel", rect([0.5, 1], [-215, -212], [150, 44], [0.5, 1]), "GRAPHICS",
              size=22, align="MiddleCenter"),
-        *quality_buttons(p + "/Card", [-70, -212]),
+        *quality_buttons(p + "/Card", [-60, -212]),
         click_button("Resume", rect([0.5, 0], [0, 176], [300, 64], [0.5, 0]), "RESUME",
                      CONTROLLER, "GamePause", color="#2e8b57"),
         click_button("Replay", rect([0.5, 0], [-150, 96], [220, 56], [0.5, 0]), "RESTART",
@@ -142,13 +150,15 @@ def quality_picker(parent):
 
 
 def result_panel(name, title, colour, first, second, component):
+    """A result card: the title, the reward under it, then the two rows of buttons; each gap is
+    the same, so no band of the card stands empty."""
     p = "Canvas/" + name
-    card = image("Card", rect([0.5, 0.5], [0, 0], [620, 400]), color=CARD, children=[
-        text("Title", rect([0.5, 1], [0, -28], [560, 60], [0.5, 1]), title, size=46,
-             color=colour, align="UpperCenter"),
-        text("RewardLabel", rect([0.5, 0.5], [-4, 20], [260, 50], [1, 0.5]), "REWARD  $",
+    card = image("Card", rect([0.5, 0.5], [0, 0], [620, 340]), color=CARD, children=[
+        text("Title", rect([0.5, 1], [0, -24], [560, 56], [0.5, 1]), title, size=46,
+             color=colour, align="MiddleCenter"),
+        text("RewardLabel", rect([0.5, 1], [-4, -100], [260, 50], [1, 1]), "REWARD  $",
              size=30, color=GOLD, align="MiddleRight"),
-        text("CashReward", rect([0.5, 0.5], [4, 20], [200, 50], [0, 0.5]), "0", size=40,
+        text("CashReward", rect([0.5, 1], [4, -100], [200, 50], [0, 1]), "0", size=40,
              color=GOLD, align="MiddleLeft"),
         first, second,
     ])
@@ -158,9 +168,9 @@ def result_panel(name, title, colour, first, second, component):
 
 
 def complete_panel():
-    cont = click_button("Continue", rect([0.5, 0], [0, 110], [300, 64], [0.5, 0]), "CONTINUE",
+    cont = click_button("Continue", rect([0.5, 0], [0, 100], [300, 64], [0.5, 0]), "CONTINUE",
                         CONTROLLER, "OnContinueePressed", color="#2e8b57", active=False)
-    others = obj("MoreButtons", [comp("Widget", **rect([0.5, 0], [0, 28], [560, 60], [0.5, 0]))], [
+    others = obj("MoreButtons", [comp("Widget", **rect([0.5, 0], [0, 24], [560, 56], [0.5, 0]))], [
         click_button("Replay", rect([0, 0.5], [0, 0], [260, 56], [0, 0.5]), "REPLAY", CONTROLLER,
                      "OnReplayPressed"),
         click_button("Home", rect([1, 0.5], [0, 0], [260, 56], [1, 0.5]), "MAIN MENU", CONTROLLER,
@@ -170,9 +180,9 @@ def complete_panel():
 
 
 def failed_panel():
-    retry = click_button("Retry", rect([0.5, 0], [0, 110], [300, 64], [0.5, 0]), "RETRY",
+    retry = click_button("Retry", rect([0.5, 0], [0, 100], [300, 64], [0.5, 0]), "RETRY",
                          CONTROLLER, "OnReplayPressed", color="#b03a2a", active=False)
-    home = click_button("Home", rect([0.5, 0], [0, 28], [300, 56], [0.5, 0]), "MAIN MENU",
+    home = click_button("Home", rect([0.5, 0], [0, 24], [300, 56], [0.5, 0]), "MAIN MENU",
                         CONTROLLER, "OnHomePressed", active=False)
     return result_panel("LevelFailed", "MISSION FAILED", "#ff6b5a", retry, home, "LevelFailed")
 
@@ -203,14 +213,18 @@ def build_hud():
     reward = text("KillReward", rect([0.5, 0.5], [0, 120], [300, 60]), "+100", size=44,
                   color=GOLD, align="MiddleCenter", active=False)
     children = [
+        # Markers never take touches, so they may lie on the stick's empty area, only not on
+        # the stick itself.
         indicators([ENEMY_MARKER, PICKUP_MARKER], keep_clear=[
-            TOUCH + "/" + name for name in ("Joystick", "Fire", "Jump", "Zoom", "Switch",
-                                            "PickUp", "Grenade")] + ["Canvas/Pause"]),
+            TOUCH + "/" + name for name in ("Joystick/Base", "Fire", "Jump", "Zoom", "Switch",
+                                            "PickUp", "Grenade")] + [
+            "Canvas/" + name for name in ("Pause", "VideoBtn", "HealthFrame", "TargetFrame",
+                                          "MoneyFrame", "WeaponFrame")]),
         *reticle_widgets(),
         image("BloodImg", stretch(), "blood_overlay.png", color="#ffffffc0", active=False),
         *hud_top(),
         reward,
-        text("ItemInfo", rect([0.5, 0], [0, 300], [600, 36], [0.5, 0]), "", size=24,
+        text("ItemInfo", rect([0.5, 0], [0, 300], [520, 36], [0.5, 0]), "", size=24,
              align="MiddleCenter"),
         touch_layout(),
         # Above the look pad, which covers the right half of the screen: a tap on the button is
@@ -225,7 +239,7 @@ def build_hud():
         tutorial_panel(),
     ]
     hud = obj("Canvas", [comp("Canvas", referenceResolution=[1280, 720],
-                              scaleMode="ScaleWithScreenSize", matchWidthOrHeight=0.5)], children)
+                              scaleMode="ScaleWithScreenSize", matchWidthOrHeight=1)], children)
     # The reticle, the hit marker and the scope overlay follow the weapon in hand.
     hud["components"].append(comp("ShooterHud", switcher=RIG + ":WeaponSwitcher",
                                   body=PLAYER + ":PlayerBody", hitMarker="Canvas/HitMarker",

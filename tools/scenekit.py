@@ -73,13 +73,17 @@ def listener(target, operation, argument=None):
 
 
 def hold_button(name, placement, sprite, target, operation, size_mm=13, on_press=True,
-                on_release=False, active=True):
+                on_release=False, active=True, mm_is_minimum=False):
     """A touch button that calls `operation` with `on_press` when pressed and `on_release` when
-    let go (None: nothing on release)."""
+    let go (None: nothing on release). With `mm_is_minimum` it keeps its scene size and
+    `size_mm` is only the least it may be on the glass."""
     release = [] if on_release is None else [listener(target, operation, on_release)]
-    return image(name, placement, sprite=sprite, raycast=True, active=active, extra=[
-        comp("TouchButton", onPress=[listener(target, operation, on_press)], onRelease=release,
-             sizeMm=[size_mm, size_mm])])
+    fields = dict(onPress=[listener(target, operation, on_press)], onRelease=release,
+                  sizeMm=[size_mm, size_mm])
+    if mm_is_minimum:
+        fields["sizeMmIsMinimum"] = True
+    return image(name, placement, sprite=sprite, raycast=True, active=active,
+                 extra=[comp("TouchButton", **fields)])
 
 
 def sprite_button(name, placement, sprite, target, operation, argument=None, active=True):
@@ -122,15 +126,19 @@ def click_button(name, placement, label, target, operation, argument=None, color
 
 # --- touch controls and the HUD's middle ---------------------------------------------------
 
-def joystick(name, parent_path, placement, radius_mm=11, floating=True, base_mm=24, knob_mm=11):
-    """The movement stick: a touch area holding the stick's base and knob pictures."""
+def joystick(name, parent_path, placement, radius_mm=11, floating=True, base_mm=24, knob_mm=11,
+             base=180, knob=90, mm_is_minimum=False):
+    """The movement stick: a touch area holding the stick's base and knob pictures (`base` and
+    `knob` canvas units wide in the scene)."""
     path = parent_path + "/" + name
+    fields = dict(radiusMm=radius_mm, floating=floating, knob=path + "/Base/Knob",
+                  base=path + "/Base", baseSizeMm=[base_mm, base_mm], knobSizeMm=[knob_mm, knob_mm])
+    if mm_is_minimum:
+        fields["sizeMmIsMinimum"] = True
     return image(name, placement, color="#ffffff00", raycast=True,
-                 extra=[comp("TouchJoystick", radiusMm=radius_mm, floating=floating,
-                             knob=path + "/Base/Knob", base=path + "/Base",
-                             baseSizeMm=[base_mm, base_mm], knobSizeMm=[knob_mm, knob_mm])],
-                 children=[image("Base", rect([0.5, 0.5], [0, 0], [180, 180]), "joystick_base.png",
-                                 children=[image("Knob", rect([0.5, 0.5], [0, 0], [90, 90]),
+                 extra=[comp("TouchJoystick", **fields)],
+                 children=[image("Base", rect([0.5, 0.5], [0, 0], [base, base]), "joystick_base.png",
+                                 children=[image("Knob", rect([0.5, 0.5], [0, 0], [knob, knob]),
                                                  "joystick_knob.png")])])
 
 

@@ -9,10 +9,12 @@ import tempfile
 ROOT = os.path.normpath(os.path.join(os.path.dirname(os.path.abspath(__file__)), ".."))
 
 
-def script_for(steps, folder, size):
+def script_for(steps, folder, size, places=None):
+    """The script for one size; with `places`, each step line is formatted with places(size)."""
+    at = places(size) if places else None
     lines = ["pref clear"]
     for name, step in steps:
-        lines += step
+        lines += [line.format(**at) for line in step] if at else step
         lines.append(f'screenshot "{os.path.join(folder, size + "-" + name + ".png")}"')
     return "\n".join(lines) + "\n"
 
@@ -25,7 +27,7 @@ def find_ridgefire():
     sys.exit("no ridgefire built yet: run ./play or ./test first, or pass --ridgefire")
 
 
-def main(doc, steps, sizes, out_folder):
+def main(doc, steps, sizes, out_folder, places=None):
     """The command line of a screenshot script: `out_folder` is below build/."""
     parser = argparse.ArgumentParser(description=doc,
                                      formatter_class=argparse.RawDescriptionHelpFormatter)
@@ -43,7 +45,7 @@ def main(doc, steps, sizes, out_folder):
     failed = False
     for size in args.size or sizes:
         with tempfile.NamedTemporaryFile("w", suffix=".scn", delete=False) as f:
-            f.write(script_for(steps, out, size))
+            f.write(script_for(steps, out, size, places))
             script = f.name
         run = subprocess.run([ridgefire, "--headless", "--prefs", ":memory:", "--size", size,
                               "--script", script], capture_output=True, text=True, env=env)

@@ -46,8 +46,15 @@ void layOutMarkers(std::span<const MarkerBox> boxes, std::span<const UiRect> kee
                 break;
             }
         }
+        if (spot.alpha < 1.0f) {
+            // Faded, a marker still reads over a control, but not over another marker: the
+            // two labels would garble each other. The nearer one, placed first, keeps the place.
+            for (const UiRect& p : placed) {
+                if (overlaps(box.rect, p)) spot.alpha = 0.0f;
+            }
+        }
         out[i] = spot;
-        placed.push_back(box.rect.shifted(spot.shift));
+        if (spot.alpha > 0.0f) placed.push_back(box.rect.shifted(spot.shift));
     }
 }
 

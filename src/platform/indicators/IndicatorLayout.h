@@ -25,7 +25,8 @@ inline constexpr float kFadedMarkerAlpha = 0.3f;
 // Keeps markers apart and off the controls: each box in turn (the first ones keep their place)
 // takes the first place, stepping a box's height (or width) plus `gap` at a time each way, where
 // it overlaps no box placed before it and no `keepClear` rect and stays inside `bounds`. A box
-// with no such place stays where it is, faded.
+// with no such place stays where it is, faded; and hidden (alpha 0) where it would lie on a box
+// placed before it.
 void layOutMarkers(std::span<const MarkerBox> boxes, std::span<const UiRect> keepClear,
                    const UiRect& bounds, float gap, std::span<MarkerSpot> out);
 

@@ -1,5 +1,6 @@
 #include "platform/touch/TouchControl.h"
 
+#include <algorithm>
 #include <cmath>
 
 #include "platform/core/World.h"
@@ -12,7 +13,9 @@
 namespace rf {
 
 void TouchControl::describe(TypeBuilder<TouchControl>& t) {
-    t.field("sizeMm", &TouchControl::sizeMm).state("layoutScale", &TouchControl::layoutScale_);
+    t.field("sizeMm", &TouchControl::sizeMm)
+        .field("sizeMmIsMinimum", &TouchControl::sizeMmIsMinimum)
+        .state("layoutScale", &TouchControl::layoutScale_);
 }
 
 void TouchControl::onFirstFrame() {
@@ -126,8 +129,12 @@ void TouchControl::fit(TouchPart& part, Vec2 mm) {
     UiRect parentRect;
     if (!parent || !u->rectOf(*parent, &parentRect)) return;
     const float unitsPerMm = pixelsPerMillimetre() / scale;
-    const Vec2 size{mm.x > 0.0f ? mm.x * unitsPerMm : part.sceneSize.x,
-                    mm.y > 0.0f ? mm.y * unitsPerMm : part.sceneSize.y};
+    auto side = [&](float millimetres, float scene) {
+        if (millimetres <= 0.0f) return scene;
+        const float physical = millimetres * unitsPerMm;
+        return sizeMmIsMinimum ? std::max(physical, scene) : physical;
+    };
+    const Vec2 size{side(mm.x, part.sceneSize.x), side(mm.y, part.sceneSize.y)};
     w->setSize(size * layoutScale_, parentRect, scale);
     part.fitted = true;
 }

@@ -33,12 +33,16 @@ struct TouchPart {
 //
 // Its size can be physical: `sizeMm` (per axis; 0 keeps the scene size) turns into canvas
 // units through the screen's density and the canvas scale, so it is as big under the thumb on
-// a phone as on a tablet. The player's scale from a TouchLayout multiplies whichever size it
-// has. While its layout is being edited the control does not act: a press on it grabs it for
-// moving instead.
+// a phone as on a tablet. With `sizeMmIsMinimum` it is a floor instead: the control keeps its
+// scene size, which grows with the canvas and so keeps the gaps of the scene's layout on every
+// screen, and grows to `sizeMm` only where that would be smaller on the glass (a small, dense
+// screen, or one whose density is not known and counts low). The player's scale from a TouchLayout
+// multiplies whichever size it has. While its layout is being edited the control does not act: a
+// press on it grabs it for moving instead.
 class TouchControl : public Component, public PointerHandler {
 public:
     Vec2 sizeMm;
+    bool sizeMmIsMinimum = false;
 
     static void describe(TypeBuilder<TouchControl>& t);
 

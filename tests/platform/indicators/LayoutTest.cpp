@@ -39,6 +39,14 @@ TEST(MarkerLayout, TheFirstKeepsItsPlaceTheOthersStackOrFade) {
          {{box(10, 10)}},
          {box(0, 0, 60, 200)},
          {{{0, 0}, kFadedMarkerAlpha}}},
+        {"nowhere to go and on another marker: hidden",
+         {{box(100, 10)}, {box(100, 10)}, {box(220, 10)}},
+         {box(0, 0, 400, 9), box(0, 31, 400, 169)},
+         {{{0, 0}, 1}, {{0, 0}, 0}, {{0, 0}, 1}}},
+        {"faded ones do not pile up on each other either",
+         {{box(10, 10)}, {box(12, 10)}},
+         {box(0, 0, 60, 200)},
+         {{{0, 0}, kFadedMarkerAlpha}, {{0, 0}, 0}}},
     };
     for (const Case& c : cases) {
         std::vector<MarkerSpot> out(c.boxes.size());

@@ -1,6 +1,8 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <ostream>
+#include <string>
 
 #include "TouchFixture.h"
 #include "platform/input/Device.h"
@@ -44,6 +46,34 @@ TEST_P(OnScreens, PhysicalSizesAreMillimetresOnTheGlass) {
     sized.sizeMm = {};
     frame();
     EXPECT_NEAR(rectOf(sized).width(), 120 * GetParam().canvasScale, 0.01f);
+}
+
+// As a floor the physical size only ever grows a control past its scene size (120 canvas
+// units); the stick's base and knob follow the same rule.
+TEST_P(OnScreens, AMinimumPhysicalSizeGrowsAControlButNeverShrinksIt) {
+    struct Case {
+        float mm;
+    };
+    for (const Case c : {Case{5}, Case{12}, Case{30}}) {
+        SCOPED_TRACE(std::to_string(c.mm) + " mm");
+        TouchButton& b = button("Floor" + std::to_string(int(c.mm)), {0, 0});
+        b.sizeMm = {c.mm, 0};
+        b.sizeMmIsMinimum = true;
+        TouchJoystick& stick = joystick({0, -50});
+        stick.sizeMmIsMinimum = true;
+        stick.baseSizeMm = {c.mm, c.mm};
+        frame();
+        const float scene = 120 * GetParam().canvasScale;
+        EXPECT_NEAR(rectOf(b).width(), std::max(c.mm * pixelsPerMm(), scene), 0.01f);
+        EXPECT_NEAR(rectOf(b).height(), scene, 0.01f);
+        EXPECT_NEAR(rectOf(stick.base).width(),
+                    std::max(c.mm * pixelsPerMm(), 200 * GetParam().canvasScale), 0.01f);
+        // The player's scale applies on top of whichever size won.
+        b.setLayoutScale(1.5f);
+        EXPECT_NEAR(rectOf(b).width(), 1.5f * std::max(c.mm * pixelsPerMm(), scene), 0.01f);
+        b.object().setActive(false);
+        stick.object().setActive(false);
+    }
 }
 
 TEST_P(OnScreens, StickTravelIsMillimetresOnTheGlass) {
