@@ -62,6 +62,28 @@ void placeCopy(World& world, ObjectRef prototype, Vec3 point, Vec3 normal, float
     }
 }
 
+// Where blood from a hit lands: the wall close behind the one hit, else the ground below. A
+// moving body takes none (a mark in world space would hang in the air once it moves).
+constexpr float kStainReachBehind = 2.5f;  // metres
+constexpr float kStainReachBelow = 2.5f;
+constexpr float kStainSize = 0.45f;
+constexpr uint32_t kSurfaceMask = kShotMask & ~layerBit(kCharacterLayer);
+
+void stainBehind(ShotWorkspace& workspace, Vec3 point, Vec3 direction) {
+    PhysicsWorld& physics = workspace.physics();
+    std::optional<RaycastHit> wall;
+    if (lengthSquared(direction) > 1e-12f) {
+        wall = physics.raycast(point, normalize(direction), kStainReachBehind, kSurfaceMask);
+    }
+    const std::optional<RaycastHit> ground =
+        wall ? wall : physics.raycast(point, {0, -1, 0}, kStainReachBelow, kSurfaceMask);
+    if (!ground) return;
+    const Object* surface = workspace.world().get(ground->object);
+    if (!surface || workspace.rigidbodyAbove(*surface)) return;
+    workspace.world().service<Renderer>().addImpactMark(ground->point, ground->normal, kStainSize,
+                                                        MarkKind::Blood);
+}
+
 void showImpact(ShotWorkspace& workspace, const ShotSetup& shot, Object& struck, Vec3 point,
                 Vec3 normal) {
     World& world = workspace.world();
@@ -72,6 +94,7 @@ void showImpact(ShotWorkspace& workspace, const ShotSetup& shot, Object& struck,
         } else {
             pool.burst(ParticlePreset::Blood, point, normal);
         }
+        stainBehind(workspace, point, shot.direction);
         return;
     }
     if (workspace.rigidbodyAbove(struck)) {
@@ -229,6 +252,10 @@ void ZoneHits::deliver(World& world) {
         if (!receiver || !c->isActiveAndEnabled()) continue;
         receiver->receiveHit(entries_[i].damage, normalize(entries_[i].direction));
     }
+}
+
+void leaveBloodStain(World& world, Vec3 point, Vec3 direction) {
+    stainBehind(shotWorkspace(world), point, direction);
 }
 
 bool isFlesh(const Object& object) {
