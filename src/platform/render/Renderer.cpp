@@ -29,7 +29,7 @@ constexpr Color kNoCameraColor{0, 0, 0, 1};
 // Indexed by MarkKind.
 constexpr Color kMarkColors[] = {
     {0.05f, 0.045f, 0.04f, 0.85f},  // Bullet
-    {0.30f, 0.015f, 0.015f, 0.8f},  // Blood
+    {0.36f, 0.01f, 0.01f, 0.9f},    // Blood
     {0.035f, 0.03f, 0.028f, 0.8f},  // Scorch
 };
 // Behind the shadow map's slice of the view, towards the sun: tall casters outside the view

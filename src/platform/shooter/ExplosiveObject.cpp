@@ -137,8 +137,8 @@ void applyBlast(World& world, const BlastSetup& blast) {
 namespace {
 
 // A blast leaves soot on the ground under it, across most of its radius. What blew up (a barrel)
-// is still there, and so may be other loose things: the first surface below that no body
-// moves on takes it.
+// is still there, and so may be other barrels and loose things: the first surface below that
+// is neither an explosive nor moved by a body takes it.
 constexpr float kPlainScorchRadius = 3.0f;  // metres, when the blast gives no reach
 constexpr float kScorchReachBelow = 3.0f;
 constexpr uint32_t kScorchMask = kShotMask & ~layerBit(kCharacterLayer);
@@ -149,7 +149,8 @@ void scorchBelow(World& world, Vec3 point, float radius) {
     for (const RaycastHit& hit :
          workspace.physics().raycastAll(from, {0, -1, 0}, kScorchReachBelow + 0.5f, kScorchMask)) {
         const Object* surface = world.get(hit.object);
-        if (!surface || workspace.rigidbodyAbove(*surface)) continue;
+        if (!surface || workspace.explosiveOn(*surface) || workspace.rigidbodyAbove(*surface))
+            continue;
         const float size = std::clamp(radius * 0.7f, 1.0f, 4.0f);
         world.service<Renderer>().addImpactMark(hit.point, hit.normal, size, MarkKind::Scorch);
         return;

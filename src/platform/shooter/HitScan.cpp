@@ -69,18 +69,25 @@ constexpr float kStainReachBelow = 2.5f;
 constexpr float kStainSize = 0.45f;
 constexpr uint32_t kSurfaceMask = kShotMask & ~layerBit(kCharacterLayer);
 
+// The nearest surface along the ray that holds still (characters are not looked at).
+std::optional<RaycastHit> stillSurface(ShotWorkspace& workspace, Vec3 from, Vec3 direction,
+                                       float reach) {
+    std::optional<RaycastHit> hit =
+        workspace.physics().raycast(from, direction, reach, kSurfaceMask);
+    if (!hit) return std::nullopt;
+    const Object* surface = workspace.world().get(hit->object);
+    if (!surface || workspace.rigidbodyAbove(*surface)) return std::nullopt;
+    return hit;
+}
+
 void stainBehind(ShotWorkspace& workspace, Vec3 point, Vec3 direction) {
-    PhysicsWorld& physics = workspace.physics();
-    std::optional<RaycastHit> wall;
+    std::optional<RaycastHit> at;
     if (lengthSquared(direction) > 1e-12f) {
-        wall = physics.raycast(point, normalize(direction), kStainReachBehind, kSurfaceMask);
+        at = stillSurface(workspace, point, normalize(direction), kStainReachBehind);
     }
-    const std::optional<RaycastHit> ground =
-        wall ? wall : physics.raycast(point, {0, -1, 0}, kStainReachBelow, kSurfaceMask);
-    if (!ground) return;
-    const Object* surface = workspace.world().get(ground->object);
-    if (!surface || workspace.rigidbodyAbove(*surface)) return;
-    workspace.world().service<Renderer>().addImpactMark(ground->point, ground->normal, kStainSize,
+    if (!at) at = stillSurface(workspace, point, {0, -1, 0}, kStainReachBelow);
+    if (!at) return;
+    workspace.world().service<Renderer>().addImpactMark(at->point, at->normal, kStainSize,
                                                         MarkKind::Blood);
 }
 
