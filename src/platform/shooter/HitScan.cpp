@@ -66,7 +66,7 @@ void placeCopy(World& world, ObjectRef prototype, Vec3 point, Vec3 normal, float
 // moving body takes none (a mark in world space would hang in the air once it moves).
 constexpr float kStainReachBehind = 2.5f;  // metres
 constexpr float kStainReachBelow = 2.5f;
-constexpr float kStainSize = 0.45f;
+constexpr float kStainSize = 0.7f;
 constexpr uint32_t kSurfaceMask = kShotMask & ~layerBit(kCharacterLayer);
 
 // The nearest surface along the ray that holds still (characters are not looked at).
