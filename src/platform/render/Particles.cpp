@@ -23,16 +23,17 @@ const ParticleLook& particlePreset(ParticlePreset preset) {
          0.0f,
          0.2f,
          true},
-        // Impact: dust and chips kicked back off the surface.
+        // Impact: a puff of dust and chips kicked back off the surface, a shade darker than
+        // sand and stone so it reads against both, spreading as it slows.
         {10,
-         0.35f,
+         0.5f,
          3.0f,
-         0.06f,
-         1.2f,
-         {0.85f, 0.8f, 0.68f, 1},
-         {0.5f, 0.46f, 0.4f, 0},
-         -9.8f,
-         1.0f,
+         0.1f,
+         2.6f,
+         {0.6f, 0.56f, 0.5f, 0.9f},
+         {0.5f, 0.47f, 0.43f, 0},
+         -4.0f,
+         3.0f,
          0.7f,
          false},
         // Blood: dark red drops that fall.
