@@ -22,9 +22,9 @@
 #include "platform/render/GltfMesh.h"
 #include "platform/render/MeshData.h"
 #include "platform/render/MeshRenderer.h"
-#include "platform/render/Renderer.h"
 #include "platform/render/Particles.h"
 #include "platform/render/RenderQuality.h"
+#include "platform/render/Renderer.h"
 #include "platform/shooter/ExplosiveObject.h"
 #include "platform/shooter/ObjectPool.h"
 #include "platform/shooter/Weapon.h"
@@ -269,6 +269,11 @@ void effectsFrame(benchmark::State& state) {
             pool.burst(rf::ParticlePreset::MuzzleFlash, muzzle, eye->object().forward());
             pool.burst(rf::ParticlePreset::Impact, hit, -eye->object().forward());
             pool.burst(rf::ParticlePreset::Shell, muzzle, eye->object().right());
+            // Every other gun strikes someone: the spray, and the stain on the ground.
+            if (g % 2 == 1) {
+                pool.burst(rf::ParticlePreset::Blood, hit, -eye->object().forward());
+                rf::leaveBloodStain(world, hit, eye->object().forward());
+            }
         }
         if (world.time().time() >= nextBlast) {
             nextBlast = world.time().time() + kBlastEvery;

@@ -1,7 +1,7 @@
 #!/usr/bin/env python3
 """Pictures of the first-person look at each graphics quality: every gun in hand idle and
-firing, a reload, the sniper's scope, bullet marks on the ground, a grenade's blast, and the
-enemy markers on the first level's sand and all held at the bottom edge over the controls.
+firing, a reload, the sniper's scope, a hit on a terrorist (the blood and its stain), bullet
+marks on the ground, a grenade's blast and the scorch it leaves, and the enemy markers on the first level's sand and all held at the bottom edge over the controls.
 
     tools/look-shots.py [--ridgefire PATH] [--qualities low,medium,high]
                         [--sizes 1280x720,2400x1080] [OUT_DIR]
@@ -40,6 +40,15 @@ def shots(name, sizes, out, quality):
 
 def script(sizes, out, quality):
     lines = [START, shots("markers", sizes, out, quality)]
+    # The first terrorist stands still 22 m ahead until alerted: through the scope, a shot to
+    # the chest, then the stain on the ground behind.
+    lines += [f'call "{RIG}:WeaponSwitcher" selectSlot 7', "wait 0.8",
+              'call "FPS Player:InputControl" Zoom_UI true', f'set "{LOOK}" pitch -1.2',
+              "wait 1.0", f'set "{RIG}/SniperRifle:Weapon" magazine 5', f'call "{RIG}/SniperRifle:Weapon" fireOnce', "frames 3",
+              shots("blood", sizes, out, quality), "wait 0.8",
+              shots("blood-stain", sizes, out, quality),
+              'call "FPS Player:InputControl" Zoom_UI false', f'set "{LOOK}" pitch 0',
+              "wait 0.5"]
     for slot, gun in enumerate(GUNS):
         lines += [f'call "{RIG}:WeaponSwitcher" selectSlot {slot}',
                   f'set "{RIG}/{gun}:Weapon" magazine 5', "wait 0.8",
@@ -61,6 +70,11 @@ def script(sizes, out, quality):
               f'set "{RIG}/Grenades:Weapon" owned true', f'set "{RIG}/Grenades:Weapon" reserve 2',
               f'set "{LOOK}" pitch -12', f'call "{RIG}:WeaponSwitcher" throwGrenade', "wait 2.75",
               shots("explosion", sizes, out, quality),
+              # Once the smoke has gone, the scorch through the scope.
+              f'call "{RIG}:WeaponSwitcher" selectSlot 7', "wait 3",
+              'call "FPS Player:InputControl" Zoom_UI true', f'set "{LOOK}" pitch -7',
+              "wait 0.6", shots("scorch", sizes, out, quality),
+              'call "FPS Player:InputControl" Zoom_UI false', "wait 0.5",
               # Looking up: every marker is held at the bottom edge, over the controls.
               f'set "{LOOK}" pitch 40', "wait 0.5", shots("markers-edge", sizes, out, quality)]
     return "\n".join(lines) + "\n"

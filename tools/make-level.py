@@ -171,10 +171,12 @@ def build_player(start):
         fields.setdefault("reloadSound", "reload")
         fields.setdefault("emptySound", "empty_click")
         fields.setdefault("pickupPrototype", PROTOS + "/" + name + "Pickup")
-        # A revolver keeps its cases; the automatic guns show their tracers.
+        # A revolver keeps its cases. Every gun shows where its bullet went; a shotgun streaks
+        # three of its pellets, enough to read the spread without a wall of lines.
         fields.setdefault("ejectsShells", name != "Revolver")
-        if fields.get("automatic", True):
-            fields.setdefault("tracerPrototype", PROTOS + "/Tracer")
+        fields.setdefault("tracerPrototype", PROTOS + "/Tracer")
+        if fields.get("pellets", 1) > 1:
+            fields.setdefault("tracerPellets", 3)
         weapons.append(view_weapon(RIG + "/" + name, slot, slot == 0, VIEW_KINDS[name],
                                    active=slot == 0, **fields))
     # Grenades come from the store; the loadout arms them.

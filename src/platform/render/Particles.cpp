@@ -23,16 +23,17 @@ const ParticleLook& particlePreset(ParticlePreset preset) {
          0.0f,
          0.2f,
          true},
-        // Impact: dust and chips kicked back off the surface.
+        // Impact: a puff of dust and chips kicked back off the surface, a shade darker than
+        // sand and stone so it reads against both, spreading as it slows.
         {10,
-         0.35f,
+         0.5f,
          3.0f,
-         0.06f,
-         1.2f,
-         {0.85f, 0.8f, 0.68f, 1},
-         {0.5f, 0.46f, 0.4f, 0},
-         -9.8f,
-         1.0f,
+         0.1f,
+         2.6f,
+         {0.6f, 0.56f, 0.5f, 0.9f},
+         {0.5f, 0.47f, 0.43f, 0},
+         -4.0f,
+         3.0f,
          0.7f,
          false},
         // Blood: dark red drops that fall.
@@ -95,6 +96,19 @@ const ParticleLook& particlePreset(ParticlePreset preset) {
          0.2f,
          0.15f,
          false},
+        // Fire: flames licking up where a blast went off, outlasting its fireball and
+        // shrinking as they burn out.
+        {16,
+         1.5f,
+         1.2f,
+         0.75f,
+         0.35f,
+         {1.0f, 0.62f, 0.18f, 0.95f},
+         {0.75f, 0.16f, 0.04f, 0},
+         2.5f,
+         1.6f,
+         0.55f,
+         true},
     };
     const auto index = static_cast<size_t>(preset);
     return looks[index < std::size(looks) ? index : 0];
@@ -147,9 +161,17 @@ Vec3 Particles::randomDirection(float spread) {
     return d == Vec3{} ? forward : d;
 }
 
+int32_t Particles::shareOf(int32_t howMany) const {
+    const Renderer* renderer = world().findService<Renderer>();
+    const float share = renderer ? qualitySettings(renderer->quality()).particleShare : 1.0f;
+    if (howMany <= 0 || share >= 1.0f) return howMany;
+    return std::max(1, static_cast<int32_t>(std::lround(static_cast<float>(howMany) * share)));
+}
+
 void Particles::emit(int32_t howMany) {
     const ParticleLook l = look();
     if (howMany < 0) howMany = l.count;
+    howMany = shareOf(howMany);
     const Vec3 origin = object().position();
     // Particles stay in the order they were emitted, which is oldest first: the oldest that
     // make room for a burst are the first ones, and a full emitter costs no search.

@@ -10,7 +10,7 @@
 
 namespace rf {
 
-enum class ParticlePreset { MuzzleFlash, Impact, Blood, Explosion, Smoke, Debris, Shell };
+enum class ParticlePreset { MuzzleFlash, Impact, Blood, Explosion, Smoke, Debris, Shell, Fire };
 
 // How one preset looks and moves; a component's non-zero fields override it.
 struct ParticleLook {
@@ -52,7 +52,7 @@ public:
     float lifetime = 0.0f;  // 0 takes the preset's
     float speed = 0.0f;     // 0 takes the preset's
     float size = 0.0f;      // 0 takes the preset's
-    float rate = 0.0f;  // particles per second emitted continuously while enabled, to kMaxRate
+    float rate = 0.0f;      // particles per second emitted continuously while enabled, to kMaxRate
     bool customColors = false;
     Color startColor;
     Color endColor{1, 1, 1, 0};
@@ -64,8 +64,9 @@ public:
     void onFrame();
     static void describe(TypeBuilder<Particles>& t);
 
-    // Emits `count` particles now (a burst); a negative count emits the burst size. Beyond
-    // kMaxParticles the oldest ones make room.
+    // Emits `count` particles now (a burst); a negative count emits the burst size. A quality
+    // that spends less emits its share of them (at least one). Beyond kMaxParticles the oldest
+    // ones make room.
     void emit(int32_t count);
     void clear();
     // Advances every particle; onFrame calls it with the frame's scaled time.
@@ -80,6 +81,7 @@ public:
 
 private:
     Vec3 randomDirection(float spread);
+    int32_t shareOf(int32_t howMany) const;
 
     std::vector<Particle> particles_;
     Random random_;

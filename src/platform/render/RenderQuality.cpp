@@ -12,6 +12,7 @@ constexpr QualitySettings kPresets[] = {
      .renderScale = 0.4f,
      .clouds = false,
      .maxParticles = 160,
+     .particleShare = 0.5f,
      .maxMarks = 48},
     {.samples = 4,
      .shadows = true,

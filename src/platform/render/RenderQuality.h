@@ -17,6 +17,7 @@ struct QualitySettings {
     float renderScale = 1.0f;    // of the 3D view's pixels, each way
     bool clouds = true;          // the sky's drifting cloud layer (its dearest part)
     int32_t maxParticles = 600;  // drawn in a frame, the nearest kept
+    float particleShare = 1.0f;  // of each burst and stream emitted (at least one)
     int32_t maxMarks = 128;      // bullet marks drawn, the newest kept
 };
 

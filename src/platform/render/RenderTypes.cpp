@@ -18,7 +18,8 @@ void registerRenderTypes(TypeRegistry& registry) {
                                                         {"Explosion", 3},
                                                         {"Smoke", 4},
                                                         {"Debris", 5},
-                                                        {"Shell", 6}});
+                                                        {"Shell", 6},
+                                                        {"Fire", 7}});
     registry.addComponent<Camera>("Camera");
     registry.addComponent<Light>("Light");
     registry.addComponent<RenderSettings>("RenderSettings");

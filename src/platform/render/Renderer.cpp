@@ -26,7 +26,12 @@ namespace rf {
 namespace {
 
 constexpr Color kNoCameraColor{0, 0, 0, 1};
-constexpr Color kMarkColor{0.05f, 0.045f, 0.04f, 0.85f};
+// Indexed by MarkKind.
+constexpr Color kMarkColors[] = {
+    {0.05f, 0.045f, 0.04f, 0.85f},  // Bullet
+    {0.36f, 0.01f, 0.01f, 0.9f},    // Blood
+    {0.035f, 0.03f, 0.028f, 0.8f},  // Scorch
+};
 // Behind the shadow map's slice of the view, towards the sun: tall casters outside the view
 // still throw their shadows into it.
 constexpr float kShadowReachBack = 80.0f;
@@ -638,7 +643,7 @@ void Renderer::buildDecals() {
         const ImpactMark& m = impactMarks_[(nextImpactMark_ + count - 1 - k) % count];
         const float fade = markFade(now - m.madeAt);
         if (fade <= 0.0f) continue;
-        Color colour = kMarkColor;
+        Color colour = kMarkColors[static_cast<size_t>(m.kind)];
         colour.a *= fade;
         const Vec3 n = m.normal;
         const Vec3 side = std::fabs(n.y) < 0.9f ? Vec3{0, 1, 0} : Vec3{1, 0, 0};
@@ -646,8 +651,10 @@ void Renderer::buildDecals() {
         const Vec3 b = cross(n, t);
         const float a = m.rotation * kDegToRad, c = std::cos(a), s = std::sin(a);
         const float half = m.size * 0.5f;
-        addQuad(out, m.point + n * 0.004f, (t * c + b * s) * half, (b * c - t * s) * half,
-                colour, false);
+        // A wide mark sits a little higher, clear of the bumps of the ground it covers.
+        const float lift = std::max(0.004f, m.size * 0.01f);
+        addQuad(out, m.point + n * lift, (t * c + b * s) * half, (b * c - t * s) * half, colour,
+                false);
         ++stats_.marks;
     }
 }
@@ -683,9 +690,10 @@ void Renderer::buildParticles(const Camera& camera, const ViewSetup& v) {
     stats_.particles += static_cast<int32_t>(f.spriteOrder.size());
 }
 
-void Renderer::addImpactMark(Vec3 point, Vec3 normal, float size) {
+void Renderer::addImpactMark(Vec3 point, Vec3 normal, float size, MarkKind kind) {
     ImpactMark m;
     m.point = point;
+    m.kind = kind;
     const Vec3 n = normalize(normal);
     m.normal = n == Vec3{} ? Vec3{0, 1, 0} : n;
     m.size = size > 0.0f ? size : 0.12f;

@@ -29,11 +29,19 @@ struct GpuMesh;
 struct BillboardVertex;
 struct ViewSetup;
 
-// A bullet's mark on a surface: a small dark decal facing out along `normal`.
+// What left a mark: each kind has its own colour.
+enum class MarkKind : uint8_t {
+    Bullet,  // a small dark hole
+    Blood,   // a dark red stain behind or below a hit on a character
+    Scorch,  // a wide sooty patch under a blast
+};
+
+// A mark on a surface (a decal) facing out along `normal`.
 struct ImpactMark {
     Vec3 point;
     Vec3 normal{0, 1, 0};
     float size = 0.12f;
+    MarkKind kind = MarkKind::Bullet;
     float rotation = 0.0f;  // degrees about the normal
     double madeAt = 0.0;    // scene time it was made, for its fade
 };
@@ -97,9 +105,10 @@ public:
     OverlayDrawList& overlay() { return overlay_; }
     const OverlayDrawList& overlay() const { return overlay_; }
 
-    // Bullet marks, kept in a ring: past kMaxImpactMarks the oldest gives way. Cleared when the
-    // scene changes.
-    void addImpactMark(Vec3 point, Vec3 normal, float size = 0.12f);
+    // Marks (bullet holes, blood stains, scorches), kept in one ring: past kMaxImpactMarks the
+    // oldest gives way, whatever its kind. Cleared when the scene changes.
+    void addImpactMark(Vec3 point, Vec3 normal, float size = 0.12f,
+                       MarkKind kind = MarkKind::Bullet);
     const std::vector<ImpactMark>& impactMarks() const { return impactMarks_; }
     void clearImpactMarks();
 

@@ -1,11 +1,13 @@
 #include "platform/shooter/ExplosiveObject.h"
 
+#include <algorithm>
 #include <vector>
 
 #include "platform/audio/AudioSystem.h"
 #include "platform/physics/Collider.h"
 #include "platform/physics/PhysicsWorld.h"
 #include "platform/physics/Rigidbody.h"
+#include "platform/render/Renderer.h"
 #include "platform/shooter/HitScan.h"
 #include "platform/shooter/ObjectPool.h"
 #include "platform/shooter/PlayerCamera.h"
@@ -132,6 +134,31 @@ void applyBlast(World& world, const BlastSetup& blast) {
     }
 }
 
+namespace {
+
+// A blast leaves soot on the ground under it, across most of its radius. What blew up (a barrel)
+// is still there, and so may be other barrels and loose things: the first surface below that
+// is neither an explosive nor moved by a body takes it.
+constexpr float kPlainScorchRadius = 3.0f;  // metres, when the blast gives no reach
+constexpr float kScorchReachBelow = 3.0f;
+constexpr uint32_t kScorchMask = kShotMask & ~layerBit(kCharacterLayer);
+
+void scorchBelow(World& world, Vec3 point, float radius) {
+    ShotWorkspace& workspace = shotWorkspace(world);
+    const Vec3 from = point + Vec3{0, 0.5f, 0};
+    for (const RaycastHit& hit :
+         workspace.physics().raycastAll(from, {0, -1, 0}, kScorchReachBelow + 0.5f, kScorchMask)) {
+        const Object* surface = world.get(hit.object);
+        if (!surface || workspace.explosiveOn(*surface) || workspace.rigidbodyAbove(*surface))
+            continue;
+        const float size = std::clamp(radius * 0.7f, 1.0f, 4.0f);
+        world.service<Renderer>().addImpactMark(hit.point, hit.normal, size, MarkKind::Scorch);
+        return;
+    }
+}
+
+}  // namespace
+
 void showBlast(World& world, Vec3 point, ObjectRef effect, float lifetime, const std::string& sound,
                float reach) {
     ObjectPool& pool = world.service<ObjectPool>();
@@ -140,11 +167,13 @@ void showBlast(World& world, Vec3 point, ObjectRef effect, float lifetime, const
             pool.releaseAfter(*copy, lifetime);
         }
     } else {
-        // Fire, then the smoke it leaves and what it throws about.
+        // The fireball, the flames it leaves, then the smoke and what it throws about.
         pool.burst(ParticlePreset::Explosion, point, {0, 1, 0});
+        pool.burst(ParticlePreset::Fire, point, {0, 1, 0});
         pool.burst(ParticlePreset::Smoke, point, {0, 1, 0});
         pool.burst(ParticlePreset::Debris, point, {0, 1, 0});
     }
+    scorchBelow(world, point, reach > 0.0f ? reach / kShakeReach : kPlainScorchRadius);
     if (!sound.empty()) world.service<AudioSystem>().playClipAtPoint(sound, point);
     shakeNearby(world, point, reach);
 }

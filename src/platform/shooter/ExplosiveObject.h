@@ -43,8 +43,9 @@ void applyBlast(World& world, const BlastSetup& blast);
 // How far past its blast radius a blast shakes the player's view, in blast radii.
 inline constexpr float kShakeReach = 3.0f;
 // The look and sound of a blast at `point`: a pooled copy of `effect` (handed back after
-// `lifetime`) or bursts of fire, smoke and debris, `sound` (if any) played there, and the view
-// of a player within `reach` metres shaken, the harder the nearer.
+// `lifetime`) or bursts of fire, smoke and debris, a fading scorch on the ground below (as wide
+// as the blast, `reach` / kShakeReach), `sound` (if any) played there, and the view of a player
+// within `reach` metres shaken, the harder the nearer.
 void showBlast(World& world, Vec3 point, ObjectRef effect, float lifetime, const std::string& sound,
                float reach = 0.0f);
 void shakeNearby(World& world, Vec3 point, float reach);

@@ -62,6 +62,35 @@ void placeCopy(World& world, ObjectRef prototype, Vec3 point, Vec3 normal, float
     }
 }
 
+// Where blood from a hit lands: the wall close behind the one hit, else the ground below. A
+// moving body takes none (a mark in world space would hang in the air once it moves).
+constexpr float kStainReachBehind = 2.5f;  // metres
+constexpr float kStainReachBelow = 2.5f;
+constexpr float kStainSize = 0.7f;
+constexpr uint32_t kSurfaceMask = kShotMask & ~layerBit(kCharacterLayer);
+
+// The nearest surface along the ray that holds still (characters are not looked at).
+std::optional<RaycastHit> stillSurface(ShotWorkspace& workspace, Vec3 from, Vec3 direction,
+                                       float reach) {
+    std::optional<RaycastHit> hit =
+        workspace.physics().raycast(from, direction, reach, kSurfaceMask);
+    if (!hit) return std::nullopt;
+    const Object* surface = workspace.world().get(hit->object);
+    if (!surface || workspace.rigidbodyAbove(*surface)) return std::nullopt;
+    return hit;
+}
+
+void stainBehind(ShotWorkspace& workspace, Vec3 point, Vec3 direction) {
+    std::optional<RaycastHit> at;
+    if (lengthSquared(direction) > 1e-12f) {
+        at = stillSurface(workspace, point, normalize(direction), kStainReachBehind);
+    }
+    if (!at) at = stillSurface(workspace, point, {0, -1, 0}, kStainReachBelow);
+    if (!at) return;
+    workspace.world().service<Renderer>().addImpactMark(at->point, at->normal, kStainSize,
+                                                        MarkKind::Blood);
+}
+
 void showImpact(ShotWorkspace& workspace, const ShotSetup& shot, Object& struck, Vec3 point,
                 Vec3 normal) {
     World& world = workspace.world();
@@ -72,6 +101,7 @@ void showImpact(ShotWorkspace& workspace, const ShotSetup& shot, Object& struck,
         } else {
             pool.burst(ParticlePreset::Blood, point, normal);
         }
+        stainBehind(workspace, point, shot.direction);
         return;
     }
     if (workspace.rigidbodyAbove(struck)) {
@@ -229,6 +259,10 @@ void ZoneHits::deliver(World& world) {
         if (!receiver || !c->isActiveAndEnabled()) continue;
         receiver->receiveHit(entries_[i].damage, normalize(entries_[i].direction));
     }
+}
+
+void leaveBloodStain(World& world, Vec3 point, Vec3 direction) {
+    stainBehind(shotWorkspace(world), point, direction);
 }
 
 bool isFlesh(const Object& object) {

@@ -131,6 +131,11 @@ private:
 // sphere, in collider handle order.
 void alertAround(World& world, Vec3 center, float radius);
 
+// The stain a hit on a character at `point` leaves, the shot heading along `direction`: a
+// fading blood mark on the wall close behind, else on the ground below (none on a moving body
+// or with nothing near). Shots call it after their spray of blood.
+void leaveBloodStain(World& world, Vec3 point, Vec3 direction);
+
 // Characters bleed: an object tagged "Head" or "Body", or on the character layer.
 bool isFlesh(const Object& object);
 

@@ -180,7 +180,7 @@ void Weapon::shoot(double now) {
         pellet.direction = spreadDirection(eye, cone, random());
         const ShotResult result = volley.fire(pellet, &zones);
         struck = struck || result.struckCharacter;
-        launchTracer(muzzle, result.end);
+        if (i < tracerPellets) launchTracer(muzzle, result.end);
     }
     zones.deliver(world());
     // Hit reactions run game code, which may have removed the switcher: look it up again.
@@ -330,6 +330,7 @@ void Weapon::describe(TypeBuilder<Weapon>& t) {
     t.field("pickupPrototype", &Weapon::pickupPrototype);
     t.field("decalPrototype", &Weapon::decalPrototype);
     t.field("tracerSpeed", &Weapon::tracerSpeed);
+    t.field("tracerPellets", &Weapon::tracerPellets, FieldLimits::range(0, kMaxPellets));
     t.field("ejectsShells", &Weapon::ejectsShells);
     t.field("impactLifetime", &Weapon::impactLifetime);
     t.field("impactForce", &Weapon::impactForce);

@@ -86,6 +86,9 @@ public:
     float shellDelay = 0.35f;     // seconds from a shot to its shell sound
     bool ejectsShells = false;    // a spent case flies out to the right at each shot
 
+    // Of each shot's pellets, the first this many fly a tracer (a shotgun streaks a few).
+    int32_t tracerPellets = kMaxPellets;
+
     // --- state ----------------------------------------------------------------------------
     bool reloading = false;
     bool zoomed = false;

@@ -122,5 +122,69 @@ TEST_F(QualityRenderTest, MarksFadeOutAndGo) {
     EXPECT_GT(test::brightness(center()), fading + 40) << "gone";
 }
 
+TEST_F(QualityRenderTest, TheLowQualityEmitsAboutHalfOfEachBurstAndStreamButNeverNone) {
+    struct Case {
+        const char* name;
+        int32_t count;  // per burst
+        int32_t low;
+    };
+    for (const Case& c : {Case{"dust", 10, 5}, Case{"a flash", 3, 2}, Case{"a case", 1, 1}}) {
+        Particles& burst = world->createObject(c.name).add<Particles>();
+        burst.count = c.count;
+        for (RenderQuality q : {RenderQuality::Medium, RenderQuality::High, RenderQuality::Low}) {
+            renderer().setQuality(q);
+            burst.clear();
+            burst.emit(-1);
+            EXPECT_EQ(burst.aliveCount, q == RenderQuality::Low ? c.low : c.count)
+                << c.name << " at " << qualityName(q);
+        }
+    }
+    Particles& stream = world->createObject("Stream").add<Particles>();
+    stream.rate = 100.0f;
+    stream.lifetime = 10.0f;
+    for (RenderQuality q : {RenderQuality::Medium, RenderQuality::Low}) {
+        renderer().setQuality(q);
+        stream.clear();
+        for (int i = 0; i < 10; ++i) world->runFrame(0.1);
+        EXPECT_NEAR(stream.aliveCount, q == RenderQuality::Low ? 50 : 100, 2) << qualityName(q);
+    }
+}
+
+TEST_F(QualityRenderTest, EveryKindOfMarkSharesOneRingAndDrawsInItsOwnColour) {
+    camera({0, 0, -3}, {0, 0, 0}, {0, 0, 0, 1});
+    mesh("box", {0, 0, 1}, {1, 1, 1, 1}, {4, 4, 0.1f});
+    world->createObject("Sun").add<Light>();
+    render(32, 32);
+    const int wall = test::brightness(center());
+    for (size_t i = 0; i < Renderer::kMaxImpactMarks; ++i)
+        renderer().addImpactMark({5, 5, 0.95f}, {0, 0, -1});
+    struct Case {
+        const char* name;
+        MarkKind kind;
+        bool red;  // else a dark grey
+    };
+    for (const Case& c :
+         {Case{"blood", MarkKind::Blood, true}, Case{"scorch", MarkKind::Scorch, false},
+          Case{"bullet", MarkKind::Bullet, false}}) {
+        // Over the white wall, in the oldest place of the full ring.
+        renderer().addImpactMark({0, 0, 0.95f}, {0, 0, -1}, 0.8f, c.kind);
+        ASSERT_EQ(renderer().impactMarks().size(), Renderer::kMaxImpactMarks) << c.name;
+        EXPECT_EQ(renderer().impactMarks()[0].kind, c.kind) << c.name;
+        EXPECT_EQ(renderer().impactMarks()[1].kind, MarkKind::Bullet) << c.name;
+        render(32, 32);
+        const test::Rgb colour = center();
+        if (c.red) {
+            EXPECT_GT(colour.r, 2 * colour.g + 20) << c.name << ": " << colour;
+        } else {
+            EXPECT_LT(test::brightness(colour), wall / 3) << c.name << ": " << colour;
+            EXPECT_NEAR(colour.r, colour.g, 20) << c.name << ": " << colour;
+        }
+        // A fresh full ring for the next kind, so none is drawn over another.
+        renderer().clearImpactMarks();
+        for (size_t i = 0; i < Renderer::kMaxImpactMarks; ++i)
+            renderer().addImpactMark({5, 5, 0.95f}, {0, 0, -1});
+    }
+}
+
 }  // namespace
 }  // namespace rf
