@@ -361,6 +361,7 @@ private:
         pmesh_.reset(rcAllocPolyMesh());
         if (!pmesh_ || !rcBuildPolyMesh(&ctx_, *cset_, cfg_.maxVertsPerPoly, *pmesh_))
             return failed("poly mesh", "could not build polygons from the contours");
+        dropFlatPolygons();
         if (pmesh_->npolys == 0) return false;
         dmesh_.reset(rcAllocPolyMeshDetail());
         if (!dmesh_ || !rcBuildPolyMeshDetail(&ctx_, *pmesh_, *chf_, cfg_.detailSampleDist,
@@ -373,6 +374,54 @@ private:
             pmesh_->flags[i] = walkable ? 1 : 0;
         }
         return true;
+    }
+
+    // Twice the area of polygon `i` seen from above, in cells: exact, the corners being whole
+    // cells.
+    int64_t cellArea2(int i) const {
+        const rcPolyMesh& m = *pmesh_;
+        const unsigned short* poly = &m.polys[static_cast<size_t>(i) * 2 * m.nvp];
+        int n = 0;
+        while (n < m.nvp && poly[n] != RC_MESH_NULL_IDX) ++n;
+        const auto at = [&](int k, int axis) {
+            return int64_t{m.verts[static_cast<size_t>(poly[k % n]) * 3 + axis]};
+        };
+        int64_t area = 0;
+        for (int k = 0; k < n; ++k) area += at(k, 0) * at(k + 1, 2) - at(k + 1, 0) * at(k, 2);
+        return area;
+    }
+
+    // On uneven ground a region's outline can double back on itself, and Recast then cuts it
+    // into a triangle with its three corners in a row: no floor at all, and an outline that
+    // runs back over itself. The tile check refuses such a polygon (a walk across it has no
+    // inside to cross), so the cache file of its tile would never load. Such polygons go; an
+    // edge that led into one leads nowhere, since nothing can pass through a line.
+    void dropFlatPolygons() {
+        rcPolyMesh& m = *pmesh_;
+        const size_t stride = static_cast<size_t>(m.nvp) * 2;
+        std::vector<unsigned short> renumbered(static_cast<size_t>(m.npolys), RC_MESH_NULL_IDX);
+        int kept = 0;
+        for (int i = 0; i < m.npolys; ++i) {
+            if (cellArea2(i) != 0)
+                renumbered[static_cast<size_t>(i)] = static_cast<unsigned short>(kept++);
+        }
+        if (kept == m.npolys) return;
+        for (int i = 0; i < m.npolys; ++i) {
+            const unsigned short to = renumbered[static_cast<size_t>(i)];
+            if (to == RC_MESH_NULL_IDX) continue;
+            std::memmove(&m.polys[to * stride], &m.polys[static_cast<size_t>(i) * stride],
+                         stride * sizeof(unsigned short));
+            m.regs[to] = m.regs[i];
+            m.flags[to] = m.flags[i];
+            m.areas[to] = m.areas[i];
+            unsigned short* across = &m.polys[to * stride + static_cast<size_t>(m.nvp)];
+            for (int j = 0; j < m.nvp; ++j) {
+                // Tile-side portals carry 0x8000 and stay; neighbours take their new numbers.
+                if (across[j] == RC_MESH_NULL_IDX || (across[j] & 0x8000) != 0) continue;
+                across[j] = renumbered[across[j]];
+            }
+        }
+        m.npolys = kept;
     }
 
     // Recast puts a surface on top of the voxel holding it, up to one cell height above the

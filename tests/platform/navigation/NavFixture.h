@@ -38,6 +38,31 @@ inline void registerAll(rf::TypeRegistry& reg) {
     reg.addComponent<FrameHook>("FrameHook");
 }
 
+// A 30 x 30 m ground (x and z from -15 to 15) of 12 x 12 squares, each corner at a height from
+// 0 to 1.6 m drawn from `seed`: uneven enough that some region outlines double back on
+// themselves.
+inline void hillsGround(unsigned seed, std::vector<rf::Vec3>* vertices,
+                        std::vector<int32_t>* indices) {
+    constexpr int kSquares = 12;
+    constexpr float kSide = 2.5f;
+    for (unsigned z = 0; z <= kSquares; ++z) {
+        for (unsigned x = 0; x <= kSquares; ++x) {
+            const unsigned draw = (x * 73856093u ^ z * 19349663u ^ seed * 83492791u) % 1000u;
+            vertices->push_back({-15.0f + static_cast<float>(x) * kSide,
+                                 1.6f * static_cast<float>(draw) / 1000.0f,
+                                 -15.0f + static_cast<float>(z) * kSide});
+        }
+    }
+    for (int z = 0; z < kSquares; ++z) {
+        for (int x = 0; x < kSquares; ++x) {
+            const int corner = z * (kSquares + 1) + x;
+            const int ahead = corner + kSquares + 1;
+            indices->insert(indices->end(),
+                            {corner, ahead, corner + 1, corner + 1, ahead, ahead + 1});
+        }
+    }
+}
+
 // One world and its types. Objects are staged and committed together, as a scene load does, so
 // the mesh bakes (in NavMesh::onCreate) with every collider already there.
 class Level : public rf::test::TestWorld {
@@ -63,6 +88,13 @@ public:
         b.size = size;
         b.walkable = walkable;
         return b;
+    }
+    // A walkable ground of uneven hills (see hillsGround).
+    rf::MeshCollider& hills(unsigned seed) {
+        auto& m = world->addComponent<rf::MeshCollider>(stage("Hills", {}));
+        hillsGround(seed, &m.vertices, &m.indices);
+        m.walkable = true;
+        return m;
     }
     // The usual test level: the floor; a wall across the middle (x from -0.5 to 0.5, z from -5
     // to 5, 2 m high); a walkable platform 1 m high that no ramp reaches (x and z from 5 to 9);

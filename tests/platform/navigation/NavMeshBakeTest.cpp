@@ -9,6 +9,7 @@
 #include "NavFixture.h"
 #include "platform/core/SceneManager.h"
 #include "platform/navigation/NavMeshBaker.h"
+#include "platform/navigation/NavMeshTileCheck.h"
 #include "platform/physics/Rigidbody.h"
 #include "support/CaseName.h"
 #include "support/TempDir.h"
@@ -179,6 +180,30 @@ TEST_F(NavBakeTest, TilesAreTheSameOnAnyNumberOfThreads) {
             EXPECT_EQ(shared.polygons, alone.polygons);
             EXPECT_TRUE(bytesOf(shared.data) == bytesOf(alone.data))
                 << threads << " threads, partition " << static_cast<int>(partition);
+        }
+    }
+}
+
+// Every tile the bake writes is one the tile check (and so the cache) accepts, over uneven
+// ground at several cell sizes, and the ground stays covered.
+TEST_F(NavBakeTest, EveryTileOfUnevenGroundPassesTheTileCheck) {
+    for (unsigned seed : {14u, 378u, 2516u}) {
+        std::vector<Vec3> vertices;
+        std::vector<int32_t> indices;
+        navtest::hillsGround(seed, &vertices, &indices);
+        rf::NavMeshInput input;
+        ASSERT_TRUE(input.addShape(vertices, indices, true));
+        for (float cellSize : {0.3f, 0.5f, 0.55f, 0.6f, 0.7f, 0.8f}) {
+            rf::NavMeshSettings settings;
+            settings.agentRadius = 0.35f;
+            settings.agentHeight = 1.8f;
+            settings.cellSize = cellSize;
+            const rf::BakeResult baked = rf::bakeNavMesh(input, settings, 1);
+            ASSERT_TRUE(baked.ok()) << baked.failedStep << ": " << baked.detail;
+            EXPECT_GT(baked.polygons, 0);
+            for (const rf::NavMeshData& tile : baked.data.tiles)
+                EXPECT_EQ(rf::checkNavMeshTile(tile.bytes.get(), tile.size), "")
+                    << "seed " << seed << ", cell size " << cellSize;
         }
     }
 }

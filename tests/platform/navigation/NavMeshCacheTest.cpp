@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
@@ -88,6 +89,45 @@ TEST_P(NavCacheTilesTest, SecondLoadReadsTheSameMeshFromTheCache) {
 INSTANTIATE_TEST_SUITE_P(Cases, NavCacheTilesTest, ::testing::Values(0.0f, 10.0f),
                          [](const ::testing::TestParamInfo<float>& param) {
                              return param.param > 0.0f ? "Tiles" : "OneTile";
+                         });
+
+// Uneven ground baked at a cell size: what the bake writes loads back as it is, without a
+// second bake, whatever the cell size.
+class NavCacheCellSizeTest : public NavCacheTest, public ::testing::WithParamInterface<float> {
+protected:
+    static std::unique_ptr<Level> loadHills() {
+        auto level = std::make_unique<Level>();
+        level->hills(14);
+        rf::NavMesh& mesh = level->navMesh();
+        mesh.agentRadius = 0.35f;
+        mesh.agentHeight = 1.8f;
+        mesh.cellSize = GetParam();
+        level->commit();
+        return level;
+    }
+};
+
+TEST_P(NavCacheCellSizeTest, BakedTilesLoadBackFromTheCache) {
+    auto first = loadHills();
+    const rf::NavMeshBakeReport baked = meshOf(*first).lastBake();
+    ASSERT_TRUE(baked.ok) << baked.error;
+    ASSERT_FALSE(baked.fromCache);
+
+    auto second = loadHills();
+    const rf::NavMeshBakeReport loaded = meshOf(*second).lastBake();
+    EXPECT_TRUE(loaded.ok) << loaded.error;
+    EXPECT_TRUE(loaded.fromCache);
+    for (const rf::Log::Line& line : second->log.lines())
+        EXPECT_EQ(line.text.find("baking again"), std::string::npos) << line.text;
+    EXPECT_EQ(loaded.polygons, baked.polygons);
+    EXPECT_EQ(meshBytes(meshOf(*second)), meshBytes(meshOf(*first)));
+}
+
+// 0.6 and 0.7 are where this ground once baked a polygon with its corners in a row.
+INSTANTIATE_TEST_SUITE_P(Cases, NavCacheCellSizeTest,
+                         ::testing::Values(0.3f, 0.5f, 0.55f, 0.6f, 0.7f, 0.8f),
+                         [](const ::testing::TestParamInfo<float>& param) {
+                             return "Cell" + std::to_string(std::lround(param.param * 100.0f));
                          });
 
 TEST_F(NavCacheTest, OtherSettingsUseAnotherFile) {
