@@ -52,24 +52,6 @@ bool checkOp(ScriptStep& s, size_t i, std::string* error) {
     return fail(error, "unknown operator \"" + s.args[i].text + "\" (use == != < <= > >=)");
 }
 
-bool holds(CompareOp op, int64_t a, int64_t b) {
-    switch (op) {
-        case CompareOp::Equal:
-            return a == b;
-        case CompareOp::NotEqual:
-            return a != b;
-        case CompareOp::Less:
-            return a < b;
-        case CompareOp::LessEqual:
-            return a <= b;
-        case CompareOp::Greater:
-            return a > b;
-        case CompareOp::GreaterEqual:
-            return a >= b;
-    }
-    return false;
-}
-
 // --- commands --------------------------------------------------------------------------------
 
 ScriptCommand touchCommand() {

@@ -125,6 +125,24 @@ bool parseJsonToken(const ScriptToken& token, Json* out, std::string* error) {
     return true;
 }
 
+bool holds(CompareOp op, int64_t a, int64_t b) {
+    switch (op) {
+        case CompareOp::Equal:
+            return a == b;
+        case CompareOp::NotEqual:
+            return a != b;
+        case CompareOp::Less:
+            return a < b;
+        case CompareOp::LessEqual:
+            return a <= b;
+        case CompareOp::Greater:
+            return a > b;
+        case CompareOp::GreaterEqual:
+            return a >= b;
+    }
+    return false;
+}
+
 bool parseCompareOp(std::string_view text, CompareOp* out) {
     static constexpr std::pair<std::string_view, CompareOp> kOps[] = {
         {"==", CompareOp::Equal},     {"!=", CompareOp::NotEqual}, {"<", CompareOp::Less},

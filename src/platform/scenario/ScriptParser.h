@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstdint>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -40,6 +41,8 @@ bool parseJsonToken(const ScriptToken& token, Json* out, std::string* error);
 enum class CompareOp { Equal, NotEqual, Less, LessEqual, Greater, GreaterEqual };
 
 bool parseCompareOp(std::string_view text, CompareOp* out);
+// Whether `a op b` holds, for the counting expectations (expect-vibrations, expect-ads, ...).
+bool holds(CompareOp op, int64_t a, int64_t b);
 const char* compareOpName(CompareOp op);
 inline bool isOrdering(CompareOp op) {
     return op != CompareOp::Equal && op != CompareOp::NotEqual;

@@ -145,24 +145,6 @@ ScriptCommand adsCommand() {
     return c;
 }
 
-bool holds(CompareOp op, int64_t a, int64_t b) {
-    switch (op) {
-        case CompareOp::Equal:
-            return a == b;
-        case CompareOp::NotEqual:
-            return a != b;
-        case CompareOp::Less:
-            return a < b;
-        case CompareOp::LessEqual:
-            return a <= b;
-        case CompareOp::Greater:
-            return a > b;
-        case CompareOp::GreaterEqual:
-            return a >= b;
-    }
-    return false;
-}
-
 // What the network has done since the mark: interstitials shown and loads asked for; banners
 // is the number on screen now (0 or 1).
 struct AdCounts {
