@@ -69,26 +69,80 @@ constexpr float kStainReachBelow = 2.5f;
 constexpr float kStainSize = 0.7f;
 constexpr uint32_t kSurfaceMask = kShotMask & ~layerBit(kCharacterLayer);
 
-// The nearest surface along the ray that holds still (characters are not looked at).
-std::optional<RaycastHit> stillSurface(ShotWorkspace& workspace, Vec3 from, Vec3 direction,
-                                       float reach) {
-    std::optional<RaycastHit> hit =
-        workspace.physics().raycast(from, direction, reach, kSurfaceMask);
-    if (!hit) return std::nullopt;
-    const Object* surface = workspace.world().get(hit->object);
-    if (!surface || workspace.rigidbodyAbove(*surface)) return std::nullopt;
-    return hit;
-}
+// Stains are cosmetic, so the rays that find where they land wait for the frame's end and go
+// as one batch, not inside each shot: a burst into a crowd costs its shots alone.
+class PendingStains : public WorldService {
+public:
+    explicit PendingStains(World& world) : world_(world) {
+        world.addService(FramePhase::AfterFrame, [this] { place(); });
+    }
+
+    void add(Vec3 point, Vec3 direction) { stains_.push_back({point, direction}); }
+
+private:
+    struct Stain {
+        Vec3 point;
+        Vec3 direction;
+    };
+
+    void place() {
+        if (stains_.empty()) return;
+        PhysicsWorld& physics = world_.service<PhysicsWorld>();
+        // Behind each hit first; where nothing is close behind, the ground below.
+        rays_.clear();
+        for (const Stain& s : stains_) {
+            if (lengthSquared(s.direction) > 1e-12f)
+                rays_.push_back({s.point, normalize(s.direction), kStainReachBehind, kSurfaceMask});
+        }
+        cast(physics);
+        size_t next = 0;
+        landings_.clear();
+        misses_.clear();
+        for (const Stain& s : stains_) {
+            const bool aimed = lengthSquared(s.direction) > 1e-12f;
+            if (aimed && hits_[next] && holdsStill(*hits_[next])) {
+                landings_.push_back(*hits_[next]);
+            } else {
+                misses_.push_back(s.point);
+            }
+            if (aimed) ++next;
+        }
+        rays_.clear();
+        for (Vec3 p : misses_) rays_.push_back({p, {0, -1, 0}, kStainReachBelow, kSurfaceMask});
+        cast(physics);
+        for (const std::optional<RaycastHit>& ground : hits_) {
+            if (ground && holdsStill(*ground)) landings_.push_back(*ground);
+        }
+        for (const RaycastHit& landing : landings_) mark(landing);
+        stains_.clear();
+    }
+
+    void cast(PhysicsWorld& physics) {
+        hits_.assign(rays_.size(), std::nullopt);
+        if (!rays_.empty()) physics.raycastBatch(rays_, hits_);
+    }
+
+    // Characters are not looked at by the rays; a surface that moves takes no stain.
+    bool holdsStill(const RaycastHit& hit) {
+        const Object* surface = world_.get(hit.object);
+        return surface && !shotWorkspace(world_).rigidbodyAbove(*surface);
+    }
+
+    void mark(const RaycastHit& landing) {
+        world_.service<Renderer>().addImpactMark(landing.point, landing.normal, kStainSize,
+                                                 MarkKind::Blood);
+    }
+
+    World& world_;
+    std::vector<Stain> stains_;
+    std::vector<RayQuery> rays_;
+    std::vector<std::optional<RaycastHit>> hits_;
+    std::vector<Vec3> misses_;
+    std::vector<RaycastHit> landings_;
+};
 
 void stainBehind(ShotWorkspace& workspace, Vec3 point, Vec3 direction) {
-    std::optional<RaycastHit> at;
-    if (lengthSquared(direction) > 1e-12f) {
-        at = stillSurface(workspace, point, normalize(direction), kStainReachBehind);
-    }
-    if (!at) at = stillSurface(workspace, point, {0, -1, 0}, kStainReachBelow);
-    if (!at) return;
-    workspace.world().service<Renderer>().addImpactMark(at->point, at->normal, kStainSize,
-                                                        MarkKind::Blood);
+    workspace.world().service<PendingStains>().add(point, direction);
 }
 
 void showImpact(ShotWorkspace& workspace, const ShotSetup& shot, Object& struck, Vec3 point,
