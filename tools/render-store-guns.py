@@ -11,6 +11,7 @@ The program is found at --ridgefire PATH, else $RIDGEFIRE_BINARY, else the first
 release, asan and debug builds of this repository; build one first (./play or ./test do).
 Usage: tools/render-store-guns.py [--ridgefire PATH] [OUTPUT_DIR]"""
 import argparse
+import importlib.machinery
 import json
 import math
 import os
@@ -18,6 +19,7 @@ import shutil
 import struct
 import sys
 import tempfile
+import types
 import zlib
 
 HERE = os.path.dirname(os.path.abspath(__file__))
@@ -115,10 +117,11 @@ def studio(parts, background):
 
 def read_png(path):
     """(width, height, RGBA bytes) of the renderer's 8-bit RGBA screenshots."""
-    spec = __import__("importlib.util").util.spec_from_file_location(
-        "check_generated", os.path.join(HERE, "check-generated.py"))
-    module = __import__("importlib.util").util.module_from_spec(spec)
-    spec.loader.exec_module(module)
+    loader = importlib.machinery.SourceFileLoader("check_generated",
+                                                  os.path.join(HERE, "check-generated.py"))
+    module = types.ModuleType(loader.name)
+    module.__file__ = loader.path
+    loader.exec_module(module)
     w, h, rows = module.png_pixels(path)
     return w, h, b"".join(rows)
 

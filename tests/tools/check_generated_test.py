@@ -1,7 +1,7 @@
 #!/usr/bin/env python3
 """The drift check of the generated assets (tools/check-generated.py): where it says two files
 differ, that it reads pictures by their pixels, and that it fails on a changed committed scene."""
-import importlib.util
+import importlib.machinery
 import json
 import os
 import shutil
@@ -9,14 +9,16 @@ import struct
 import subprocess
 import sys
 import tempfile
+import types
 import unittest
 import zlib
 
 ROOT = os.path.normpath(os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", ".."))
 CHECK = os.path.join(ROOT, "tools", "check-generated.py")
-spec = importlib.util.spec_from_file_location("check_generated", CHECK)
-check = importlib.util.module_from_spec(spec)
-spec.loader.exec_module(check)
+_loader = importlib.machinery.SourceFileLoader("check_generated", CHECK)
+check = types.ModuleType(_loader.name)
+check.__file__ = _loader.path
+_loader.exec_module(check)
 
 
 def scene(*objects):
